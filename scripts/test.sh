@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite; exits non-zero when any test fails.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${PEGORA_BUILD_DIR:-$root/build}"
+bash "$root/scripts/build.sh"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
