@@ -1,0 +1,48 @@
+// Input and window events as the backends deliver them to the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace platform {
+
+// Phase of a touch, as reported by the device (mouse left button is finger 0).
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One touch sample in output pixels, origin top left.
+struct TouchEvent {
+    std::int64_t fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0, y = 0;
+};
+
+// Keys the app cares about. Back is Escape on desktop and the platform's back key on phones.
+enum class Key { Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other };
+
+// A key going down (repeat set for auto-repeat) or up.
+struct KeyEvent {
+    Key key = Key::Other;
+    bool down = true;
+    bool repeat = false;
+};
+
+// UTF-8 text typed by the user (for the focused input field).
+struct TextEvent {
+    std::string utf8;
+};
+
+// The output was resized to width × height pixels.
+struct ResizeEvent {
+    int width = 0, height = 0;
+};
+
+// The user closed the window or the system asked the app to quit.
+struct QuitEvent {};
+
+// The output must be redrawn (exposed, restored) although nothing in the app changed.
+struct ExposeEvent {};
+
+using InputEvent = std::variant<TouchEvent, KeyEvent, TextEvent, ResizeEvent, QuitEvent, ExposeEvent>;
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// What a backend (SDL window or headless) gives the engine's main loop: events, drawing, time.
+#pragma once
+
+#include <vector>
+
+#include "platform/InputEvents.h"
+#include "platform/Renderer.h"
+
+namespace platform {
+
+// Monotonic time source of the main loop. The window backend reads the real clock; the headless
+// backend's virtual clock advances only when told (sleepFor advances it instantly).
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    // Seconds since the backend started.
+    virtual double nowSeconds() const = 0;
+    // Blocks (or, for a virtual clock, advances) for the given seconds; returns early when an
+    // input event arrives (window backend) so input is never delayed by a full frame of sleep.
+    virtual void sleepFor(double seconds) = 0;
+};
+
+// One output surface with its input: the engine's loop polls it once per frame.
+class Window {
+public:
+    virtual ~Window() = default;
+    // Appends every event that arrived since the last call.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // The renderer that draws into this window or image.
+    virtual Renderer& renderer() = 0;
+    // The loop's clock.
+    virtual FrameClock& clock() = 0;
+    // Starts or stops delivering text input (on phones: shows the on-screen keyboard).
+    virtual void setTextInputActive(bool active) = 0;
+};
+
+}  // namespace platform
