@@ -25,6 +25,19 @@ std::int64_t daysSinceYearOne(int y, int m, int d) {
     return era * 146097 + std::int64_t(doe) - 719468 + 719162;
 }
 
+// Inverse of daysSinceYearOne (Howard Hinnant's civil_from_days, shifted the same way).
+void civilFromDaysSinceYearOne(std::int64_t days, int& y, int& m, int& d) {
+    const std::int64_t z = days - 719162 + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(std::int64_t(yoe) + era * 400 + (m <= 2));
+}
+
 bool readInt(std::string_view text, std::size_t pos, std::size_t len, int& out) {
     if (pos + len > text.size()) return false;
     for (std::size_t i = pos; i < pos + len; ++i)
@@ -37,6 +50,17 @@ bool readInt(std::string_view text, std::size_t pos, std::size_t len, int& out) 
 
 std::int64_t LocalDateTime::secondsSinceYearOne() const {
     return daysSinceYearOne(year, month, day) * 86400 + std::int64_t(hour) * 3600 + minute * 60 + second;
+}
+
+LocalDateTime LocalDateTime::fromSecondsSinceYearOne(std::int64_t seconds) {
+    if (seconds < 0) return earliest();
+    LocalDateTime t;
+    civilFromDaysSinceYearOne(seconds / 86400, t.year, t.month, t.day);
+    const std::int64_t rest = seconds % 86400;
+    t.hour = int(rest / 3600);
+    t.minute = int(rest / 60 % 60);
+    t.second = int(rest % 60);
+    return t;
 }
 
 std::string LocalDateTime::toInvariantText() const {

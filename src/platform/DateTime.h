@@ -19,6 +19,8 @@ struct LocalDateTime {
 
     // Seconds since 0001-01-01 00:00:00 in the proleptic Gregorian calendar.
     std::int64_t secondsSinceYearOne() const;
+    // The inverse of secondsSinceYearOne; negative counts give earliest().
+    static LocalDateTime fromSecondsSinceYearOne(std::int64_t seconds);
     // The culture-independent text form, e.g. "2026-12-23 06:04:36".
     std::string toInvariantText() const;
     // Parses the text form written by toInvariantText; none when the text is not a valid date and time.
