@@ -1,0 +1,223 @@
+// libcurl transfers on a worker thread; finished exchanges are queued for the main thread's poll().
+#include "platform/http/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+void globalInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A header value must stay on one line; anything else could smuggle extra headers into the request.
+bool isSafeHeaderValue(const std::string& value) {
+    for (char c : value)
+        if (c == '\r' || c == '\n' || c == '\0') return false;
+    return true;
+}
+
+}  // namespace
+
+struct CurlHttpClient::Impl {
+    // One transfer owned by the worker thread from start to completion.
+    struct Transfer {
+        std::uint64_t id = 0;
+        HttpRequest request;
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        std::string reply;
+        bool tooLarge = false;
+        std::size_t maxReplyBytes = 0;
+        char errorText[CURL_ERROR_SIZE] = {};
+    };
+
+    struct Completion {
+        std::uint64_t id;
+        HttpResponse response;
+    };
+
+    Options options;
+
+    // Main thread only: handlers of requests not yet delivered, by request id.
+    std::map<std::uint64_t, HttpCallback> handlers;
+    std::uint64_t nextId = 1;
+
+    // Shared with the worker, guarded by mutex.
+    std::mutex mutex;
+    std::deque<std::pair<std::uint64_t, HttpRequest>> incoming;
+    std::vector<Completion> completed;
+    bool stopping = false;
+
+    CURLM* multi = nullptr;
+    std::thread worker;
+
+    static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        if (t->reply.size() + n > t->maxReplyBytes) {
+            t->tooLarge = true;
+            return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+        }
+        t->reply.append(data, n);
+        return n;
+    }
+
+    // Sets up the easy handle; returns an error text when the request cannot be sent at all.
+    std::string start(Transfer& t) {
+        if (!isSafeHeaderValue(t.request.contentType)) return "invalid Content-Type header value";
+        t.easy = curl_easy_init();
+        if (!t.easy) return "cannot create a transfer";
+        t.maxReplyBytes = options.maxReplyBytes;
+        curl_easy_setopt(t.easy, CURLOPT_URL, t.request.url.c_str());
+        curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(t.easy, CURLOPT_POST, 1L);
+        // The body goes with its length (Content-Length), never chunked.
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.request.body.data());
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+        t.headers = curl_slist_append(t.headers, ("Content-Type: " + t.request.contentType).c_str());
+        t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+        curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+        curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+        curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; threads must not use them
+        curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Impl::onData);
+        curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.errorText);
+        curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
+        if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) return "cannot start the transfer";
+        return "";
+    }
+
+    static HttpResponse finish(Transfer& t, CURLcode code) {
+        HttpResponse r;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status = static_cast<int>(status);
+        r.body = std::move(t.reply);
+        if (t.tooLarge) {
+            r.error = "reply larger than " + std::to_string(t.maxReplyBytes) + " bytes";
+        } else if (code != CURLE_OK) {
+            r.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+        } else if (status >= 400) {
+            r.error = "HTTP status " + std::to_string(status);
+        }
+        return r;
+    }
+
+    static void release(Transfer& t) {
+        if (t.easy) curl_easy_cleanup(t.easy);
+        if (t.headers) curl_slist_free_all(t.headers);
+        t.easy = nullptr;
+        t.headers = nullptr;
+    }
+
+    void run() {
+        std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
+        for (;;) {
+            std::deque<std::pair<std::uint64_t, HttpRequest>> fresh;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                fresh.swap(incoming);
+            }
+            for (auto& [id, request] : fresh) {
+                auto t = std::make_unique<Transfer>();
+                t->id = id;
+                t->request = std::move(request);
+                std::string err = start(*t);
+                if (!err.empty()) {
+                    if (t->easy) curl_multi_remove_handle(multi, t->easy);
+                    release(*t);
+                    HttpResponse r;
+                    r.error = std::move(err);
+                    std::lock_guard lock(mutex);
+                    completed.push_back({id, std::move(r)});
+                    continue;
+                }
+                active.emplace(id, std::move(t));
+            }
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                HttpResponse r = finish(*t, msg->data.result);
+                curl_multi_remove_handle(multi, t->easy);
+                release(*t);
+                const std::uint64_t id = t->id;
+                active.erase(id);
+                std::lock_guard lock(mutex);
+                completed.push_back({id, std::move(r)});
+            }
+            // Sleeps until socket activity, a curl timer, or curl_multi_wakeup from post()/stop.
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [id, t] : active) {
+            curl_multi_remove_handle(multi, t->easy);
+            release(*t);
+        }
+    }
+};
+
+CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
+
+CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) {
+    globalInitOnce();
+    impl_->options = options;
+    impl_->multi = curl_multi_init();
+    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    curl_multi_wakeup(impl_->multi);
+    impl_->worker.join();
+    curl_multi_cleanup(impl_->multi);
+}
+
+void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
+    const std::uint64_t id = impl_->nextId++;
+    impl_->handlers.emplace(id, std::move(done));
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->incoming.emplace_back(id, std::move(request));
+    }
+    curl_multi_wakeup(impl_->multi);
+}
+
+void CurlHttpClient::poll() {
+    std::vector<Impl::Completion> ready;
+    {
+        std::lock_guard lock(impl_->mutex);
+        ready.swap(impl_->completed);
+    }
+    for (auto& c : ready) {
+        auto it = impl_->handlers.find(c.id);
+        if (it == impl_->handlers.end()) continue;
+        HttpCallback done = std::move(it->second);
+        impl_->handlers.erase(it);
+        if (done) done(c.response);
+    }
+}
+
+int CurlHttpClient::pendingCount() const { return static_cast<int>(impl_->handlers.size()); }
+
+}  // namespace platform

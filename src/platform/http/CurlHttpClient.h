@@ -1,0 +1,34 @@
+// HttpClient on libcurl: one worker thread drives every transfer, completions wait for poll().
+#pragma once
+
+#include <memory>
+
+#include "platform/Http.h"
+
+namespace platform {
+
+// Runs transfers on a worker thread (curl multi interface), so any number of requests proceed at
+// once and the main thread never waits. https certificates and host names are always verified.
+class CurlHttpClient final : public HttpClient {
+public:
+    struct Options {
+        long timeoutMs = 30000;         // whole exchange; a silent server cannot hang a request forever
+        long connectTimeoutMs = 10000;  // connection and TLS handshake
+        std::size_t maxReplyBytes = 8u << 20;  // larger replies fail instead of exhausting memory
+    };
+
+    CurlHttpClient();
+    explicit CurlHttpClient(Options options);
+    // Stops the worker and abandons transfers in flight; their handlers are never called.
+    ~CurlHttpClient() override;
+
+    void post(HttpRequest request, HttpCallback done) override;
+    void poll() override;
+    int pendingCount() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// CurlHttpClient against a loopback server: request shape, main-thread delivery, failures, shutdown.
+#include "platform/http/CurlHttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "LoopbackServer.h"
+
+namespace {
+
+using platform::CurlHttpClient;
+using platform::HttpRequest;
+using platform::HttpResponse;
+
+// Polls the client as a frame loop would until `done` holds or five seconds pass.
+template <class Pred>
+bool pumpUntil(platform::HttpClient& client, Pred done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+HttpRequest jsonPost(const std::string& url, std::string body) {
+    HttpRequest r;
+    r.url = url;
+    r.body = std::move(body);
+    return r;
+}
+
+TEST(CurlHttpClient, PostsBodyWithLengthAndContentTypeAndDeliversReplyOnPollingThread) {
+    LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{200, R"({"status":"OK"})"}; });
+    CurlHttpClient client;
+    std::optional<HttpResponse> got;
+    std::thread::id deliveredOn;
+    // Non-ASCII text must arrive byte for byte, and its Content-Length counts bytes, not characters.
+    const std::string body = "{\"cmdName\":\"CmdPegoraJoinMatch\",\"note\":\"ação\"}";
+    client.post(jsonPost(server.url(), body), [&](const HttpResponse& r) {
+        got = r;
+        deliveredOn = std::this_thread::get_id();
+    });
+    EXPECT_EQ(client.pendingCount(), 1);
+    ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+
+    EXPECT_EQ(got->error, "");
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, R"({"status":"OK"})");
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_EQ(client.pendingCount(), 0);
+
+    auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].path, "/drovikapi/PegoraAPI");
+    EXPECT_EQ(received[0].body, body);
+    EXPECT_EQ(received[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(received[0].header("Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(received[0].header("Transfer-Encoding"), "");
+}
+
+TEST(CurlHttpClient, CompletionWaitsForPollAndNeverRunsOnTheWorker) {
+    LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{200, "{}"}; });
+    CurlHttpClient client;
+    bool called = false;
+    client.post(jsonPost(server.url(), "{}"), [&](const HttpResponse&) { called = true; });
+    // Let the exchange finish without polling: the handler must still not have run.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.received().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(pumpUntil(client, [&] { return called; }));
+}
+
+TEST(CurlHttpClient, FailuresCarryAnErrorText) {
+    struct Case {
+        const char* what;
+        ScriptedReply reply;
+        int expectedStatus;
+    };
+    const Case cases[] = {
+        {"server error status keeps the body", {500, "oops"}, 500},
+        {"client error status", {404, ""}, 404},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server([&](const ReceivedRequest&) { return c.reply; });
+        CurlHttpClient client;
+        std::optional<HttpResponse> got;
+        client.post(jsonPost(server.url(), "{}"), [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+        EXPECT_NE(got->error, "");
+        EXPECT_EQ(got->status, c.expectedStatus);
+        EXPECT_EQ(got->body, c.reply.body);
+    }
+}
+
+TEST(CurlHttpClient, TransferFailuresCarryAnErrorText) {
+    int closedPort;
+    {
+        LoopbackServer gone([](const ReceivedRequest&) { return ScriptedReply{}; });
+        closedPort = std::stoi(gone.url().substr(gone.url().rfind(':') + 1));
+    }
+    LoopbackServer silent([](const ReceivedRequest&) { return ScriptedReply{200, "", 0, true}; });
+    CurlHttpClient::Options quick;
+    quick.timeoutMs = 300;
+    CurlHttpClient client(quick);
+
+    std::optional<HttpResponse> refused, timedOut, badScheme, badHeader;
+    client.post(jsonPost("http://127.0.0.1:" + std::to_string(closedPort) + "/x", "{}"),
+                [&](const HttpResponse& r) { refused = r; });
+    client.post(jsonPost(silent.url(), "{}"), [&](const HttpResponse& r) { timedOut = r; });
+    client.post(jsonPost("file:///etc/passwd", "{}"), [&](const HttpResponse& r) { badScheme = r; });
+    HttpRequest injected = jsonPost(silent.url(), "{}");
+    injected.contentType = "application/json\r\nX-Injected: 1";
+    client.post(injected, [&](const HttpResponse& r) { badHeader = r; });
+
+    ASSERT_TRUE(pumpUntil(client, [&] { return refused && timedOut && badScheme && badHeader; }));
+    for (auto* r : {&refused, &timedOut, &badScheme, &badHeader}) {
+        EXPECT_NE((*r)->error, "");
+        EXPECT_EQ((*r)->status, 0);
+        EXPECT_EQ((*r)->body, "");
+    }
+    EXPECT_EQ(silent.received().size(), 1u);  // the injected request never reached the server
+}
+
+TEST(CurlHttpClient, RepliesComeInCompletionOrderNotSendingOrder) {
+    LoopbackServer server([](const ReceivedRequest& r) {
+        return r.body == "slow" ? ScriptedReply{200, "slow", 400} : ScriptedReply{200, "fast"};
+    });
+    CurlHttpClient client;
+    std::vector<std::string> order;
+    client.post(jsonPost(server.url(), "slow"), [&](const HttpResponse& r) { order.push_back(r.body); });
+    client.post(jsonPost(server.url(), "fast"), [&](const HttpResponse& r) { order.push_back(r.body); });
+    ASSERT_TRUE(pumpUntil(client, [&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+}
+
+TEST(CurlHttpClient, OversizedReplyFails) {
+    LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{200, std::string(5000, 'x')}; });
+    CurlHttpClient::Options small;
+    small.maxReplyBytes = 1000;
+    CurlHttpClient client(small);
+    std::optional<HttpResponse> got;
+    client.post(jsonPost(server.url(), "{}"), [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+    EXPECT_NE(got->error, "");
+}
+
+TEST(CurlHttpClient, DestroyingWithRequestsInFlightNeverCallsTheirHandlers) {
+    LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{200, "", 0, true}; });
+    bool called = false;
+    {
+        CurlHttpClient client;
+        client.post(jsonPost(server.url(), "{}"), [&](const HttpResponse&) { called = true; });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server.received().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
