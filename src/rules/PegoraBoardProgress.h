@@ -1,0 +1,32 @@
+// The board progress record operations that the match model reads and writes.
+#pragma once
+
+#include <string>
+
+#include "rules/PegoraDifficultyType.h"
+
+// Per-board record of the game in progress, keyed by difficulty and board number. Implemented by the
+// persistence layer's save-game manager over the preference store; the rules only see this seam.
+// Reads never fail: a missing record gives the "absent" value stated per operation.
+class PegoraBoardProgress {
+public:
+    virtual ~PegoraBoardProgress() = default;
+
+    // True when the stored current time is above 0 (a game in progress exists).
+    virtual bool HasOnGoingBoard(const PegoraDifficultyType& diff, int boardId) = 0;
+    // Seconds played in the game in progress; -1 when none is stored.
+    virtual int GetCurrentBoardTimeInSec(const PegoraDifficultyType& diff, int boardId) = 0;
+    // Writes the seconds played in the game in progress.
+    virtual void SetCurrentBoardTimeInSec(const PegoraDifficultyType& diff, int boardId, int time) = 0;
+    // Number of stored rounds to rebuild on resume; -1 when none is stored.
+    virtual int GetCurrentBoardRoundCount(const PegoraDifficultyType& diff, int boardId) = 0;
+    // Writes the number of stored rounds.
+    virtual void SetCurrentBoardRoundCount(const PegoraDifficultyType& diff, int boardId, int count) = 0;
+    // Stored round string number roundCount; "" when none is stored.
+    virtual std::string GetCurrentBoardStr(const PegoraDifficultyType& diff, int boardId, int roundCount) = 0;
+    // Writes stored round string number roundCount.
+    virtual void SetCurrentBoardStr(const PegoraDifficultyType& diff, int boardId, int roundCount,
+                                    const std::string& boardStr) = 0;
+    // Deletes stored round string number roundCount.
+    virtual void DeleteBoardStr(const PegoraDifficultyType& diff, int boardId, int roundCount) = 0;
+};

@@ -1,0 +1,71 @@
+// The match in progress: its board, its rounds, the time played and its flags.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraMatchRoundGuess.h"
+#include "rules/PegoraRulesHost.h"
+#include "rules/PegoraStaticBoardRawData.h"
+
+// The server's report on a running two-player match; defined by the multiplayer library.
+class PegoraServerRawResponseInnerCheckOngoingMatchStatus;
+
+// The play of one board. Owned by the hub (currentMatch); lives until the next board or match
+// replaces it. The two-player operations are added by the multiplayer flow; the fields they use
+// live here.
+class PegoraCurrentMatch {
+public:
+    // The hub; not owned.
+    PegoraRulesHost& pegoraGame;
+    // The board played, shared with whoever built it; never null, never changed. boardId -1 marks a
+    // two-player match, which is never stored.
+    const std::shared_ptr<const PegoraStaticBoardRawData> boardRawData;
+    // Rounds, oldest first. The last one is the open round, or the winning round once finished.
+    // Heap-allocated so that views may keep a pointer to a round while rounds are appended.
+    std::vector<std::unique_ptr<PegoraMatchRoundGuess>> rounds;
+    // Seconds played on this board; counted up by the match screen.
+    int totalSecondsPlayed = 0;
+    // The code was found.
+    bool finished = false;
+    // The end sequence of a won match is being shown; finishing and shading do nothing meanwhile.
+    bool isAnimatingMatchEnd = false;
+    // The match screen must refill its available pins (it clears the flag after doing so).
+    bool isPendingAvailablePinsReset = true;
+    // A two-player match.
+    bool isMultiplayerMatch = false;
+    // The latest report of the match server on this two-player match; null until one arrives.
+    std::shared_ptr<const PegoraServerRawResponseInnerCheckOngoingMatchStatus> lastMultiplayerServerUpdate;
+    // Engine game time (seconds) when that report arrived.
+    float LastMultiplayerServerUpdateTime = 0.0f;
+    // The screen must redraw after a turn ended on the server.
+    bool IsScreenRoundUpdateNeeded = false;
+    // The screen must redraw the open round from the server's draft.
+    bool IsScreenDraftUpdateNeeded = false;
+
+    // An empty match on the board (no round yet; its maker adds the first). Throws
+    // std::invalid_argument for a null board.
+    PegoraCurrentMatch(PegoraRulesHost& pegoraGame, std::shared_ptr<const PegoraStaticBoardRawData> boardRawData);
+
+    PegoraCurrentMatch(const PegoraCurrentMatch&) = delete;
+    PegoraCurrentMatch& operator=(const PegoraCurrentMatch&) = delete;
+
+    // The last round, or nullptr when there is none.
+    PegoraMatchRoundGuess* getCurrentRound();
+    const PegoraMatchRoundGuess* getCurrentRound() const;
+    // Appends an empty round whose roundIndex equals its position in rounds.
+    void StartNewRound();
+    // The board's number (-1 for a two-player match).
+    int GetBoardId() const;
+
+    // Stores the time played and (number of rounds - 1) as the round count, under the hub's
+    // selectedDiff. Does nothing for a board id below 0.
+    void SaveMatchHeaderOnly();
+    // Stores the last round's string as round number (number of rounds - 1). Does nothing for a
+    // board id below 0 or a match without rounds.
+    void SaveMatchCurrentRoundOnly();
+    // Appends the stored finished rounds of the board; rounds that fail IsValidRound for
+    // selectedDiff are dropped from the store (and the stored count lowered by one in all).
+    void PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId);
+};

@@ -1,0 +1,243 @@
+// Board construction and the scans of the packaged board resources.
+#include "rules/PegoraStaticBoardRawData.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "platform/Services.h"
+
+namespace {
+
+// Builds the secret code, validating before the board's const fields are set.
+std::vector<const PegoraGuessColorType*> ParseTargetColors(int targetCount, std::string_view text) {
+    if (targetCount < 0) {
+        throw PegoraInvalidBoardDataError("ERROR - invalid code length! " + std::to_string(targetCount));
+    }
+    if (text.size() < std::size_t(targetCount)) {
+        throw PegoraInvalidBoardDataError("ERROR - code shorter than its length! " + std::string(text));
+    }
+    std::vector<const PegoraGuessColorType*> colors;
+    colors.reserve(std::size_t(targetCount));
+    for (int i = 0; i < targetCount; ++i) {
+        const char c = text[std::size_t(i)];
+        const PegoraGuessColorType* color = PegoraGuessColorType::fromColorCharCode(c);
+        if (color == nullptr) {
+            throw PegoraInvalidBoardDataError(std::string("ERROR - invalid color code! ") + c);
+        }
+        colors.push_back(color);
+    }
+    return colors;
+}
+
+const PegoraDifficultyType* RequireDiff(const PegoraDifficultyType* diff) {
+    if (diff == nullptr) {
+        throw std::invalid_argument("board without difficulty level");
+    }
+    return diff;
+}
+
+// Whole-field decimal integer; none for empty, non-numeric or out-of-range text.
+std::optional<int> ParseDecimal(std::string_view field) {
+    int value = 0;
+    const char* first = field.data();
+    const char* last = field.data() + field.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (field.empty() || ec != std::errc() || ptr != last) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Resource texts by name. The board grid asks for a board's code length for every tile it draws, so
+// the text is loaded once per resource rather than per lookup; missing resources are remembered too,
+// so their error is logged once. Keyed on the loader instance: installing another loader (a test, a
+// reload) starts afresh. Main thread only.
+struct ResourceCache {
+    const platform::TextResources* loader = nullptr;
+    std::map<std::string, std::optional<std::string>, std::less<>> texts;
+};
+
+ResourceCache& Cache() {
+    static ResourceCache cache;
+    return cache;
+}
+
+// The level's resource text, or nullptr when it is not packaged.
+const std::string* LoadBoardText(const PegoraDifficultyType& diffType) {
+    const std::string name = PegoraStaticBoardRawData::GetBoardDataFilenameForKey(diffType.diffCode);
+    platform::TextResources* loader = platform::services().resources;
+    ResourceCache& cache = Cache();
+    if (cache.loader != loader) {
+        cache.texts.clear();
+        cache.loader = loader;
+    }
+    auto it = cache.texts.find(name);
+    if (it == cache.texts.end()) {
+        std::optional<std::string> text;
+        if (loader != nullptr) {
+            text = loader->loadText(name);
+        }
+        if (!text) {
+            platform::log().error("ERROR board data resource missing: " + name);
+        }
+        it = cache.texts.emplace(name, std::move(text)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+// Calls visit(line) for each line split at line feeds, first to last, until visit returns true.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (visit(text.substr(start, stop - start))) {
+            return;
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+PegoraStaticBoardRawData::PegoraStaticBoardRawData(int boardId, const PegoraDifficultyType* diffType, int targetCount,
+                                                   int shiftNum, std::string_view targetColorString)
+    : boardId(boardId),
+      diffType(RequireDiff(diffType)),
+      targetCount(targetCount),
+      shiftNum(shiftNum),
+      targetColors(ParseTargetColors(targetCount, targetColorString)) {}
+
+std::string PegoraStaticBoardRawData::BuildStaticBoardKey(int boardId, std::string_view boardDiffString) {
+    std::string key = std::to_string(boardId);
+    key += BOARD_DATA_SEPARATOR;
+    key += boardDiffString;
+    key += BOARD_DATA_SEPARATOR;
+    return key;
+}
+
+std::string PegoraStaticBoardRawData::GetBoardDataFilenameForKey(std::string_view diffCode) {
+    std::string name(diffCode);
+    name += BOARD_FILES_PREFIX;
+    return name;
+}
+
+std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(
+    int boardId, const PegoraDifficultyType& diffType) {
+    const std::string* text = LoadBoardText(diffType);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const std::string key = BuildStaticBoardKey(boardId, diffType.diffCode);
+    std::string_view found;
+    bool hasLine = false;
+    ForEachLine(*text, [&](std::string_view line) {
+        if (line.size() > key.size() && line.starts_with(key)) {
+            found = line;
+            hasLine = true;
+        }
+        return hasLine;
+    });
+    if (!hasLine) {
+        return nullptr;
+    }
+    return BuildBoardFromReadLine(found);
+}
+
+std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildBoardFromReadLine(
+    std::string_view boardLine) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t sep = boardLine.find(BOARD_DATA_SEPARATOR, start);
+        if (sep == std::string_view::npos) {
+            fields.push_back(boardLine.substr(start));
+            break;
+        }
+        fields.push_back(boardLine.substr(start, sep - start));
+        start = sep + 1;
+    }
+    const auto reject = [&](std::string_view why) {
+        platform::log().error("ERROR malformed board line (" + std::string(why) + "): " + std::string(boardLine));
+        return std::shared_ptr<const PegoraStaticBoardRawData>();
+    };
+    if (fields.size() < 5) {
+        return reject("missing fields");
+    }
+    const std::optional<int> id = ParseDecimal(fields[0]);
+    const std::optional<int> length = ParseDecimal(fields[2]);
+    const std::optional<int> shift = ParseDecimal(fields[3]);
+    if (!id || !length || !shift) {
+        return reject("number expected");
+    }
+    const PegoraDifficultyType* diff = PegoraDifficultyType::GetTypeFromCode(fields[1]);
+    if (diff == nullptr) {
+        return reject("unknown difficulty");
+    }
+    if (*length < 1) {
+        return reject("code length below 1");
+    }
+    // A shift outside the level's list would select colours past its end on the match screen.
+    const int listLength = int(PegoraGuessColorType::GetDiffValueList(diff).size());
+    if (*shift < 0 || *shift >= listLength) {
+        return reject("colour shift out of range");
+    }
+    if (fields[4].size() < std::size_t(*length)) {
+        return reject("code shorter than its length");
+    }
+    return std::make_shared<const PegoraStaticBoardRawData>(*id, diff, *length, *shift, fields[4]);
+}
+
+int PegoraStaticBoardRawData::GetBoardCountByDiff(const PegoraDifficultyType& diffType) {
+    const std::string* text = LoadBoardText(diffType);
+    if (text == nullptr) {
+        return 0;
+    }
+    std::string_view rest(*text);
+    while (true) {
+        const std::size_t lastFeed = rest.rfind('\n');
+        const std::string_view line = lastFeed == std::string_view::npos ? rest : rest.substr(lastFeed + 1);
+        if (!line.empty() && line.find(BOARD_DATA_SEPARATOR) != std::string_view::npos) {
+            const std::optional<int> count = ParseDecimal(line.substr(0, line.find(BOARD_DATA_SEPARATOR)));
+            if (!count) {
+                platform::log().error("ERROR malformed board count line: " + std::string(line));
+                return 0;
+            }
+            return *count;
+        }
+        if (lastFeed == std::string_view::npos) {
+            return 0;
+        }
+        rest = rest.substr(0, lastFeed);
+    }
+}
+
+int PegoraStaticBoardRawData::GetBoardPinCountByDiff(const PegoraDifficultyType& diffType, int boardId) {
+    // Asked while drawing board tiles; a damaged board must not take the screen down with it.
+    try {
+        const auto board = ReadRegularBoardDataLineWithKey(boardId, diffType);
+        if (board) {
+            return board->targetCount;
+        }
+        platform::log().error("ERROR no board " + BuildStaticBoardKey(boardId, diffType.diffCode));
+    } catch (const PegoraInvalidBoardDataError& e) {
+        platform::log().error(e.what());
+    }
+    return 0;
+}
+
+std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::CreateMultiplayerBoardData(
+    const PegoraDifficultyType& diffType, int shiftNum, std::string_view targetColorString) {
+    return std::make_shared<const PegoraStaticBoardRawData>(-1, &diffType, int(targetColorString.size()), shiftNum,
+                                                            targetColorString);
+}
+
+void PegoraStaticBoardRawData::ClearBoardDataCache() {
+    Cache().texts.clear();
+    Cache().loader = nullptr;
+}
