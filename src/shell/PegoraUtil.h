@@ -1,0 +1,49 @@
+// Shared formatting helpers: the match clock text, first-letter capitalisation, colour texts.
+#pragma once
+
+#include "rules/PegoraColorText.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// Static helpers used by several screens. Engine-dependent helpers (alpha changes of images and
+// labels) join this class from their own source file once the engine's view types exist, so this
+// file and PegoraUtil.cpp stay free of engine includes.
+class PegoraUtil {
+public:
+    PegoraUtil() = delete;
+
+    // ---- Clock formatting ----
+    // "m:ss"-style clock text for a number of seconds: "mm:ss" below one hour, "h:mm:ss" from one
+    // hour on. Whole days are dropped and the hour shows one digit only (10 h gives "0:00:00").
+    // Negative input is read as 0. Main thread only: it rewrites the shared buffers below; the call
+    // allocates only its result.
+    static std::string formatTime(int totalTimeSeconds);
+    // "h:mm:ss" from its parts (each digit position shows the last decimal digit of its value;
+    // negative parts read as 0).
+    static std::string formatTimeWithHour(int hours, int minutes, int secs);
+    // "mm:ss" from its parts (same digit rule).
+    static std::string formatTimeWithoutHour(int minutes, int secs);
+
+    // Digits of the last formatting with hours: h, m tens, m units, s tens, s units.
+    static std::array<int, 5> timeDigitsWithHour;
+    // Digits of the last formatting without hours: m tens, m units, s tens, s units.
+    static std::array<int, 4> timeDigitsWithoutHour;
+    // Reused text buffers; their separators never change, only the digit positions are rewritten.
+    // Plain char arrays so that they are constant-initialised (no static-order dependency).
+    static char timeWithHourStringBuffer[8];     // "0:00:00" plus terminator
+    static char timeWithoutHourStringBuffer[6];  // "00:00" plus terminator
+
+    // ---- Text case ----
+    // The first character upper-cased and the rest lower-cased ("médio" -> "Médio", "HARD" ->
+    // "Hard"). UTF-8 aware for ASCII, Latin-1, Latin Extended-A, basic Greek and Cyrillic; other
+    // characters and malformed bytes are copied unchanged. Empty input gives "".
+    static std::string UpperCaseFirst(std::string_view s);
+    // As above; a null pointer (a missing text) gives "".
+    static std::string UpperCaseFirst(const char* s);
+
+    // ---- Colours ----
+    // Hexadecimal colour text ("#RRGGBBAA" or "#RRGGBB") to RGBA; the rules library's conversion.
+    static constexpr PegoraRgba ToColor(std::string_view color) { return ::ToColor(color); }
+};
