@@ -1,0 +1,79 @@
+// One-time import of the older edition's SQLite database "pegoradyn" into the preference store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "persistence/PegoraLegacyDatabase.h"
+
+class PegoraPersistenceHost;
+
+// Made for one import by the hub's MigrateDataIfNeeded and dropped afterwards. Reads the three
+// legacy tables (read-only, fixed queries without parameters) and writes board records and settings
+// through the hub's managers. A failing table skips its remaining rows, is logged and reported, and
+// the other tables still run; errors in the board tables keep the file for another attempt at the
+// next start. No connection outlives the import.
+class PegoraDatabaseMigration {
+public:
+    // The legacy database file name.
+    static constexpr std::string_view DATABASE_DYNAMICS_NAME = "pegoradyn";
+
+    static constexpr std::string_view QUERY_SAVE_HEADER =
+        "SELECT board_seq_num, diff_type, best_time_secs, best_score_rounds, current_time_secs, "
+        "current_round_index  FROM save_header ;";
+    static constexpr std::string_view QUERY_SAVE_ROUND =
+        "SELECT board_seq_num, diff_type, round_index, target_colors FROM save_round ;";
+    static constexpr std::string_view QUERY_PREFERENCES =
+        "SELECT pref_name, pref_value_int, pref_value_text FROM preferences ;";
+
+    // The hub, not owned: preference and board managers, error reports.
+    PegoraPersistenceHost* pegoraGame;
+    // The connection opened last and not yet closed; identity only (owned by the opener).
+    PegoraDatabaseConnection* lastConnection = nullptr;
+    // An error happened that must keep the file for another attempt.
+    bool hasErrorMigating = false;
+
+    // alternativeFolder is where the older edition may have kept the file (on Android the running
+    // activity's internal files folder); empty when there is no such place on this platform.
+    explicit PegoraDatabaseMigration(PegoraPersistenceHost* pegoraGame, std::string alternativeFolder = {});
+
+    // The whole import: find (or copy in) the file, import the three tables, then delete the file
+    // and mark the import done, unless a board table failed.
+    void StartDatabaseMigration();
+    // save_header rows into best/current board records.
+    void MigrateBoardHeaderData();
+    // save_round rows into stored rounds of games in progress.
+    void MigrateBoardData();
+    // preferences rows into the app's settings.
+    void MigratePrefData();
+
+    // Store the current row of the corresponding query; raise on a damaged row.
+    void SaveHeaderData(PegoraDatabaseReader& rs);
+    void SaveBoardData(PegoraDatabaseReader& rs);
+    void SavePrefData(PegoraDatabaseReader& rs);
+
+    // Opens the database read-only (isAutoCommit has no effect); raises when it cannot be opened.
+    std::unique_ptr<PegoraDatabaseConnection> OpenConnection(bool isAutoCommit);
+    // Closes the connection (nothing for null); a failure is reported and logged, never raised.
+    void CloseConnection(std::unique_ptr<PegoraDatabaseConnection> conn);
+
+    // "URI=file:{dataFolder}/{database}", the connection text of a database in the data folder.
+    static std::string GetDatabasePath(std::string_view database);
+
+private:
+    // The shared frame of the three table imports (open, query, rows, failure, close, end line).
+    struct TableImport {
+        std::string_view startLine;     // empty: no start line
+        std::string_view query;
+        std::string_view errorText;
+        std::string_view errorCode;
+        bool failureKeepsFile;
+        std::string_view endLinePrefix; // empty: no end line and no row count
+    };
+    void migrateTable(const TableImport& table, const std::function<void(PegoraDatabaseReader&)>& saveRow);
+
+    std::string alternativeFolder_;
+};

@@ -1,0 +1,148 @@
+// Board progress records in the preference store.
+#include "persistence/PegoraSaveGameManager.h"
+
+#include "persistence/PegoraPersistenceHost.h"
+#include "platform/Services.h"
+#include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraDifficultyType.h"
+
+namespace {
+
+platform::PreferenceStore* store() {
+    platform::PreferenceStore* prefs = platform::services().prefs;
+    if (prefs == nullptr) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            platform::log().error("PegoraSaveGameManager: no preference store installed; using absent values");
+        }
+    }
+    return prefs;
+}
+
+std::int32_t readInt(const std::string& key, std::int32_t absent) {
+    platform::PreferenceStore* prefs = store();
+    return prefs != nullptr ? prefs->getInt(key, absent) : absent;
+}
+
+void writeInt(const std::string& key, std::int32_t value) {
+    if (platform::PreferenceStore* prefs = store()) prefs->setInt(key, value);
+}
+
+void removeKey(const std::string& key) {
+    if (platform::PreferenceStore* prefs = store()) prefs->deleteKey(key);
+}
+
+}  // namespace
+
+PegoraSaveGameManager::PegoraSaveGameManager(PegoraPersistenceHost* pegoraGame) : pegoraGame(pegoraGame) {}
+
+std::string PegoraSaveGameManager::BoardKey(std::string_view prefix, const PegoraDifficultyType& diff,
+                                            std::int32_t boardId) {
+    std::string key(prefix);
+    key += diff.diffCode;
+    key += std::to_string(boardId);
+    return key;
+}
+
+std::string PegoraSaveGameManager::RoundKey(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                            std::int32_t round) {
+    std::string key = BoardKey(CURRENT_BOARD, diff, boardId);
+    key += '_';
+    key += std::to_string(round);
+    return key;
+}
+
+bool PegoraSaveGameManager::HasFinishedBoard(const PegoraDifficultyType& diff, std::int32_t boardId) const {
+    return readInt(BoardKey(FINISHED_BOARD, diff, boardId), 0) > 0;
+}
+
+void PegoraSaveGameManager::SetBoardAsFinished(const PegoraDifficultyType& diff, std::int32_t boardId) {
+    if (!HasFinishedBoard(diff, boardId) && pegoraGame != nullptr) pegoraGame->SetBoardStarAnimAsPending(boardId);
+    writeInt(BoardKey(FINISHED_BOARD, diff, boardId), 1);
+    if (HasFinishedAllDiffBoards(diff) && pegoraGame != nullptr)
+        pegoraGame->SendEvent(PegoraAnalyticsEventType::FINISHED_ALL_DIFF_BOARDS, "Diff", diff.diffCode);
+}
+
+void PegoraSaveGameManager::MigrateBoardAsFinished(const PegoraDifficultyType& diff, std::int32_t boardId) {
+    writeInt(BoardKey(FINISHED_BOARD, diff, boardId), 1);
+}
+
+bool PegoraSaveGameManager::HasFinishedAllDiffBoards(const PegoraDifficultyType& diff) const {
+    if (pegoraGame == nullptr) return false;
+    // The count is that of the hub's selected level; every caller passes that same level.
+    const std::int32_t boardCount = pegoraGame->GetBoardCount();
+    if (boardCount <= 0) return false;
+    for (std::int32_t b = 1; b <= boardCount; ++b)
+        if (!HasFinishedBoard(diff, b)) return false;
+    return true;
+}
+
+std::int32_t PegoraSaveGameManager::GetBestBoardTimeInSec(const PegoraDifficultyType& diff,
+                                                          std::int32_t boardId) const {
+    return readInt(BoardKey(BEST_BOARD_TIME, diff, boardId), -1);
+}
+
+void PegoraSaveGameManager::UpdateBestBoardTimeInSecIfNeeded(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                             std::int32_t time) {
+    const std::int32_t best = GetBestBoardTimeInSec(diff, boardId);
+    if (best == -1 || time < best) writeInt(BoardKey(BEST_BOARD_TIME, diff, boardId), time);
+}
+
+std::int32_t PegoraSaveGameManager::GetBestBoardScoreRounds(const PegoraDifficultyType& diff,
+                                                            std::int32_t boardId) const {
+    return readInt(BoardKey(BEST_BOARD_ROUND, diff, boardId), -1);
+}
+
+void PegoraSaveGameManager::UpdateBestBoardScoreRoundsIfNeeded(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                               std::int32_t roundCount) {
+    const std::int32_t best = GetBestBoardScoreRounds(diff, boardId);
+    if (best == -1 || roundCount < best) writeInt(BoardKey(BEST_BOARD_ROUND, diff, boardId), roundCount);
+}
+
+bool PegoraSaveGameManager::HasOnGoingBoard(const PegoraDifficultyType& diff, std::int32_t boardId) {
+    return GetCurrentBoardTimeInSec(diff, boardId) > 0;
+}
+
+std::int32_t PegoraSaveGameManager::GetCurrentBoardTimeInSec(const PegoraDifficultyType& diff,
+                                                             std::int32_t boardId) {
+    return readInt(BoardKey(CURRENT_BOARD_TIME, diff, boardId), -1);
+}
+
+void PegoraSaveGameManager::SetCurrentBoardTimeInSec(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                     std::int32_t time) {
+    writeInt(BoardKey(CURRENT_BOARD_TIME, diff, boardId), time);
+}
+
+std::int32_t PegoraSaveGameManager::GetCurrentBoardRoundCount(const PegoraDifficultyType& diff,
+                                                              std::int32_t boardId) {
+    return readInt(BoardKey(CURRENT_BOARD_ROUND, diff, boardId), -1);
+}
+
+void PegoraSaveGameManager::SetCurrentBoardRoundCount(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                      std::int32_t count) {
+    writeInt(BoardKey(CURRENT_BOARD_ROUND, diff, boardId), count);
+}
+
+std::string PegoraSaveGameManager::GetCurrentBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                      std::int32_t roundCount) {
+    platform::PreferenceStore* prefs = store();
+    return prefs != nullptr ? prefs->getString(RoundKey(diff, boardId, roundCount), "") : std::string();
+}
+
+void PegoraSaveGameManager::SetCurrentBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                               std::int32_t roundCount, const std::string& boardStr) {
+    if (platform::PreferenceStore* prefs = store()) prefs->setString(RoundKey(diff, boardId, roundCount), boardStr);
+}
+
+void PegoraSaveGameManager::DeleteBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                           std::int32_t roundCount) {
+    removeKey(RoundKey(diff, boardId, roundCount));
+}
+
+void PegoraSaveGameManager::ResetCurrentBoardData(const PegoraDifficultyType& diff, std::int32_t boardId) {
+    const std::int32_t count = GetCurrentBoardRoundCount(diff, boardId);
+    for (std::int32_t k = 0; k < count; ++k) DeleteBoardStr(diff, boardId, k);
+    removeKey(BoardKey(CURRENT_BOARD_TIME, diff, boardId));
+    removeKey(BoardKey(CURRENT_BOARD_ROUND, diff, boardId));
+}
