@@ -1,0 +1,147 @@
+// Tests of board lines, board lookups and counts over the packaged board resources.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RulesTestSupport.h"
+#include "rules/PegoraStaticBoardRawData.h"
+
+namespace {
+
+using B = PegoraStaticBoardRawData;
+using C = PegoraGuessColorType;
+using D = PegoraDifficultyType;
+
+class BoardDataTest : public rules_test::RulesTest {};
+
+TEST(PegoraStaticBoardRawData, KeysAndResourceNames) {
+    EXPECT_EQ(B::BuildStaticBoardKey(7, "HARD"), "7;HARD;");
+    EXPECT_EQ(B::BuildStaticBoardKey(30, D::INSANE.diffCode), "30;INSANE;");
+    EXPECT_EQ(B::GetBoardDataFilenameForKey("EASY"), "EASYBOARDDATA");
+    EXPECT_EQ(B::GetBoardDataFilenameForKey(D::INSANE.diffCode), "INSANEBOARDDATA");
+}
+
+TEST_F(BoardDataTest, LookupAndCount) {
+    resources.texts["EASYBOARDDATA"] = "1;EASY;4;0;ABCD\n2;EASY;4;5;FGHA\n";
+    EXPECT_EQ(B::GetBoardCountByDiff(D::EASY), 2);
+    const auto board = B::ReadRegularBoardDataLineWithKey(2, D::EASY);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->boardId, 2);
+    EXPECT_EQ(board->diffType, &D::EASY);
+    EXPECT_EQ(board->targetCount, 4);
+    EXPECT_EQ(board->shiftNum, 5);
+    EXPECT_EQ(board->targetColors, (std::vector<const C*>{&C::BROWN, &C::PINK, &C::PURPLE, &C::RED}));
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(3, D::EASY), nullptr);
+    EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, 1), 4);
+}
+
+TEST_F(BoardDataTest, KeyMatchesWholeNumberAndLevel) {
+    resources.texts["HARDBOARDDATA"] = "10;HARD;4;0;ABCD\n11;HARD;4;0;ABCE\n1;EASY;4;0;ABCF\n";
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(1, D::HARD), nullptr);
+    ASSERT_NE(B::ReadRegularBoardDataLineWithKey(11, D::HARD), nullptr);
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(11, D::HARD)->targetColors[3], &C::ORANGE);
+}
+
+TEST_F(BoardDataTest, CarriageReturnsAndTrailingCharactersAreHarmless) {
+    resources.texts["MEDIUMBOARDDATA"] = "1;MEDIUM;5;3;DEFGD\r\n2;MEDIUM;3;0;ABCXYZ\r\n\r\n";
+    const auto board = B::ReadRegularBoardDataLineWithKey(1, D::MEDIUM);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->targetColors.size(), 5u);
+    EXPECT_EQ(board->targetColors[4], &C::YELLOW);
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(2, D::MEDIUM)->targetCount, 3);
+    EXPECT_EQ(B::GetBoardCountByDiff(D::MEDIUM), 2);
+}
+
+TEST_F(BoardDataTest, CountComesFromTheLastLineWithASeparator) {
+    struct Case {
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {
+        {"1;EASY;4;0;ABCD\n2;EASY;4;0;ABCE\n\n\n", 2},
+        {"5;EASY;4;0;ABCD\nnot a board line", 5},  // a number, not a count of lines
+        {"", 0},
+        {"\n\n", 0},
+        {"1;EASY;4;0;ABCD\nx;EASY;4;0;ABCD\n", 0},  // damaged number: no boards rather than garbage
+    };
+    for (const Case& c : cases) {
+        resources.texts["EASYBOARDDATA"] = c.text;
+        B::ClearBoardDataCache();
+        EXPECT_EQ(B::GetBoardCountByDiff(D::EASY), c.count) << c.text;
+    }
+}
+
+TEST_F(BoardDataTest, InvalidColourCharacterFailsWithItsMessage) {
+    resources.texts["EASYBOARDDATA"] = "1;EASY;4;0;ABKD\n2;EASY;4;0;ABCDK\n";
+    try {
+        B::ReadRegularBoardDataLineWithKey(1, D::EASY);
+        FAIL() << "no error";
+    } catch (const PegoraInvalidBoardDataError& e) {
+        EXPECT_STREQ(e.what(), "ERROR - invalid color code! K");
+    }
+    // Past the code length the character is never read.
+    EXPECT_NE(B::ReadRegularBoardDataLineWithKey(2, D::EASY), nullptr);
+    // A tile asking for the code length gets 0 and a log line instead of the error.
+    EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, 1), 0);
+    EXPECT_TRUE(log.Contains("ERROR - invalid color code! K"));
+}
+
+TEST_F(BoardDataTest, MalformedLinesGiveNoBoardAndALogLine) {
+    const char* lines[] = {
+        "1;EASY;4;0",         // missing code
+        "1;EASY",             // missing fields
+        "1;EASY;four;0;ABCD", // non-numeric length
+        "1;EASY;4;;ABCD",     // empty shift
+        "1;EASY;4;0;ABC",     // code shorter than its length
+        "1;EASY;0;0;",        // no holes
+        "1;EASY;-2;0;AB",     // negative length
+        "1;EASY;4;9;ABCD",    // shift past the level's list
+        "1;EASY;4;-1;ABCD",   // negative shift
+        "1;BOGUS;4;0;ABCD",   // unknown level
+        "1;EASY;99999999999;0;ABCD",  // number out of range
+    };
+    for (const char* line : lines) {
+        log.errors.clear();
+        EXPECT_EQ(B::BuildBoardFromReadLine(line), nullptr) << line;
+        EXPECT_FALSE(log.errors.empty()) << line;
+    }
+    resources.texts["EASYBOARDDATA"] = "1;EASY;4;0;ABC\n";
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(1, D::EASY), nullptr);
+}
+
+TEST_F(BoardDataTest, MissingResourceGivesNoBoardsAndIsLoggedOnce) {
+    EXPECT_EQ(B::GetBoardCountByDiff(D::INSANE), 0);
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(1, D::INSANE), nullptr);
+    EXPECT_EQ(B::GetBoardPinCountByDiff(D::INSANE, 1), 0);
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& l) { return l.find("INSANEBOARDDATA") != std::string::npos; }),
+              1);
+}
+
+TEST_F(BoardDataTest, ResourceTextIsLoadedOncePerLoader) {
+    resources.texts["EASYBOARDDATA"] = "1;EASY;4;0;ABCD\n";
+    for (int i = 0; i < 5; ++i) B::GetBoardPinCountByDiff(D::EASY, 1);
+    B::GetBoardCountByDiff(D::EASY);
+    EXPECT_EQ(resources.loads, 1);
+    rules_test::MemoryResources other;
+    other.texts["EASYBOARDDATA"] = "1;EASY;5;0;ABCDE\n";
+    platform::services().resources = &other;
+    EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, 1), 5);
+    platform::services().resources = &resources;
+}
+
+TEST(PegoraStaticBoardRawData, MultiplayerBoardTakesItsLengthFromTheCode) {
+    const auto board = B::CreateMultiplayerBoardData(D::MEDIUM, 2, "ABCD");
+    EXPECT_EQ(board->boardId, -1);
+    EXPECT_EQ(board->targetCount, 4);
+    EXPECT_EQ(board->shiftNum, 2);
+    EXPECT_EQ(board->diffType, &D::MEDIUM);
+    EXPECT_THROW(B::CreateMultiplayerBoardData(D::MEDIUM, 2, "AB!D"), PegoraInvalidBoardDataError);
+}
+
+TEST(PegoraStaticBoardRawData, ConstructorRejectsShortCodeAndMissingLevel) {
+    EXPECT_THROW(B(1, &D::EASY, 4, 0, "AB"), PegoraInvalidBoardDataError);
+    EXPECT_THROW(B(1, nullptr, 2, 0, "AB"), std::invalid_argument);
+}
+
+}  // namespace
