@@ -1,0 +1,70 @@
+// The empty picture, generic UI pieces (panel, button, circle) and the app icon.
+#include "ArtParts.h"
+#include "Sprites.h"
+
+namespace art {
+
+namespace {
+
+// White rounded rectangle, corner radius 32: slice 40 px from each edge for 9-slice scaling.
+Canvas panel() {
+    Canvas c(128, 128);
+    c.fill([](Vec2 p) { return sdRoundBox(p, {64, 64}, {64, 64}, 32); }, rgb(0xFFFFFF));
+    return c;
+}
+
+// Light rounded button with a darker lower lip; greyscale so it can be tinted.
+// Corner radius 44: slice 48 px from each edge.
+Canvas button() {
+    Canvas c(256, 128);
+    c.fill([](Vec2 p) { return sdRoundBox(p, {128, 64}, {128, 64}, 44); }, rgb(0xB9BDCF));
+    c.fill([](Vec2 p) { return sdRoundBox(p, {128, 59}, {124, 55}, 40); },
+           [](Vec2 p) { return mix(rgb(0xFFFFFF), rgb(0xE9EBF3), clamp01((p.y - 4) / 110)); });
+    c.fill([](Vec2 p) {
+        return opSubtract(sdRoundBox(p, {128, 59}, {124, 55}, 40), sdRoundBox(p, {128, 65}, {124, 55}, 40));
+    }, rgb(0xFFFFFF, 0.9f), 2);
+    return c;
+}
+
+Canvas circle() {
+    Canvas c(128, 128);
+    c.fill([](Vec2 p) { return sdCircle(p, {64, 64}, 63); }, rgb(0xFFFFFF));
+    return c;
+}
+
+// Four pins in a 2 x 2 block on an indigo rounded square, with two hint pins.
+Canvas appIcon() {
+    Canvas c(512, 512);
+    const auto tile = [](Vec2 p) { return sdRoundBox(p, {256, 256}, {256, 256}, 112); };
+    c.fill(tile, [](Vec2 p) { return mix(rgb(0x4A4FC8), rgb(0x1B1B5E), clamp01((p.x * 0.3f + p.y) / 660)); });
+    c.fill([&](Vec2 p) { return opSubtract(tile(p), tile(p - Vec2{0, 10})); }, rgb(0xFFFFFF, 0.25f), 3);
+    c.fill([](Vec2 p) { return sdRoundBox(p, {256, 256}, {176, 176}, 60); }, rgb(0x0B0C30, 0.45f));
+    drawPin(c, {186, 186}, 64, rgb(0xFF0000));
+    drawPin(c, {326, 186}, 64, rgb(0xFFFF00));
+    drawPin(c, {186, 326}, 64, rgb(0x87CEFA));
+    drawPin(c, {326, 326}, 64, rgb(0x008000));
+    drawHintPin(c, {436, 436}, 22, rgb(0x111118), rgb(0x8C90B0));
+    drawHintPin(c, {386, 448}, 22, rgb(0xF7F8FC), rgb(0x8288A8));
+    return c;
+}
+
+}  // namespace
+
+void addUiSprites(std::vector<Sprite>& out) {
+    // A picture with nothing in it; tiny because it never shows anything.
+    out.push_back({"EmptySprite", Canvas(4, 4), 40, 40});
+    out.push_back({"UI_PANEL", panel(), 120, 120});
+    out.push_back({"UI_BUTTON", button(), 200, 100});
+    out.push_back({"UI_CIRCLE", circle(), 60, 60});
+    out.push_back({"APP_ICON", appIcon(), 160, 160});
+}
+
+std::vector<Sprite> makeSprites() {
+    std::vector<Sprite> out;
+    addPinSprites(out);
+    addBadgeSprites(out);
+    addUiSprites(out);
+    return out;
+}
+
+}  // namespace art
