@@ -1,0 +1,300 @@
+// The hub: creation and the one-hub rule, screens, session state, star list, analytics and errors.
+#include "shell/PegoraGameManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "persistence/PegoraDatabaseMigration.h"
+#include "persistence/PegoraPrefsManager.h"
+#include "persistence/PegoraSaveGameManager.h"
+#include "platform/Services.h"
+#include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraInterMatchManager.h"
+#include "rules/PegoraIntraMatchManager.h"
+#include "shell/PegoraHubComponents.h"
+#include "shell/PegoraSceneLoader.h"
+#include "shell/PegoraScheduler.h"
+#include "shell/PegoraTranslationManager.h"
+
+PegoraGameManager* PegoraGameManager::pegoraGame = nullptr;
+
+namespace {
+
+constexpr std::size_t kEventNameCut = 30;
+constexpr std::size_t kMessageCut = 95;
+constexpr double kStarListClearDelaySec = 0.3;
+
+}  // namespace
+
+struct PegoraGameManager::ReadinessLink {
+    std::mutex mutex;
+    PegoraGameManager* hub = nullptr;
+};
+
+PegoraGameManager::PegoraGameManager(PegoraSceneLoader* sceneLoader, PegoraScheduler* scheduler)
+    : sceneLoader(sceneLoader), scheduler(scheduler), readinessLink_(std::make_shared<ReadinessLink>()) {
+    readinessLink_->hub = this;
+}
+
+PegoraGameManager::~PegoraGameManager() {
+    {
+        std::lock_guard<std::mutex> lock(readinessLink_->mutex);
+        readinessLink_->hub = nullptr;
+    }
+    if (scheduler != nullptr) scheduler->CancelDelayedCalls(this);
+    if (pegoraGame == this) pegoraGame = nullptr;
+}
+
+// ---- Engine callbacks ----
+
+bool PegoraGameManager::Awake() {
+    if (pegoraGame != nullptr && pegoraGame != this) return false;
+    if (awake_) return true;
+    pegoraGame = this;
+    awake_ = true;
+    intraMatchManager = std::make_unique<PegoraIntraMatchManager>(*this);
+    interMatchManager = std::make_unique<PegoraInterMatchManager>(*this);
+    saveGameManager = std::make_unique<PegoraSaveGameManager>(this);
+    prefsManager = std::make_unique<PegoraPrefsManager>(this);
+    translationManager = std::make_unique<PegoraTranslationManager>(this);
+    // The match server client is made here, last, once the multiplayer library provides it.
+    selectedLang = PegoraLanguageType::GetDeviceLang();
+    return true;
+}
+
+void PegoraGameManager::Start() {
+    if (!awake_) return;
+    MigrateDataIfNeeded();
+}
+
+void PegoraGameManager::Update() {
+    // The server client's per-frame reply handling joins here with the multiplayer library.
+}
+
+void PegoraGameManager::requireAwake(const char* what) const {
+    if (!awake_) {
+        std::fprintf(stderr, "PegoraGameManager: %s used before Awake() (%s:%d)\n", what, __FILE__, __LINE__);
+        std::abort();
+    }
+}
+
+// ---- Screens ----
+
+void PegoraGameManager::SetCurrentScreen(PegoraScreenType newScreenType) {
+    const std::string_view name = PegoraScreenName(newScreenType);
+    if (sceneLoader == nullptr) {
+        platform::log().error(std::string("PegoraGameManager: no scene loader for screen \"") + std::string(name) +
+                              "\"");
+        return;
+    }
+    sceneLoader->LoadScene(name);
+}
+
+void PegoraGameManager::CloseHowToPlay() {
+    if (OrigenBoardId < 0) {
+        SetCurrentScreen(MENU_SCREEN);
+        return;
+    }
+    const std::int32_t boardId = OrigenBoardId;
+    OrigenBoardId = -1;
+    requireAwake("CloseHowToPlay");
+    // A board that cannot be loaded leaves no match to show; the menu is the safe place to go.
+    SetCurrentScreen(interMatchManager->startOrResumeMatch(boardId) ? MATCH_SCREEN : MENU_SCREEN);
+}
+
+void PegoraGameManager::SetMatchBoardOrigin(std::int32_t boardId) { OrigenBoardId = boardId; }
+
+std::int32_t PegoraGameManager::GetMatchBoardOrigin() const { return OrigenBoardId; }
+
+void PegoraGameManager::ShowServerErrorMessage() {
+    if (components == nullptr || translationManager == nullptr) return;
+    components->ShowToast(translationManager->GetToastMessage(TOAST_SERVER_ERROR));
+}
+
+// ---- Session and legacy import ----
+
+void PegoraGameManager::IncrementSessionMatchCount() {
+    if (matchCount < INT32_MAX) ++matchCount;
+}
+
+bool PegoraGameManager::HasFinishedMatchInSession() const { return matchCount > 0; }
+
+void PegoraGameManager::MigrateDataIfNeeded() {
+    requireAwake("MigrateDataIfNeeded");
+    if (prefsManager->IsDatabaseMigrated()) return;
+    try {
+        PegoraDatabaseMigration migration(this, legacyDatabaseAlternativeFolder);
+        migration.StartDatabaseMigration();
+    } catch (const std::exception& e) {
+        // The import handles its table failures itself; this only keeps a store failure outside
+        // them from ending the start. The import stays unmarked and runs again next start.
+        platform::log().error(std::string("BRISKO MIGRATION - FAILED: ") + e.what());
+    }
+}
+
+// ---- Star animation list ----
+
+bool PegoraGameManager::IsStarAnimationPending(std::int32_t boardId) const {
+    return std::find(pendingBoardAnimList.begin(), pendingBoardAnimList.end(), boardId) != pendingBoardAnimList.end();
+}
+
+void PegoraGameManager::SetBoardStarAnimAsPending(int boardId) {
+    if (!IsStarAnimationPending(boardId)) pendingBoardAnimList.push_back(boardId);
+}
+
+void PegoraGameManager::ClearBoardStarAnimList() {
+    if (scheduler == nullptr) {
+        platform::log().error("PegoraGameManager: no scheduler; star list cleared at once");
+        ClearPendingBoardList();
+        return;
+    }
+    scheduler->InvokeAfter(this, kStarListClearDelaySec, [this] { ClearPendingBoardList(); });
+}
+
+void PegoraGameManager::ClearPendingBoardList() { pendingBoardAnimList.clear(); }
+
+// ---- Analytics ----
+
+std::string_view PegoraGameManager::CutText(std::string_view text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A UTF-8 character starts at every byte that is not a continuation byte (10xxxxxx).
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == maxChars) return text.substr(0, i);
+            ++chars;
+        }
+    }
+    return text;
+}
+
+void PegoraGameManager::StartAnalyticsReadinessCheck() {
+    if (readinessCheckStarted_) return;
+    platform::EventAnalytics* service = platform::services().eventAnalytics;
+    if (service == nullptr) return;
+    readinessCheckStarted_ = true;
+    std::weak_ptr<ReadinessLink> link = readinessLink_;
+    try {
+        service->checkReadiness([link](bool ready) {
+            if (!ready) return;
+            if (auto strong = link.lock()) {
+                std::lock_guard<std::mutex> lock(strong->mutex);
+                if (strong->hub != nullptr) strong->hub->analyticsServiceReady.store(true);
+            }
+        });
+    } catch (const std::exception& e) {
+        platform::log().error("ERROR " + service->shortName() + ": " + e.what());
+    }
+}
+
+void PegoraGameManager::sendToEventService(std::string_view name, std::string_view paramName,
+                                           std::string_view paramValue, bool withParam) {
+    platform::EventAnalytics* service = platform::services().eventAnalytics;
+    if (service == nullptr) return;
+    try {
+        if (withParam) {
+            service->logEvent(name, paramName, paramValue);
+        } else {
+            service->logEvent(name);
+        }
+    } catch (const std::exception& e) {
+        std::string shortName = service->shortName();
+        std::transform(shortName.begin(), shortName.end(), shortName.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        platform::log().error("ERROR " + shortName + ": " + e.what());
+    }
+}
+
+void PegoraGameManager::SendEvent(PegoraAnalyticsEventType analyticEvent) { SendEvent(analyticEvent, "", ""); }
+
+void PegoraGameManager::SendEvent(PegoraAnalyticsEventType analyticEvent, std::string_view paramName,
+                                  std::string_view paramValue) {
+    const std::string_view name = PegoraAnalyticsEventName(analyticEvent);
+    if (platform::EngineAnalytics* engine = platform::services().engineAnalytics) {
+        std::map<std::string, std::string> params;
+        if (!paramName.empty()) params.emplace(std::string(paramName), std::string(paramValue));
+        try {
+            engine->customEvent(name, params);
+        } catch (const std::exception& e) {
+            // Analytics must never end the app; the engine's service gets the same treatment.
+            platform::log().error(std::string("ERROR engine analytics: ") + e.what());
+        }
+    }
+    if (!analyticsServiceReady.load()) return;
+    sendToEventService(name, paramName, paramValue, !paramName.empty());
+}
+
+void PegoraGameManager::ReportError(std::string_view errorCode) {
+    if (!analyticsServiceReady.load()) return;
+    sendToEventService(CutText(errorCode, kEventNameCut), "", "", false);
+}
+
+void PegoraGameManager::ReportError(std::string_view errorCode, const std::exception& e) {
+    const std::string_view message = e.what();
+    platform::log().error("ERROR: " + std::string(errorCode) + " / " + std::string(message));
+    if (!analyticsServiceReady.load()) return;
+    sendToEventService(CutText(errorCode, kEventNameCut), "MESSAGE", CutText(message, kMessageCut), true);
+}
+
+void PegoraGameManager::ReportError(std::string_view errorCode, std::string_view message) {
+    sendToEventService(CutText(errorCode, kEventNameCut), "MESSAGE", CutText(message, kMessageCut), true);
+}
+
+// ---- PegoraRulesHost / PegoraPersistenceHost ----
+
+PegoraCurrentMatch* PegoraGameManager::GetCurrentMatch() { return currentMatch.get(); }
+
+void PegoraGameManager::SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) { currentMatch = std::move(match); }
+
+const PegoraDifficultyType& PegoraGameManager::GetSelectedDiff() {
+    return selectedDiff != nullptr ? *selectedDiff : PegoraDifficultyType::EASY;
+}
+
+PegoraBoardProgress& PegoraGameManager::GetBoardProgress() {
+    requireAwake("GetBoardProgress");
+    return *saveGameManager;
+}
+
+PegoraIntraMatchManager& PegoraGameManager::GetIntraMatchManager() {
+    requireAwake("GetIntraMatchManager");
+    return *intraMatchManager;
+}
+
+void PegoraGameManager::SetSelectionBoardNumber(const PegoraDifficultyType& diff, int boardId) {
+    requireAwake("SetSelectionBoardNumber");
+    prefsManager->SetSelectionBoardNumber(diff, boardId);
+}
+
+void PegoraGameManager::IncrementNumberOfMatchesFinished() {
+    requireAwake("IncrementNumberOfMatchesFinished");
+    prefsManager->IncrementNumberOfMatchesFinished();
+}
+
+float PegoraGameManager::GetGameTimeNow() {
+    return scheduler != nullptr ? static_cast<float>(scheduler->GameTimeNow()) : 0.0f;
+}
+
+PegoraPrefsManager& PegoraGameManager::GetPrefsManager() {
+    requireAwake("GetPrefsManager");
+    return *prefsManager;
+}
+
+PegoraSaveGameManager& PegoraGameManager::GetSaveGameManager() {
+    requireAwake("GetSaveGameManager");
+    return *saveGameManager;
+}
+
+int PegoraGameManager::GetBoardCount() {
+    requireAwake("GetBoardCount");
+    return interMatchManager->GetBoardCount();
+}
+
+void PegoraGameManager::OnSoundSettingChanged() {
+    if (components != nullptr) components->InvalidateSoundSetting();
+}

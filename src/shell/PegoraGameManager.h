@@ -1,0 +1,187 @@
+// The hub: the one object that lives for the whole run, owns the plain managers and shared state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persistence/PegoraPersistenceHost.h"
+#include "rules/PegoraDifficultyType.h"
+#include "shell/PegoraLanguageType.h"
+#include "shell/PegoraScreenType.h"
+
+class PegoraCurrentMatch;
+class PegoraIntraMatchManager;
+class PegoraInterMatchManager;
+class PegoraSaveGameManager;
+class PegoraPrefsManager;
+class PegoraTranslationManager;
+class PegoraTextureManager;
+class PegoraMessageManager;
+class PegoraSoundManager;
+class PegoraSceneLoader;
+class PegoraScheduler;
+class PegoraHubComponents;
+
+// The store whose page the rating prompt opens (a build setting).
+enum class AppStoreType : int32_t { STORE_GOOGLE_PLAY = 0, STORE_AMAZON = 1, STORE_SAMSUNG = 2 };
+
+// Exactly one hub is in use while the app runs (the static pegoraGame); a second one made by a
+// reloaded screen layout refuses in Awake() and must be destroyed by its maker. The hub makes the
+// plain managers, keeps the state screens share, is the only place that changes screens and the
+// only gateway to the analytics services. Main thread only, except the analytics readiness flag.
+class PegoraGameManager final : public PegoraPersistenceHost {
+public:
+    // The one hub in use, or null before the first Awake (and after it is destroyed).
+    static PegoraGameManager* pegoraGame;
+
+    // The store the rating prompt opens.
+    static constexpr AppStoreType CURRENT_ANDROID_STORE = AppStoreType::STORE_GOOGLE_PLAY;
+
+    // ---- Component managers beside the hub (layout references; not owned, null until wired) ----
+    PegoraTextureManager* textureManager = nullptr;
+    PegoraMessageManager* messageManager = nullptr;
+    PegoraSoundManager* soundManager = nullptr;
+
+    // ---- Plain managers, made by Awake() in this order and owned for the hub's life ----
+    std::unique_ptr<PegoraIntraMatchManager> intraMatchManager;
+    std::unique_ptr<PegoraInterMatchManager> interMatchManager;
+    std::unique_ptr<PegoraSaveGameManager> saveGameManager;
+    std::unique_ptr<PegoraPrefsManager> prefsManager;
+    // commManager (the match server client) joins here with the multiplayer library; it is made
+    // after translationManager and constructed with the hub.
+    std::unique_ptr<PegoraTranslationManager> translationManager;
+
+    // ---- Shared state ----
+    // The match being played; null when none is open.
+    std::unique_ptr<PegoraCurrentMatch> currentMatch;
+    // The difficulty whose boards are shown and played; never null.
+    const PegoraDifficultyType* selectedDiff = &PegoraDifficultyType::EASY;
+    // The language of all texts; set from the device in Awake() and not changed afterwards.
+    const PegoraLanguageType* selectedLang = &PegoraLanguageType::EN;
+    // Matches finished since the app started; never stored.
+    std::int32_t matchCount = 0;
+    // The second analytics service passed its readiness check. Written once, false to true, by the
+    // check's completion, which may run on another thread.
+    std::atomic<bool> analyticsServiceReady{false};
+    // Boards whose "finished" star is still to be animated; no duplicates.
+    std::vector<std::int32_t> pendingBoardAnimList;
+    // Board to return to when the how-to-play pages close; -1 for none.
+    std::int32_t OrigenBoardId = -1;
+
+    // ---- Settings and engine seams (not owned; may be set before or after Awake) ----
+    // Where an older edition may have left its database (on Android the activity's files folder);
+    // empty when the platform has no such place.
+    std::string legacyDatabaseAlternativeFolder;
+    PegoraSceneLoader* sceneLoader = nullptr;
+    PegoraScheduler* scheduler = nullptr;
+    PegoraHubComponents* components = nullptr;
+
+    PegoraGameManager(PegoraSceneLoader* sceneLoader = nullptr, PegoraScheduler* scheduler = nullptr);
+    ~PegoraGameManager() override;
+    PegoraGameManager(const PegoraGameManager&) = delete;
+    PegoraGameManager& operator=(const PegoraGameManager&) = delete;
+
+    // ---- Engine callbacks ----
+    // On creation: becomes pegoraGame and makes the managers, or returns false (and does nothing)
+    // when another hub is already in use; the maker then destroys this object.
+    bool Awake();
+    // Once before the first frame: the legacy import if it has not run yet.
+    void Start();
+    // Every frame: the server client's per-frame work (once it exists).
+    void Update();
+
+    // ---- Screens ----
+    // Asks the scene loader for the screen's scene; all hub state stays.
+    void SetCurrentScreen(PegoraScreenType newScreenType);
+    // The how-to-play close button (and back key): to the menu without an origin board, else the
+    // origin board is started or resumed and the match screen loaded (the origin is cleared).
+    void CloseHowToPlay();
+    void SetMatchBoardOrigin(std::int32_t boardId);
+    std::int32_t GetMatchBoardOrigin() const;
+    // Shows the server error toast (the two-player match is no longer running).
+    void ShowServerErrorMessage();
+
+    // ---- Session and legacy import ----
+    void IncrementSessionMatchCount() override;
+    // A match was finished since the app started.
+    bool HasFinishedMatchInSession() const;
+    // Runs the legacy import synchronously unless it already ran.
+    void MigrateDataIfNeeded();
+
+    // ---- Star animation list ----
+    bool IsStarAnimationPending(std::int32_t boardId) const;
+    void SetBoardStarAnimAsPending(int boardId) override;
+    // Empties the list 0.3 seconds of game time from now, so the tiles filled meanwhile still see it.
+    void ClearBoardStarAnimList();
+    // Empties the list at once.
+    void ClearPendingBoardList();
+
+    // ---- Analytics ----
+    // Starts the second service's readiness check (once per run; later calls do nothing).
+    void StartAnalyticsReadinessCheck();
+    void SendEvent(PegoraAnalyticsEventType analyticEvent) override;
+    void SendEvent(PegoraAnalyticsEventType analyticEvent, std::string_view paramName,
+                   std::string_view paramValue) override;
+    // Error reports go to the second service only, named by the code's first 30 characters.
+    // Code only: dropped while the service is not ready.
+    void ReportError(std::string_view errorCode) override;
+    // Always logged; sent with "MESSAGE" (first 95 characters of e.what()) once the service is ready.
+    void ReportError(std::string_view errorCode, const std::exception& e) override;
+    // Sent at once with "MESSAGE" (first 95 characters), ready or not.
+    void ReportError(std::string_view errorCode, std::string_view message) override;
+
+    // ---- Rating prompt ----
+    // Entry point of the screens: asks only once a match was finished in this run.
+    void ShowRateGameIfApplicable();
+    // Shows the question when the rule allows; whether it did.
+    bool AskForRatingIfApplicable();
+    // The rule: open question, enough finished matches and enough hours since the last question.
+    bool isAskForRatingPending();
+    // YES and NO buttons of the question.
+    void AcceptedRateGame();
+    void NotAcceptedRateGame();
+    // Settles the question as accepted and opens the store page; a failure shows the store toast.
+    void userAcceptedToRate();
+    // A postponement: the time stamp now, one more postponement.
+    void userAskedToRemindLaterRate();
+    // Opens the store page of the app; throws std::runtime_error when it cannot be opened.
+    void openNativeStoreToRate();
+    // The store page URL of a package for a store; "" for a store without one (Samsung).
+    static std::string StorePageUrl(AppStoreType store, std::string_view packageId);
+
+    // ---- PegoraRulesHost / PegoraPersistenceHost ----
+    PegoraCurrentMatch* GetCurrentMatch() override;
+    void SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) override;
+    const PegoraDifficultyType& GetSelectedDiff() override;
+    PegoraBoardProgress& GetBoardProgress() override;
+    PegoraIntraMatchManager& GetIntraMatchManager() override;
+    void SetSelectionBoardNumber(const PegoraDifficultyType& diff, int boardId) override;
+    void IncrementNumberOfMatchesFinished() override;
+    float GetGameTimeNow() override;
+    PegoraPrefsManager& GetPrefsManager() override;
+    PegoraSaveGameManager& GetSaveGameManager() override;
+    int GetBoardCount() override;
+    void OnSoundSettingChanged() override;
+
+    // The first maxChars UTF-8 characters of text (whole text when shorter); never splits a character.
+    static std::string_view CutText(std::string_view text, std::size_t maxChars);
+
+private:
+    // Sends to the second service, catching and logging its failures.
+    void sendToEventService(std::string_view name, std::string_view paramName, std::string_view paramValue,
+                            bool withParam);
+    // Managers exist only after a successful Awake; a call before it is a programmer error.
+    void requireAwake(const char* what) const;
+
+    bool awake_ = false;
+    bool readinessCheckStarted_ = false;
+    // Shared with the readiness completion, which may outlive the hub: the destructor unlinks the
+    // hub under the lock, so a late answer never writes into a dead object.
+    struct ReadinessLink;
+    std::shared_ptr<ReadinessLink> readinessLink_;
+};
