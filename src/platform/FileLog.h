@@ -1,0 +1,61 @@
+// Diagnostic logs that write to a file in the data folder, alone or together with stderr.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/DateTime.h"
+#include "platform/Log.h"
+#include "platform/SystemClock.h"
+
+namespace platform {
+
+// Appends one line per call to a file, "yyyy-MM-dd HH:mm:ss INFO text" or "... ERROR text", and
+// flushes each line so a crash keeps everything logged before it. Line breaks inside a text become
+// spaces so one call is always one line. When the file holds more than kRotateBytes at open, it is
+// renamed to <path>.1 (replacing an older one) so the log cannot grow without bound. When the file
+// cannot be opened the log drops lines (isOpen() is false). Callable from any thread.
+class FileLog final : public Log {
+public:
+    // The log's file name inside the data folder.
+    static constexpr const char* kFileName = "pegora.log";
+    static constexpr long kRotateBytes = 1 << 20;
+
+    // clock gives the time stamps; null means the system clock. Not owned; must outlive the log.
+    explicit FileLog(const std::string& path, const Clock* clock = nullptr);
+    ~FileLog() override;
+    FileLog(const FileLog&) = delete;
+    FileLog& operator=(const FileLog&) = delete;
+
+    void info(std::string_view line) override { write("INFO", line); }
+    void error(std::string_view line) override { write("ERROR", line); }
+
+    // Whether lines reach the file.
+    bool isOpen() const { return file_ != nullptr; }
+
+private:
+    void write(const char* level, std::string_view line);
+
+    std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    SystemClock systemClock_;
+    const Clock* clock_;
+};
+
+// The app's log: every line to stderr ("text", "ERROR text") and to a FileLog.
+class StderrAndFileLog final : public Log {
+public:
+    explicit StderrAndFileLog(const std::string& path, const Clock* clock = nullptr);
+
+    void info(std::string_view line) override;
+    void error(std::string_view line) override;
+
+    // Whether lines also reach the file.
+    bool fileOpen() const { return file_.isOpen(); }
+
+private:
+    FileLog file_;
+};
+
+}  // namespace platform

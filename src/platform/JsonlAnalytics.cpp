@@ -1,0 +1,81 @@
+// The JSON-lines analytics services: line building, appending and the readiness thread.
+#include "platform/JsonlAnalytics.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/Services.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+// One compact line. Texts that are not valid UTF-8 get U+FFFD in place of bad bytes instead of
+// making the writer throw: an event is never lost to an odd byte in a parameter.
+std::string toLine(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+json baseRecord(const Clock& clock, std::string_view name) {
+    json j = json::object();
+    j["time"] = clock.now().toInvariantText();
+    j["event"] = std::string(name);
+    return j;
+}
+
+bool appendLine(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    // One write per line: with O_APPEND the kernel places it at the end as a whole.
+    ssize_t n;
+    while ((n = ::write(fd, line.data(), line.size())) < 0 && errno == EINTR) {
+    }
+    const bool ok = n == ssize_t(line.size());
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+JsonlEngineAnalytics::JsonlEngineAnalytics(std::string path, const Clock* clock)
+    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {}
+
+void JsonlEngineAnalytics::customEvent(std::string_view name, const std::map<std::string, std::string>& params) {
+    json j = baseRecord(*clock_, name);
+    if (!params.empty()) j["params"] = params;
+    if (!appendLine(path_, toLine(j)))
+        platform::log().error("analytics: could not write event " + std::string(name) + " to " + path_);
+}
+
+JsonlEventAnalytics::JsonlEventAnalytics(std::string path, const Clock* clock)
+    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {}
+
+JsonlEventAnalytics::~JsonlEventAnalytics() {
+    if (readiness_.joinable()) readiness_.join();
+}
+
+void JsonlEventAnalytics::logEvent(std::string_view name) {
+    if (!appendLine(path_, toLine(baseRecord(*clock_, name))))
+        throw std::runtime_error("eventlog: could not write to " + path_);
+}
+
+void JsonlEventAnalytics::logEvent(std::string_view name, std::string_view paramName, std::string_view paramValue) {
+    json j = baseRecord(*clock_, name);
+    j["params"] = json::object({{std::string(paramName), std::string(paramValue)}});
+    if (!appendLine(path_, toLine(j))) throw std::runtime_error("eventlog: could not write to " + path_);
+}
+
+void JsonlEventAnalytics::checkReadiness(std::function<void(bool ready)> done) {
+    // A second check waits for the first one's thread, which only opens and closes a file.
+    if (readiness_.joinable()) readiness_.join();
+    readiness_ = std::thread([path = path_, done = std::move(done)] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0;
+        if (ok) ::close(fd);
+        if (done) done(ok);
+    });
+}
+
+}  // namespace platform

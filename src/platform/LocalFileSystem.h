@@ -1,0 +1,47 @@
+// The data folder on the local disk and file operations on real files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+// folder + "/" + name, or none when name is not a plain file name: empty, ".", "..", or holding
+// '/', '\\', ".." or a NUL byte. Use it wherever a name comes from outside the code.
+std::optional<std::string> joinPath(std::string_view folder, std::string_view name);
+
+// The whole content of a regular file, or none when it cannot be read (missing, a folder, ...).
+std::optional<std::string> readWholeFile(std::string_view path);
+
+// The data folder the XDG rules give for the app: $XDG_DATA_HOME/pegora when XDG_DATA_HOME is an
+// absolute path, else <home>/.local/share/pegora; "./pegora-data" when no home is known.
+std::string dataFolderFor(const char* xdgDataHome, const char* home);
+// dataFolderFor applied to the environment (HOME falling back to the password database).
+std::string defaultDataFolder();
+
+// Real files. The data folder (a setting) is created with its parents when missing.
+// Writes go to a temporary file in the same folder that is renamed over the target, so a crash
+// never leaves a half-written file under the target's name.
+class LocalFileSystem final : public FileSystem {
+public:
+    explicit LocalFileSystem(std::string dataFolder = defaultDataFolder());
+
+    // Whether the data folder exists (creating it may have failed; the failure is logged).
+    bool ready() const { return ready_; }
+
+    std::string dataFolder() const override { return folder_; }
+    bool exists(std::string_view path) const override;
+    bool copy(std::string_view from, std::string_view to) override;
+    bool remove(std::string_view path) override;
+    bool createTextFile(std::string_view path, std::string_view text) override;
+    std::optional<std::string> readTextFile(std::string_view path) const override;
+
+private:
+    std::string folder_;
+    bool ready_ = false;
+};
+
+}  // namespace platform

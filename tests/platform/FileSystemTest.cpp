@@ -1,0 +1,140 @@
+// Local files and packaged text resources: safe names, data folder rules, whole-file operations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/AssetTextResources.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/MemoryLog.h"
+#include "platform/Services.h"
+#include "TempDir.h"
+
+namespace platform {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+TEST(JoinPathTest, AcceptsPlainNamesOnly) {
+    struct Case {
+        std::string name;
+        const char* expected;  // null when refused
+    };
+    const Case cases[] = {
+        {"PEGORA_BOARDDATA_HARD_1.txt", "/data/PEGORA_BOARDDATA_HARD_1.txt"},
+        {".hidden", "/data/.hidden"},
+        {"", nullptr},
+        {".", nullptr},
+        {"..", nullptr},
+        {"../prefs.sqlite3", nullptr},
+        {"a/b", nullptr},
+        {"/etc/passwd", nullptr},
+        {"a\\b", nullptr},
+        {"x..y", nullptr},
+        {std::string("a\0b", 3), nullptr},
+    };
+    for (const auto& c : cases) {
+        auto got = joinPath("/data", c.name);
+        if (c.expected) {
+            EXPECT_EQ(got, std::string(c.expected)) << c.name;
+        } else {
+            EXPECT_EQ(got, std::nullopt) << c.name;
+        }
+    }
+    EXPECT_EQ(joinPath("/data/", "f"), "/data/f");
+}
+
+TEST(DataFolderTest, FollowsXdgRules) {
+    EXPECT_EQ(dataFolderFor("/xdg", "/home/u"), "/xdg/pegora");
+    EXPECT_EQ(dataFolderFor("relative/xdg", "/home/u"), "/home/u/.local/share/pegora");
+    EXPECT_EQ(dataFolderFor("", "/home/u"), "/home/u/.local/share/pegora");
+    EXPECT_EQ(dataFolderFor(nullptr, "/home/u"), "/home/u/.local/share/pegora");
+    EXPECT_EQ(dataFolderFor(nullptr, nullptr), "./pegora-data");
+}
+
+class LocalFileSystemTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    LocalFileSystem files{dir.file("data/nested/")};
+    std::string in(const std::string& name) { return *joinPath(files.dataFolder(), name); }
+};
+
+TEST_F(LocalFileSystemTest, CreatesTheDataFolderAndRoundTripsFiles) {
+    EXPECT_TRUE(files.ready());
+    EXPECT_EQ(files.dataFolder(), dir.file("data/nested"));
+    EXPECT_TRUE(fs::is_directory(files.dataFolder()));
+
+    const std::string a = in("a.txt"), b = in("b.txt");
+    EXPECT_FALSE(files.exists(a));
+    EXPECT_EQ(files.readTextFile(a), std::nullopt);
+    ASSERT_TRUE(files.createTextFile(a, "EASY;1;4;0;ABCD\n"));
+    EXPECT_TRUE(files.exists(a));
+    ASSERT_TRUE(files.createTextFile(a, std::string("short\0x", 7)));  // truncates, keeps bytes
+    EXPECT_EQ(files.readTextFile(a), std::string("short\0x", 7));
+
+    ASSERT_TRUE(files.createTextFile(b, "old"));
+    ASSERT_TRUE(files.copy(a, b));  // replaces the target
+    EXPECT_EQ(files.readTextFile(b), files.readTextFile(a));
+    EXPECT_FALSE(files.copy(in("missing"), b));
+    EXPECT_EQ(files.readTextFile(b), files.readTextFile(a));  // failed copy leaves target alone
+
+    EXPECT_TRUE(files.remove(a));
+    EXPECT_FALSE(files.remove(a));
+    EXPECT_FALSE(files.exists(a));
+    // No temporary files are left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(files.dataFolder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(LocalFileSystemTest, FoldersAreNeitherFilesNorRemovable) {
+    fs::create_directory(in("sub"));
+    EXPECT_FALSE(files.exists(in("sub")));
+    EXPECT_FALSE(files.remove(in("sub")));
+    EXPECT_FALSE(files.createTextFile(in("sub"), "x"));
+    EXPECT_EQ(files.readTextFile(in("sub")), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(in("sub")));
+    EXPECT_FALSE(files.createTextFile(in("no-such-folder") + "/f", "x"));
+    EXPECT_FALSE(files.exists(std::string("a\0b", 3)));
+}
+
+TEST(LocalFileSystemFolderTest, UncreatableFolderIsReportedNotFatal) {
+    MemoryLog log;
+    Log* previous = services().log;
+    services().log = &log;
+    TempDir dir;
+    testing::writeFile(dir.file("plain-file"), "x");
+    LocalFileSystem files(dir.file("plain-file/data"));
+    services().log = previous;
+    EXPECT_FALSE(files.ready());
+    EXPECT_TRUE(log.containsError("could not be created"));
+    EXPECT_FALSE(files.createTextFile(files.dataFolder() + "/f", "x"));
+}
+
+TEST(AssetTextResourcesTest, FindsNameOrNameDotTxtAndNothingOutside) {
+    TempDir dir;
+    fs::create_directory(dir.file("assets"));
+    testing::writeFile(dir.file("assets/EASYBOARDDATA.txt"), "1;EASY;4;0;ABCD\n");
+    testing::writeFile(dir.file("assets/PLAIN"), "plain");
+    testing::writeFile(dir.file("assets/BOTH"), "exact");
+    testing::writeFile(dir.file("assets/BOTH.txt"), "with extension");
+    testing::writeFile(dir.file("secret"), "outside");
+    AssetTextResources res(dir.file("assets"));
+    EXPECT_EQ(res.loadText("EASYBOARDDATA"), "1;EASY;4;0;ABCD\n");
+    EXPECT_EQ(res.loadText("PLAIN"), "plain");
+    EXPECT_EQ(res.loadText("BOTH"), "exact");
+    EXPECT_EQ(res.loadText("MISSING"), std::nullopt);
+    for (const char* bad : {"../secret", "..", "", "sub/PLAIN", "/etc/hostname"}) EXPECT_EQ(res.loadText(bad), std::nullopt) << bad;
+}
+
+TEST(AssetFolderTest, OverrideWinsAndTheBuildCopyIsFound) {
+    TempDir dir;
+    EXPECT_EQ(findAssetFolder(dir.path()), dir.path());
+    EXPECT_EQ(findAssetFolder(dir.file("missing")), std::nullopt);
+    // The test binary lives in the build tree, which holds the mirrored assets folder.
+    auto found = findAssetFolder();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(fs::path(*found).filename(), "assets");
+    EXPECT_TRUE(fs::is_directory(*found));
+}
+
+}  // namespace
+}  // namespace platform
