@@ -53,6 +53,10 @@ void drawPin(Canvas& canvas, Vec2 c, float r, Color base) {
                     const float l = dot((p - c) * (1.0f / top), kLight);
                     return rgb(0xFFFFFF, 0.30f * clamp01(l));
                 });
+    // Light bounced back from the board brightens the lower-right edge of the dome.
+    canvas.fill([=](Vec2 p) {
+        return opSubtract(sdCircle(p, c, 0.96f * top), sdCircle(p, c + Vec2{-0.07f * top, -0.10f * top}, 0.98f * top));
+    }, withAlpha(shade(base, 0.45f), 0.35f), std::max(1.0f, 0.08f * r));
     drawGloss(canvas, c, top, 0.60f);
 }
 

@@ -138,10 +138,11 @@ Canvas cover() {
     c.fill([&](Vec2 p) { return body(p) - 8; }, rgb(0x15104A));
     c.fill(body, [](Vec2 p) {
         Color col = mix(rgb(0x6660E0), rgb(0x36299A), clamp01((p.y - 14) / 228));
-        // Faint diagonal stripes.
-        const float band = std::fmod(p.x + p.y, 64.0f);
-        if (band < 30.0f) col = shade(col, 0.06f);
-        return col;
+        // Faint diagonal stripes 30 px wide every 64 px, with anti-aliased edges.
+        float band = std::fmod(p.x + p.y, 64.0f);
+        if (band > 47.0f) band -= 64.0f;
+        const float inside = 15.0f - std::abs(band - 15.0f);
+        return shade(col, 0.06f * clamp01(0.5f + inside / 1.414f));
     });
     c.fill([&](Vec2 p) { return opSubtract(body(p), body(p - Vec2{0, 8})); }, rgb(0xFFFFFF, 0.35f), 3);
     c.fill([&](Vec2 p) { return opSubtract(body(p), body(p + Vec2{0, 10})); }, rgb(0x000000, 0.30f), 4);

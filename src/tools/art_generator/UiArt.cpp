@@ -32,7 +32,7 @@ Canvas circle() {
     return c;
 }
 
-// Four pins in a 2 x 2 block on an indigo rounded square, with two hint pins.
+// Four pins in a 2 x 2 block on an indigo rounded square.
 Canvas appIcon() {
     Canvas c(512, 512);
     const auto tile = [](Vec2 p) { return sdRoundBox(p, {256, 256}, {256, 256}, 112); };
@@ -43,8 +43,6 @@ Canvas appIcon() {
     drawPin(c, {326, 186}, 64, rgb(0xFFFF00));
     drawPin(c, {186, 326}, 64, rgb(0x87CEFA));
     drawPin(c, {326, 326}, 64, rgb(0x008000));
-    drawHintPin(c, {436, 436}, 22, rgb(0x111118), rgb(0x8C90B0));
-    drawHintPin(c, {386, 448}, 22, rgb(0xF7F8FC), rgb(0x8288A8));
     return c;
 }
 
