@@ -1,0 +1,322 @@
+// The legacy import over real SQLite files made by each test: good rows, bad codes, failing tables,
+// damaged files and the alternative folder.
+#include "persistence/PegoraDatabaseMigration.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "persistence/PersistenceTestSupport.h"
+#include "rules/PegoraDifficultyType.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pegora_test::DiskFileSystem;
+using pegora_test::RecordingHost;
+using pegora_test::ServicesTest;
+
+const PegoraDifficultyType& EASY = PegoraDifficultyType::EASY;
+const PegoraDifficultyType& HARD = PegoraDifficultyType::HARD;
+
+constexpr const char* kSchema =
+    "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+    "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+    "CREATE TABLE save_round (board_seq_num INTEGER, diff_type TEXT, round_index INTEGER, target_colors TEXT);"
+    "CREATE TABLE preferences (pref_name TEXT, pref_value_int INTEGER, pref_value_text TEXT);";
+
+// Writes a database with the legacy schema and the extra statements of the test.
+void makeDatabase(const fs::path& path, const std::string& statements, const char* schema = kSchema) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const std::string sql = std::string(schema) + statements;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    const std::string message = err != nullptr ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DatabaseMigrationTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        static std::mt19937_64 rng{std::random_device{}()};
+        root_ = fs::temp_directory_path() / ("pegora-migration-" + std::to_string(rng()));
+        fs::create_directories(dataDir());
+        fs::create_directories(altDir());
+        disk_ = std::make_unique<DiskFileSystem>(dataDir());
+        platform::services().files = disk_.get();
+    }
+    void TearDown() override {
+        ServicesTest::TearDown();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path dataDir() const { return root_ / "data"; }
+    fs::path altDir() const { return root_ / "activity-files"; }
+    fs::path mainDb() const { return dataDir() / "pegoradyn"; }
+
+    void runImport(bool withAlternative = true) {
+        PegoraDatabaseMigration migration(&host, withAlternative ? altDir().string() : std::string());
+        migration.StartDatabaseMigration();
+        EXPECT_EQ(migration.lastConnection, nullptr) << "every connection must be closed";
+        lastHadError = migration.hasErrorMigating;
+    }
+
+    std::vector<std::string> reportedCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& r : host.reports) codes.push_back(r.code);
+        return codes;
+    }
+
+    RecordingHost host;
+    bool lastHadError = false;
+
+private:
+    fs::path root_;
+    std::unique_ptr<DiskFileSystem> disk_;
+};
+
+TEST_F(DatabaseMigrationTest, NoFileAnywhereMarksTheImportOnly) {
+    runImport();
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    ASSERT_EQ(store.entries().size(), 1u) << "only MIGRATE_DATABASE may be written";
+    EXPECT_EQ(store.entries()[0].key, "MIGRATE_DATABASE");
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - FILE NOT FOUND IN ALTERNATIVE PATH"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - SET AS MIGRATED"));
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(DatabaseMigrationTest, GoodRowsAreImportedAndTheFileDeleted) {
+    store.setInt("BEST_BOARD_TIME_HARD3", 80);  // a better time already stored survives
+    makeDatabase(mainDb(),
+                 "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 30, 2);"
+                 "INSERT INTO save_header VALUES (13, 'EASY', 0, 0, 41, 1);"
+                 "INSERT INTO save_header VALUES (3, 'HARD', 95, 6, 0, 0);"
+                 "INSERT INTO save_round VALUES (12, 'EASY', 0, 'ABCD');"
+                 "INSERT INTO save_round VALUES (12, 'EASY', 1, 'BCDA');"
+                 "INSERT INTO save_round VALUES (13, 'EASY', 0, 'DCBA');"
+                 "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 0, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_APP_RATE_FINISHED', 0, 'x');"
+                 "INSERT INTO preferences VALUES ('PEGORA_NUMBER_OF_MATCHES_FINISHED', 17, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_FIRST_TIME_MEDIUM_DIALOG', 0, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_SOMETHING_ELSE', 5, NULL);");
+    runImport();
+
+    PegoraSaveGameManager& saves = host.saves;
+    EXPECT_TRUE(saves.HasFinishedBoard(EASY, 12));
+    EXPECT_EQ(saves.GetBestBoardTimeInSec(EASY, 12), 95);
+    EXPECT_EQ(saves.GetBestBoardScoreRounds(EASY, 12), 6);
+    EXPECT_EQ(saves.GetCurrentBoardTimeInSec(EASY, 12), 30);
+    EXPECT_EQ(saves.GetCurrentBoardRoundCount(EASY, 12), 2);
+    EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 12, 0), "ABCD");
+    EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 12, 1), "BCDA");
+    EXPECT_FALSE(saves.HasFinishedBoard(EASY, 13)) << "best time 0 is no win";
+    EXPECT_TRUE(saves.HasOnGoingBoard(EASY, 13));
+    EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 13, 0), "DCBA");
+    EXPECT_TRUE(saves.HasFinishedBoard(HARD, 3));
+    EXPECT_EQ(saves.GetBestBoardTimeInSec(HARD, 3), 80);
+    EXPECT_TRUE(host.starAnimRequests.empty()) << "imported wins are not new wins";
+
+    EXPECT_FALSE(host.prefs.isSoundEffectsOn());
+    EXPECT_EQ(host.soundSettingChanges, 1);
+    EXPECT_TRUE(host.prefs.IsRatingFinished());
+    EXPECT_EQ(store.getInt("APP_RATE_FINISHED", -9), 2);
+    EXPECT_EQ(host.prefs.GetPegoraOfMatchesFinished(), 17);
+    EXPECT_EQ(host.sessionMatchCount, 0);
+    EXPECT_FALSE(host.prefs.isFirstTimeMedium());
+    EXPECT_TRUE(host.prefs.isFirstTimeHard());
+    EXPECT_FALSE(store.hasKey("PEGORA_SOMETHING_ELSE"));
+
+    EXPECT_FALSE(lastHadError);
+    EXPECT_TRUE(host.reports.empty());
+    EXPECT_FALSE(fs::exists(mainDb()));
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardHeaderData: migrated 3"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardData: migrated 3"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - SAVE BOARD: 13"));
+}
+
+TEST_F(DatabaseMigrationTest, RatingAcceptedInTheOldEditionStaysAccepted) {
+    makeDatabase(mainDb(), "INSERT INTO preferences VALUES ('PEGORA_APP_RATE_FINISHED', 1, NULL);"
+                           "INSERT INTO preferences VALUES ('PEGORA_FIRST_TIME_HARD_DIALOG', 7, NULL);"
+                           "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 1, NULL);");
+    runImport();
+    EXPECT_EQ(store.getInt("APP_RATE_FINISHED", -9), 1);
+    EXPECT_FALSE(host.prefs.isFirstTimeHard());
+    EXPECT_TRUE(host.prefs.isSoundEffectsOn());
+}
+
+TEST_F(DatabaseMigrationTest, FileOnlyInTheAlternativeFolderIsCopiedImportedAndTheCopyDeleted) {
+    makeDatabase(altDir() / "pegoradyn", "INSERT INTO save_header VALUES (5, 'MEDIUM', 60, 4, 0, 0);");
+    const std::string original = readBytes(altDir() / "pegoradyn");
+    runImport();
+    EXPECT_TRUE(host.saves.HasFinishedBoard(PegoraDifficultyType::MEDIUM, 5));
+    EXPECT_FALSE(fs::exists(mainDb()));
+    EXPECT_EQ(readBytes(altDir() / "pegoradyn"), original) << "the old file is left as it was";
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - FILE FOUND IN ALTERNATIVE PATH"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - FILE COPY"));
+}
+
+TEST_F(DatabaseMigrationTest, WithoutAnAlternativeFolderOnlyTheDataFolderIsSearched) {
+    makeDatabase(altDir() / "pegoradyn", "");
+    runImport(/*withAlternative=*/false);
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    EXPECT_FALSE(fs::exists(mainDb()));
+}
+
+TEST_F(DatabaseMigrationTest, UnknownCodeInSaveRoundKeepsTheFileForTheNextStart) {
+    makeDatabase(mainDb(), "INSERT INTO save_header VALUES (1, 'EASY', 50, 5, 0, 0);"
+                           "INSERT INTO save_round VALUES (2, 'EASY', 0, 'ABCD');"
+                           "INSERT INTO save_round VALUES (2, 'Easy', 1, 'BCDA');"
+                           "INSERT INTO save_round VALUES (2, 'EASY', 2, 'CDAB');"
+                           "INSERT INTO preferences VALUES ('PEGORA_NUMBER_OF_MATCHES_FINISHED', 9, NULL);");
+    const std::string before = readBytes(mainDb());
+    for (int start = 0; start < 2; ++start) {
+        host.reports.clear();
+        runImport();
+        EXPECT_TRUE(lastHadError);
+        EXPECT_EQ(reportedCodes(), std::vector<std::string>{"DB_DYN_GET_DYN_BOARD_DATA"});
+        EXPECT_TRUE(log.containsError("ERROR: diffType error: Easy"));
+        EXPECT_TRUE(log.contains("BRISKO MIGRATION - HAD ERRORS, WILL NOT DELETE DB"));
+        EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardData: migrated 2"));
+        EXPECT_FALSE(host.prefs.IsDatabaseMigrated());
+        ASSERT_TRUE(fs::exists(mainDb()));
+        EXPECT_EQ(readBytes(mainDb()), before) << "the import must not write to the database";
+    }
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 0), "ABCD");
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 2), "") << "rows after the failing one are skipped";
+    EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 1)) << "the other tables still run";
+    EXPECT_EQ(host.prefs.GetPegoraOfMatchesFinished(), 9);
+}
+
+TEST_F(DatabaseMigrationTest, UnknownCodeInSaveHeaderStopsThatTableOnly) {
+    makeDatabase(mainDb(), "INSERT INTO save_header VALUES (1, 'EASY', 50, 5, 0, 0);"
+                           "INSERT INTO save_header VALUES (2, 'EXPERT', 50, 5, 0, 0);"
+                           "INSERT INTO save_header VALUES (3, 'EASY', 50, 5, 0, 0);"
+                           "INSERT INTO save_round VALUES (4, 'HARD', 0, 'A0BB');");
+    runImport();
+    EXPECT_TRUE(log.containsError("ERRO: diffType desconhecido EXPERT"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardHeaderData: migrated 2"));
+    EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 1));
+    EXPECT_FALSE(host.saves.HasFinishedBoard(EASY, 3));
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(HARD, 4, 0), "A0BB");
+    EXPECT_EQ(reportedCodes(), std::vector<std::string>{"DB_DYN_GET_DYN_BOARDHEADER_DATA"});
+    EXPECT_TRUE(fs::exists(mainDb()));
+    EXPECT_FALSE(host.prefs.IsDatabaseMigrated());
+}
+
+// Each case: a database that fails in some tables, which codes are reported in order, and whether
+// the file is kept (and the import left unmarked) for another attempt.
+struct FailureCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> codes;
+    bool keepsFile;
+};
+
+const char* kHeaderAndRoundOnly =
+    "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+    "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+    "CREATE TABLE save_round (board_seq_num INTEGER, diff_type TEXT, round_index INTEGER, target_colors TEXT);";
+
+const std::vector<std::string> kAllThree = {"DB_DYN_GET_DYN_BOARDHEADER_DATA", "DB_DYN_GET_DYN_BOARD_DATA",
+                                            "DB_DYN_GET_DYN_PREF_DATA"};
+
+const FailureCase kFailureCases[] = {
+    {"MissingPreferencesTable",
+     [](const fs::path& p) { makeDatabase(p, "INSERT INTO save_header VALUES (1, 'EASY', 9, 3, 0, 0);", kHeaderAndRoundOnly); },
+     {"DB_DYN_GET_DYN_PREF_DATA"}, false},
+    {"MissingSaveRoundTable",
+     [](const fs::path& p) {
+         makeDatabase(p, "",
+                      "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+                      "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+                      "CREATE TABLE preferences (pref_name TEXT, pref_value_int INTEGER, pref_value_text TEXT);");
+     },
+     {"DB_DYN_GET_DYN_BOARD_DATA"}, true},
+    {"TextInAnIntegerColumn",
+     [](const fs::path& p) { makeDatabase(p, "INSERT INTO save_header VALUES (1, 'EASY', 'fast', 3, 0, 0);"); },
+     {"DB_DYN_GET_DYN_BOARDHEADER_DATA"}, true},
+    {"NullRoundString",
+     [](const fs::path& p) { makeDatabase(p, "INSERT INTO save_round VALUES (1, 'EASY', 0, NULL);"); },
+     {"DB_DYN_GET_DYN_BOARD_DATA"}, true},
+    {"IntegerBeyond32Bits",
+     [](const fs::path& p) { makeDatabase(p, "INSERT INTO save_header VALUES (1, 'EASY', 5000000000, 3, 0, 0);"); },
+     {"DB_DYN_GET_DYN_BOARDHEADER_DATA"}, true},
+    {"RealInPreferenceValue",
+     [](const fs::path& p) { makeDatabase(p, "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 0.5, NULL);"); },
+     {"DB_DYN_GET_DYN_PREF_DATA"}, false},
+    {"NotADatabase",
+     [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << std::string(4096, 'x');
+     },
+     kAllThree, true},
+    {"EmptyFile", [](const fs::path& p) { std::ofstream(p, std::ios::binary).flush(); },
+     // An empty file reads as a database without tables.
+     kAllThree, true},
+    {"TruncatedDatabase",
+     [](const fs::path& p) {
+         std::string rows = "BEGIN;";
+         for (int i = 1; i <= 400; ++i)
+             rows += "INSERT INTO save_round VALUES (" + std::to_string(i) + ", 'EASY', 0, '" +
+                     std::string(200, 'A') + "');";
+         makeDatabase(p, rows + "COMMIT;");
+         // The header still announces the full page count, so SQLite rejects the whole file.
+         fs::resize_file(p, fs::file_size(p) / 2);
+     },
+     kAllThree, true},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DatabaseFailureTest : public DatabaseMigrationTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DatabaseFailureTest, FailingTablesAreReportedAndDecideTheFile) {
+    GetParam().make(mainDb());
+    runImport();
+    EXPECT_EQ(reportedCodes(), GetParam().codes);
+    for (const auto& r : host.reports) EXPECT_FALSE(r.message.empty()) << r.code;
+    EXPECT_EQ(fs::exists(mainDb()), GetParam().keepsFile);
+    EXPECT_EQ(host.prefs.IsDatabaseMigrated(), !GetParam().keepsFile);
+    EXPECT_EQ(lastHadError, GetParam().keepsFile);
+    for (const std::string& code : GetParam().codes)
+        EXPECT_TRUE(log.containsError(code + "   Error:")) << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DatabaseFailureTest, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseMigrationTest, ConnectionPathIsTheDataFolderFile) {
+    EXPECT_EQ(PegoraDatabaseMigration::GetDatabasePath("pegoradyn"), "URI=file:" + dataDir().string() + "/pegoradyn");
+}
+
+TEST_F(DatabaseMigrationTest, OpeningTwiceLogsTheLeakAndClosingAnotherConnectionIsNoted) {
+    makeDatabase(mainDb(), "");
+    PegoraDatabaseMigration migration(&host);
+    auto first = migration.OpenConnection(false);
+    auto second = migration.OpenConnection(true);
+    EXPECT_TRUE(log.containsError("PegoraDatabaseMigration OPEN_CONN_STATIC_DB_LEAK"));
+    migration.CloseConnection(std::move(first));
+    EXPECT_TRUE(log.contains("closeConnection DYNAM: Closed another connection (and not the lastConnection)"));
+    EXPECT_NE(migration.lastConnection, nullptr);
+    migration.CloseConnection(std::move(second));
+    EXPECT_EQ(migration.lastConnection, nullptr);
+    migration.CloseConnection(nullptr);
+    EXPECT_TRUE(host.reports.empty());
+}
+
+}  // namespace
