@@ -1,0 +1,150 @@
+// The engine's main loop: owns scenes, input, time, delayed calls, layout, events and drawing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Scene.h"
+#include "platform/InputEvents.h"
+#include "platform/Window.h"
+
+namespace engine {
+
+class Component;
+class View;
+struct DrawContext;
+
+// The running engine. Exactly one exists at a time (Engine::current()); views, components, Time,
+// Input and the scene shortcuts use it. It draws into and reads events from one platform window.
+//
+// runFrame() does, in order: poll the window's events → input state → event system (presses,
+// clicks, drags, typed text) → start() of new components → update() of every active component →
+// due delayed calls → deferred destroys → a pending screen switch → layout of dirty groups → draw,
+// only when something changed since the last draw (a visual change, input, resize or expose).
+// An idle frame allocates nothing. run() repeats runFrame at the target frame rate, sleeping with
+// the window's clock between frames (never spinning) until quit is requested (here, by a
+// QuitEvent, or by the installed platform::Device).
+class Engine {
+public:
+    explicit Engine(platform::Window& window);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine, or nullptr.
+    static Engine* current();
+    // The running engine; a programmer error (reported, then abort) when there is none.
+    static Engine& instance();
+
+    platform::Window& window() { return window_; }
+    platform::Renderer& renderer() { return window_.renderer(); }
+    SceneManager& scenes() { return scenes_; }
+    EventSystem& eventSystem() { return events_; }
+    InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
+
+    // Runs one frame (see above).
+    void runFrame();
+    // Runs frames at the target rate until quit is requested.
+    void run();
+    // Asks run() to stop after the current frame.
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const;
+
+    // Marks the output as needing a redraw at the end of this frame.
+    void requestRedraw() { redraw_ = true; }
+    // Whether a redraw is pending.
+    bool redrawRequested() const { return redraw_; }
+    // Queues a layout pass (set by layout changes; cheap when nothing is dirty).
+    void requestLayout() { layoutPending_ = true; }
+    // Number of frames drawn so far.
+    std::uint64_t drawCount() const { return drawCount_; }
+    // Runs the layout pass now (also done by runFrame); for code that needs rectangles at once.
+    void layoutNow();
+
+    // Output size in pixels.
+    Vec2 screenSize() const;
+    // Colour the output is cleared to before drawing.
+    Color clearColor() const { return clearColor_; }
+    void setClearColor(Color c);
+
+    // Time state (read through engine::Time).
+    double gameTime() const { return gameTime_; }
+    float deltaTime() const { return deltaTime_; }
+    double realTime() const;
+    std::uint64_t frameCount() const { return frameCount_; }
+    int targetFrameRate() const { return targetFps_; }
+    void setTargetFrameRate(int fps);
+    float maximumDeltaTime() const { return maxDelta_; }
+    void setMaximumDeltaTime(float s);
+
+    // Engine-internal bookkeeping used by views and components.
+    void scheduleCall(Component& owner, std::function<void()> fn, float seconds);
+    void cancelCalls(const Component& owner);
+    bool hasCalls(const Component& owner) const;
+    void queueStart(Component& c);
+    void queueDestroy(View& v);
+    void queueDestroy(Component& c);
+    void queueAwake(Component& c);
+    // Whether the awake of new components is being held back (a builder or a copy is running).
+    bool holdingAwakes() const { return awakeHold_ > 0; }
+    void holdAwakes() { ++awakeHold_; }
+    void releaseAwakes();
+    // Whether the draw pass is running (no tree changes allowed).
+    bool drawing() const { return drawing_; }
+
+private:
+    struct Call {
+        double due;
+        std::uint64_t seq;
+        std::shared_ptr<detail::Anchor> owner;
+        std::function<void()> fn;
+    };
+    void handleWindowEvents();
+    void runStarts();
+    void runUpdates();
+    void runCalls();
+    void runDestroys();
+    void draw();
+    void drawView(View& v, DrawContext& ctx);
+    void collectUpdatables(View& v);
+
+    platform::Window& window_;
+    SceneManager scenes_;
+    EventSystem events_;
+    InputState input_;
+    std::vector<platform::InputEvent> events_buffer_;
+    std::vector<Call> calls_;
+    std::vector<Call> dueCalls_;
+    std::vector<std::shared_ptr<detail::Anchor>> pendingStarts_;
+    std::vector<std::shared_ptr<detail::Anchor>> pendingAwakes_;
+    std::vector<std::shared_ptr<detail::Anchor>> startScratch_;
+    std::vector<Component*> updateList_;
+    std::vector<std::shared_ptr<detail::Anchor>> destroyViews_;
+    std::vector<std::shared_ptr<detail::Anchor>> destroyComponents_;
+    std::vector<const View*> drawRoots_;
+    Color clearColor_{0, 0, 0, 1};
+    double startReal_ = 0;
+    double lastFrameReal_ = 0;
+    double gameTime_ = 0;
+    float deltaTime_ = 0;
+    float maxDelta_ = 1.0f / 3.0f;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t drawCount_ = 0;
+    std::uint64_t callSeq_ = 0;
+    int targetFps_ = 60;
+    int awakeHold_ = 0;
+    int lastWidth_ = -1, lastHeight_ = -1;
+    bool redraw_ = true;
+    bool layoutPending_ = true;
+    bool quit_ = false;
+    bool drawing_ = false;
+};
+
+}  // namespace engine

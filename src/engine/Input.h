@@ -1,0 +1,80 @@
+// Per-frame touch and key state built from the backend's events, read like a phone engine's input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "platform/InputEvents.h"
+
+namespace engine {
+
+// Phase of a touch within the current frame.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger in the current frame (positions in screen pixels from the top-left).
+struct Touch {
+    std::int64_t fingerId = 0;
+    Vec2 position;       // where the finger is now
+    Vec2 deltaPosition;  // movement since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// Input of the running engine for the current frame, read from anywhere on the main thread.
+// Touches are listed in the order they began (touch 0 is the oldest finger still reported); the
+// mouse's left button arrives from the backend as finger 0. A touch that begins and ends between
+// two frames is still reported as Began in one frame and Ended in the next.
+class Input {
+public:
+    // Number of touches this frame (including those that ended this frame).
+    static int touchCount();
+    // Touch i (0-based); a default touch when out of range.
+    static Touch getTouch(int i);
+    // The touch of a finger id this frame, or nullptr.
+    static const Touch* touchById(std::int64_t fingerId);
+    // The back key (Escape on desktop) is held down this frame.
+    static bool backKey();
+    // The back key went down in this frame.
+    static bool backKeyDown();
+    // The back key went up in this frame.
+    static bool backKeyUp();
+    // A key went down (including auto-repeat) in this frame.
+    static bool keyDown(platform::Key key);
+};
+
+// The state behind Input, owned by the engine and fed once per frame.
+class InputState {
+public:
+    // Starts a frame: drops ended touches, turns this frame's events into touch phases and keys.
+    void beginFrame(const std::vector<platform::InputEvent>& events);
+    // Queues a touch sample as if the backend had sent it (for automation and tests).
+    void inject(const platform::TouchEvent& e) { injected_.push_back(e); }
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool backHeld() const { return backHeld_; }
+    bool backDown() const { return backDown_; }
+    bool backUp() const { return backUp_; }
+    bool keyDown(platform::Key key) const;
+    // Text typed this frame (UTF-8), for the focused input field.
+    const std::string& text() const { return text_; }
+    // Whether any event of this frame changed the touch or key state.
+    bool changed() const { return changed_; }
+
+private:
+    struct Pending {
+        std::int64_t fingerId;
+        std::vector<platform::TouchEvent> samples;  // not yet turned into phases
+    };
+    void feedTouch(const platform::TouchEvent& e);
+
+    std::vector<Touch> touches_;
+    std::vector<Pending> pending_;
+    std::vector<platform::TouchEvent> injected_;
+    std::vector<platform::Key> keysDown_;
+    std::string text_;
+    bool backHeld_ = false, backDown_ = false, backUp_ = false;
+    bool changed_ = false;
+};
+
+}  // namespace engine

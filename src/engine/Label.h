@@ -1,0 +1,96 @@
+// Text labels: UTF-8 text with colour markup, wrap, alignment, sizes, bold and best fit, drawn from
+// textures rasterised once per run and cached until the text or its geometry changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Graphic.h"
+#include "engine/TextLayout.h"
+#include "platform/Renderer.h"
+
+namespace engine {
+
+// A text label. text() returns the raw text with its markup; markup is drawn as colour, never as
+// characters. Sizes are in canvas units (scaled to pixels for rasterising). Each coloured run of
+// each line is rasterised once with renderer.renderText and cached on the label; the cache is
+// rebuilt only when the text, size, boldness, wrap width or scale changes. Colour and alpha
+// changes only change the tint.
+class Label : public Graphic {
+public:
+    Label() = default;
+    // A copy starts with an empty texture cache (textures are owned by one label).
+    Label(const Label& other);
+    ~Label() override;
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    // The text without markup.
+    std::string plainText() const { return stripMarkup(text_); }
+    // Font size in own units (default 40).
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    bool bold() const { return bold_; }
+    void setBold(bool on);
+    // Placement of the text block in the rectangle (default UpperLeft).
+    Alignment alignment() const { return alignment_; }
+    void setAlignment(Alignment a);
+    // Word wrap at the rectangle's width (default true).
+    bool wrap() const { return wrap_; }
+    void setWrap(bool on);
+    // Whether <color> markup is interpreted (default true).
+    bool richText() const { return richText_; }
+    void setRichText(bool on);
+    // Line distance as a multiple of the font's line height (default 1).
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float s);
+    // Best fit: shrink (or grow) the size within [min, max] so the text fits the rectangle.
+    bool bestFit() const { return bestFit_; }
+    void setBestFit(bool on, float minSize = 10, float maxSize = 40);
+    // The size the text is drawn at after best fit (own units); fontSize without best fit.
+    float resolvedFontSize() const;
+
+    // Width and height of the laid-out text in own units (at the resolved size).
+    Vec2 preferredSize() const;
+    // Number of times this label has rasterised runs (for tests and benchmarks).
+    int rasterizeCount() const { return rasterizeCount_; }
+    // The laid-out lines (after the last layout; laid out on demand).
+    const std::vector<TextLine>& lines() const;
+
+    void draw(DrawContext& ctx) override;
+    void onDestroy() override;
+
+private:
+    struct CachedRun {
+        platform::TextureId texture = 0;
+        float widthPx = 0;
+        float heightPx = 0;
+    };
+    void invalidateLayout();
+    void ensureLayout(platform::Renderer& r, float pixelScale) const;
+    void releaseTextures();
+
+    std::string text_;
+    float fontSize_ = 40;
+    bool bold_ = false;
+    Alignment alignment_ = Alignment::UpperLeft;
+    bool wrap_ = true;
+    bool richText_ = true;
+    float lineSpacing_ = 1;
+    bool bestFit_ = false;
+    float bestMin_ = 10, bestMax_ = 40;
+
+    // Layout cache (mutable: computed lazily by const readers and the draw pass).
+    mutable bool layoutValid_ = false;
+    mutable std::vector<TextLine> lines_;
+    mutable float layoutScale_ = 0;     // pixels per unit the layout was made for
+    mutable float layoutWidth_ = -1;    // wrap width (px) the layout was made for
+    mutable float resolvedSize_ = 40;   // size after best fit (own units)
+    mutable float lineHeightPx_ = 0;
+    mutable float ascentPx_ = 0;
+    mutable std::vector<std::vector<CachedRun>> textures_;
+    mutable platform::Renderer* textureOwner_ = nullptr;
+    mutable int rasterizeCount_ = 0;
+};
+
+}  // namespace engine
