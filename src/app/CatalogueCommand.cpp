@@ -1,0 +1,385 @@
+// The board catalogue commands: option parsing, service set-up, and generate/show/count/verify.
+#include "app/CatalogueCommand.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AssetTextResources.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/Services.h"
+#include "platform/StdRandom.h"
+#include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraGuessColorType.h"
+#include "rules/PegoraStaticBoardRawData.h"
+#include "tools/board_generator/PegoraBoardGenerator.h"
+#include "tools/board_generator/PegoraCatalogueVerifier.h"
+
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+constexpr std::string_view TOOL_HELP =
+    "Usage: pegora <command> [options]\n"
+    "\n"
+    "Board catalogue commands:\n"
+    "  generate  draw a run of random boards into a new file of the data folder\n"
+    "  show      print one board of the packaged catalogue with its palette\n"
+    "  count     print how many boards each level's catalogue holds\n"
+    "  verify    check the four packaged board files\n"
+    "\n"
+    "Run 'pegora <command> --help' for the options of a command.\n";
+
+constexpr std::string_view GENERATE_HELP =
+    "Usage: pegora generate --diff D [--count N] [--start S] [--seed X] [--data-dir DIR]\n"
+    "\n"
+    "Draws N random boards of level D numbered from S and writes them, one board line each, to\n"
+    "DIR/PEGORA_BOARDDATA_<D>_<n>.txt with the first n from 1 whose file does not exist yet.\n"
+    "\n"
+    "  --diff D        EASY, MEDIUM, HARD or INSANE\n"
+    "  --count N       how many boards (default 1)\n"
+    "  --start S       number of the first board (default 1)\n"
+    "  --seed X        seed of the random source (0..4294967295) for a repeatable run\n"
+    "  --data-dir DIR  data folder to write into (default: the app's data folder)\n";
+
+constexpr std::string_view SHOW_HELP =
+    "Usage: pegora show --diff D --board N [--assets DIR]\n"
+    "\n"
+    "Prints board N of level D: number, level, length, colour shift, the code with its colour\n"
+    "names and the board's palette.\n"
+    "\n"
+    "  --diff D        EASY, MEDIUM, HARD or INSANE\n"
+    "  --board N       board number, from 1\n"
+    "  --assets DIR    folder of the board files (default: the packaged assets folder)\n";
+
+constexpr std::string_view COUNT_HELP =
+    "Usage: pegora count [--diff D] [--assets DIR]\n"
+    "\n"
+    "Prints the number of boards of level D, or of every level.\n"
+    "\n"
+    "  --diff D        EASY, MEDIUM, HARD or INSANE (default: all four)\n"
+    "  --assets DIR    folder of the board files (default: the packaged assets folder)\n";
+
+constexpr std::string_view VERIFY_HELP =
+    "Usage: pegora verify [--assets DIR]\n"
+    "\n"
+    "Checks EASYBOARDDATA, MEDIUMBOARDDATA, HARDBOARDDATA and INSANEBOARDDATA: boards 1 to 200 in\n"
+    "order, the file's level in every line, code lengths of the level (boards 1-12 the shortest),\n"
+    "colour shifts in range, code colours from the board's palette, repetitions and empty holes\n"
+    "as the level allows. Exits with 1 when any file has a fault.\n"
+    "\n"
+    "  --assets DIR    folder of the board files (default: the packaged assets folder)\n";
+
+// Writes normal log lines to the command's output and error lines to its error stream.
+class StreamLog final : public platform::Log {
+public:
+    StreamLog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    void info(std::string_view line) override { out_ << line << '\n'; }
+    void error(std::string_view line) override { err_ << line << '\n'; }
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+// Restores the service table the caller had installed, whatever the command installed meanwhile.
+class ServicesRestorer {
+public:
+    ServicesRestorer() : saved_(platform::services()) {}
+    ~ServicesRestorer() { platform::services() = saved_; }
+    ServicesRestorer(const ServicesRestorer&) = delete;
+    ServicesRestorer& operator=(const ServicesRestorer&) = delete;
+
+private:
+    platform::Services saved_;
+};
+
+// A usage fault: printed with the command's name and a pointer to its help.
+struct UsageError {
+    std::string message;
+};
+
+// The options of one command line: "--name value" or "--name=value", each at most once.
+class Options {
+public:
+    Options(int argc, char** argv, int first, const std::set<std::string>& known) {
+        for (int i = first; i < argc; ++i) {
+            std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+            if (arg == "--help" || arg == "-h") {
+                help_ = true;
+                continue;
+            }
+            if (arg.substr(0, 2) != "--" || arg.size() == 2) {
+                throw UsageError{"unexpected argument '" + std::string(arg) + "'"};
+            }
+            std::string name(arg.substr(2));
+            std::optional<std::string> value;
+            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name.resize(eq);
+            }
+            if (known.count(name) == 0) throw UsageError{"unknown option '--" + name + "'"};
+            if (!value) {
+                if (i + 1 >= argc || argv[i + 1] == nullptr) throw UsageError{"option '--" + name + "' needs a value"};
+                value = argv[++i];
+            }
+            if (values_.count(name) != 0) throw UsageError{"option '--" + name + "' given twice"};
+            values_[name] = *value;
+        }
+    }
+
+    bool help() const { return help_; }
+    std::optional<std::string> get(const std::string& name) const {
+        auto it = values_.find(name);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+    std::string require(const std::string& name) const {
+        std::optional<std::string> value = get(name);
+        if (!value) throw UsageError{"option '--" + name + "' is required"};
+        return *value;
+    }
+
+private:
+    bool help_ = false;
+    std::map<std::string, std::string> values_;
+};
+
+const PegoraDifficultyType& parseDifficulty(const std::string& text) {
+    const PegoraDifficultyType* diff = PegoraDifficultyType::GetTypeFromCode(text);
+    if (diff == nullptr) throw UsageError{"unknown difficulty '" + text + "' (expected EASY, MEDIUM, HARD or INSANE)"};
+    return *diff;
+}
+
+std::uint32_t parseSeed(const std::string& text) {
+    std::uint32_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed, 10);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        throw UsageError{"seed '" + text + "' is not a whole number from 0 to 4294967295"};
+    }
+    return seed;
+}
+
+int parseBoardNumber(const std::string& text) {
+    int number = 0;
+    if (!PegoraParseDecimalInt(text, number) || number < 1) {
+        throw UsageError{"board number '" + text + "' is not a whole number from 1"};
+    }
+    return number;
+}
+
+// The packaged board files: --assets when given, else the app's assets folder.
+std::string assetFolder(const Options& options) {
+    const std::optional<std::string> given = options.get("assets");
+    std::optional<std::string> folder = platform::findAssetFolder(given ? *given : std::string_view{});
+    if (!folder) {
+        if (given) throw UsageError{"assets folder '" + *given + "' is not a folder"};
+        throw UsageError{"no assets folder found; pass --assets DIR"};
+    }
+    return *folder;
+}
+
+std::string colourName(const PegoraGuessColorType* colour) {
+    return colour == nullptr ? std::string("?") : std::string(colour->colorCode);
+}
+
+int runGenerate(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::string diff = options.require("diff");
+    parseDifficulty(diff);  // a usage error here rather than a refused run
+    std::optional<std::uint32_t> seed;
+    if (auto text = options.get("seed")) seed = parseSeed(*text);
+
+    platform::StdRandom random(seed);
+    platform::LocalFileSystem files(options.get("data-dir").value_or(platform::defaultDataFolder()));
+    if (!files.ready()) {
+        err << "pegora generate: data folder '" << files.dataFolder() << "' cannot be created\n";
+        return EXIT_FAILED;
+    }
+    platform::services().random = &random;
+    platform::services().files = &files;
+
+    PegoraBoardGenerator::LogGeneratorInitialized();
+    PegoraBoardGenerator generator;
+    generator.DiffOptionText = diff;
+    generator.BoardCountFieldText = options.get("count").value_or("");
+    generator.StartBoardIdFieldText = options.get("start").value_or("");
+    const PegoraBoardGeneratorResult result = generator.OnGeneratorBtnClick();
+    if (!result.ok) {
+        err << "pegora generate: " << result.error << '\n';
+        return EXIT_FAILED;
+    }
+    out << "wrote " << generator.BoardStringList.size() << " boards to " << result.filePath << '\n';
+    return EXIT_OK;
+}
+
+int runShow(const Options& options, std::ostream& out, std::ostream& err) {
+    const PegoraDifficultyType& diff = parseDifficulty(options.require("diff"));
+    const int boardId = parseBoardNumber(options.require("board"));
+    platform::AssetTextResources resources(assetFolder(options));
+    platform::services().resources = &resources;
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+
+    std::shared_ptr<const PegoraStaticBoardRawData> board;
+    try {
+        board = PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(boardId, diff);
+    } catch (const std::exception& e) {
+        err << "pegora show: board " << boardId << " of " << diff.diffCode << " is unreadable: " << e.what() << '\n';
+        return EXIT_FAILED;
+    }
+    if (!board) {
+        err << "pegora show: no board " << boardId << " in " << diff.diffCode << " (the catalogue holds "
+            << PegoraStaticBoardRawData::GetBoardCountByDiff(diff) << " boards)\n";
+        return EXIT_FAILED;
+    }
+
+    std::string codeChars;
+    std::string codeNames;
+    for (const PegoraGuessColorType* colour : board->targetColors) {
+        codeChars.push_back(colour->colorCharCode);
+        codeNames += (codeNames.empty() ? "" : " ") + colourName(colour);
+    }
+    std::string palette;
+    for (int i = 1; i <= diff.diffColorNumber; ++i) {
+        const PegoraGuessColorType* colour = PegoraGuessColorType::GetValidPinByOrdinalSeq(board->shiftNum + i, &diff);
+        if (!palette.empty()) palette += ' ';
+        palette += colour == nullptr ? std::string("?") : colourName(colour) + "(" + colour->colorCharCode + ")";
+    }
+    out << "board:      " << board->boardId << '\n'
+        << "difficulty: " << board->diffType->diffCode << '\n'
+        << "length:     " << board->targetCount << '\n'
+        << "shift:      " << board->shiftNum << '\n'
+        << "code:       " << codeChars << " (" << codeNames << ")\n"
+        << "palette:    " << palette << '\n';
+    return EXIT_OK;
+}
+
+int runCount(const Options& options, std::ostream& out, std::ostream&) {
+    std::vector<const PegoraDifficultyType*> levels(PegoraDifficultyType::values.begin(),
+                                                    PegoraDifficultyType::values.end());
+    if (auto diff = options.get("diff")) levels = {&parseDifficulty(*diff)};
+    platform::AssetTextResources resources(assetFolder(options));
+    platform::services().resources = &resources;
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+    for (const PegoraDifficultyType* diff : levels) {
+        out << diff->diffCode << ' ' << PegoraStaticBoardRawData::GetBoardCountByDiff(*diff) << '\n';
+    }
+    return EXIT_OK;
+}
+
+int runVerify(const Options& options, std::ostream& out, std::ostream& err) {
+    const std::string folder = assetFolder(options);
+    platform::AssetTextResources resources(folder);
+    bool allOk = true;
+    for (const PegoraDifficultyType* diff : PegoraDifficultyType::values) {
+        const std::string name = PegoraStaticBoardRawData::GetBoardDataFilenameForKey(diff->diffCode);
+        const std::optional<std::string> text = resources.loadText(name);
+        if (!text) {
+            err << name << ": missing in " << folder << '\n';
+            allOk = false;
+            continue;
+        }
+        const PegoraCatalogueReport report = PegoraCatalogueVerifier::VerifyBoardFileText(
+            *diff, *text, PegoraCatalogueVerifier::SHIPPED_BOARD_COUNT);
+        if (report.ok()) {
+            out << name << ": " << report.boardCount << " boards, ok\n";
+        } else {
+            allOk = false;
+            err << name << ": " << report.problems.size() << " fault(s) in " << report.boardCount << " boards\n";
+            for (const PegoraCatalogueProblem& problem : report.problems) {
+                err << "  " << name;
+                if (problem.lineNumber > 0) err << ':' << problem.lineNumber;
+                err << ": " << problem.message << '\n';
+            }
+        }
+    }
+    return allOk ? EXIT_OK : EXIT_FAILED;
+}
+
+struct Command {
+    std::string_view name;
+    std::string_view help;
+    std::set<std::string> options;
+    int (*run)(const Options&, std::ostream&, std::ostream&);
+};
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"generate", GENERATE_HELP, {"diff", "count", "start", "seed", "data-dir"}, &runGenerate},
+        {"show", SHOW_HELP, {"diff", "board", "assets"}, &runShow},
+        {"count", COUNT_HELP, {"diff", "assets"}, &runCount},
+        {"verify", VERIFY_HELP, {"assets"}, &runVerify},
+    };
+    return table;
+}
+
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : commands()) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool isCatalogueCommand(int argc, char** argv) {
+    return argc >= 2 && argv[1] != nullptr && findCommand(argv[1]) != nullptr;
+}
+
+int runCatalogueCommand(int argc, char** argv) { return runCatalogueCommand(argc, argv, std::cout, std::cerr); }
+
+int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    if (argc < 2 || argv[1] == nullptr) {
+        err << TOOL_HELP;
+        return EXIT_USAGE;
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        if (name == "help" && argc >= 3 && argv[2] != nullptr) {
+            if (const Command* command = findCommand(argv[2])) {
+                out << command->help;
+                return EXIT_OK;
+            }
+            err << "pegora: unknown command '" << argv[2] << "'\n\n" << TOOL_HELP;
+            return EXIT_USAGE;
+        }
+        out << TOOL_HELP;
+        return EXIT_OK;
+    }
+    const Command* command = findCommand(name);
+    if (command == nullptr) {
+        err << "pegora: unknown command '" << name << "'\n\n" << TOOL_HELP;
+        return EXIT_USAGE;
+    }
+
+    ServicesRestorer restorer;
+    StreamLog log(out, err);
+    platform::services().log = &log;
+    try {
+        const Options options(argc, argv, 2, command->options);
+        if (options.help()) {
+            out << command->help;
+            return EXIT_OK;
+        }
+        const int code = command->run(options, out, err);
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        return code;
+    } catch (const UsageError& e) {
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        err << "pegora " << command->name << ": " << e.message << "\nRun 'pegora " << command->name
+            << " --help' for its options.\n";
+        return EXIT_USAGE;
+    } catch (const std::exception& e) {
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        err << "pegora " << command->name << ": " << e.what() << '\n';
+        return EXIT_FAILED;
+    }
+}
