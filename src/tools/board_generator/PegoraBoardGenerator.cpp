@@ -225,11 +225,11 @@ PegoraBoardGeneratorResult PegoraBoardGenerator::GenerateBoardsFile(const std::v
 }
 
 std::string PegoraBoardGenerator::GetBoardMainHeaderSaveFilename(const PegoraDifficultyType& diff) {
-    platform::FileSystem& files = *platform::services().files;
-    const std::string folder = files.dataFolder();
+    const platform::FileSystem* files = platform::services().files;
+    const std::string folder = files != nullptr ? files->dataFolder() : std::string();
     std::string name;
     for (std::int64_t n = 1;; ++n) {
         name = "/PEGORA_BOARDDATA_" + std::string(diff.diffCode) + "_" + std::to_string(n) + ".txt";
-        if (!files.exists(folder + name)) return name;
+        if (files == nullptr || !files->exists(folder + name)) return name;
     }
 }
