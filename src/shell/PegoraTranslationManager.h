@@ -93,6 +93,11 @@ public:
     std::string_view GetToastMessage(PegoraToastMessageType msgType) const;
 
 private:
-    // Index of the text column for the hub's language: 0 English, 1 Spanish, 2 Portuguese.
-    int column() const;
+    // The hub state the texts depend on; each is safe without a hub or a match.
+    // The hub's selectedLang (EN without a hub).
+    const PegoraLanguageType* hubLang() const;
+    // The hub's selectedDiff (nullptr without a hub).
+    const PegoraDifficultyType* hubDiff() const;
+    // Code length of the current match's board (0 without a match).
+    int hubTargetCount() const;
 };
