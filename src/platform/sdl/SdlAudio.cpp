@@ -1,0 +1,145 @@
+// SdlAudio: device set-up, WAV loading and conversion, a mixer of one clip per source.
+#include "platform/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Services.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '\0'; });
+}
+
+}  // namespace
+
+class SdlAudio::Source final : public AudioSource {
+public:
+    explicit Source(SdlAudio& owner) : owner_(owner) {
+        if (owner_.device_) SDL_LockAudioDevice(owner_.device_);
+        owner_.voices_.push_back(&voice_);
+        if (owner_.device_) SDL_UnlockAudioDevice(owner_.device_);
+    }
+    ~Source() override {
+        if (owner_.device_) SDL_LockAudioDevice(owner_.device_);
+        owner_.voices_.erase(std::remove(owner_.voices_.begin(), owner_.voices_.end(), &voice_), owner_.voices_.end());
+        if (owner_.device_) SDL_UnlockAudioDevice(owner_.device_);
+    }
+    void setClip(std::string_view name) override { name_ = std::string(name); }
+    std::string clip() const override { return name_; }
+    void play() override {
+        auto samples = owner_.clip(name_);
+        if (!owner_.device_) return;
+        SDL_LockAudioDevice(owner_.device_);
+        voice_.clip = std::move(samples);  // replaces (cuts) the sound in progress
+        voice_.position = 0;
+        voice_.playing = voice_.clip != nullptr;
+        SDL_UnlockAudioDevice(owner_.device_);
+    }
+    void stop() override {
+        if (!owner_.device_) return;
+        SDL_LockAudioDevice(owner_.device_);
+        voice_.playing = false;
+        SDL_UnlockAudioDevice(owner_.device_);
+    }
+
+private:
+    SdlAudio& owner_;
+    std::string name_;
+    Voice voice_;
+};
+
+SdlAudio::SdlAudio(std::string soundDir) : soundDir_(std::move(soundDir)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        platform::log().info(std::string("No audio available, sounds are off: ") + SDL_GetError());
+        return;
+    }
+    initialised_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = 1024;
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware wants, the mixer sees one format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (!device_) {
+        platform::log().info(std::string("No audio device, sounds are off: ") + SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::unique_ptr<AudioSource> SdlAudio::createSource() { return std::make_unique<Source>(*this); }
+
+std::shared_ptr<const SdlAudio::Samples> SdlAudio::clip(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    std::shared_ptr<const Samples> result;
+    if (!isPlainName(name)) {
+        platform::log().error("Sound name refused (not a plain name): \"" + name + "\"");
+    } else {
+        const std::string path = soundDir_ + "/" + name + ".wav";
+        SDL_AudioSpec wav{};
+        Uint8* data = nullptr;
+        Uint32 length = 0;
+        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
+            platform::log().error("Sound file missing or unreadable: " + path + " (" + SDL_GetError() + ")");
+        } else {
+            SDL_AudioCVT cvt;
+            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
+                platform::log().error("Sound format not supported: " + path + " (" + SDL_GetError() + ")");
+            } else {
+                std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+                std::memcpy(buffer.data(), data, length);
+                cvt.buf = buffer.data();
+                cvt.len = static_cast<int>(length);
+                if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+                    platform::log().error("Sound conversion failed: " + path + " (" + SDL_GetError() + ")");
+                } else {
+                    const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+                    auto samples = std::make_shared<Samples>(bytes / sizeof(Sint16));
+                    std::memcpy(samples->data(), buffer.data(), samples->size() * sizeof(Sint16));
+                    result = std::move(samples);
+                }
+            }
+            SDL_FreeWAV(data);
+        }
+    }
+    clips_.emplace(name, result);
+    return result;
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int len) {
+    std::memset(stream, 0, static_cast<std::size_t>(len));
+    static_cast<SdlAudio*>(self)->mix(reinterpret_cast<Sint16*>(stream), static_cast<std::size_t>(len) / sizeof(Sint16));
+}
+
+// Runs on SDL's audio thread with the device locked, so voices_ cannot change meanwhile.
+void SdlAudio::mix(Sint16* out, std::size_t samples) {
+    for (Voice* v : voices_) {
+        if (!v->playing || !v->clip) continue;
+        const Samples& clip = *v->clip;
+        const std::size_t n = std::min(samples, clip.size() - std::min(v->position, clip.size()));
+        for (std::size_t i = 0; i < n; ++i) {
+            const int mixed = out[i] + clip[v->position + i];
+            out[i] = static_cast<Sint16>(std::clamp(mixed, -32768, 32767));
+        }
+        v->position += n;
+        if (v->position >= clip.size()) v->playing = false;
+    }
+}
+
+}  // namespace platform::sdl

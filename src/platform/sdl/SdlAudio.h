@@ -1,0 +1,51 @@
+// platform::Audio on an SDL audio device: WAV clips converted once, mixed in the device callback.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+
+namespace platform::sdl {
+
+// Opens the default output device (44.1 kHz, 16-bit stereo). Without a device (CI, dummy driver)
+// it logs once and its sources stay silent. Clips are read from <soundDir>/<name>.wav on first use,
+// converted to the device format and kept for the run. Sources must not outlive this object.
+class SdlAudio final : public Audio {
+public:
+    explicit SdlAudio(std::string soundDir);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    std::unique_ptr<AudioSource> createSource() override;
+    // Whether an output device is open.
+    bool hasDevice() const { return device_ != 0; }
+
+private:
+    class Source;
+    using Samples = std::vector<Sint16>;  // interleaved stereo
+    // Playback state of one source, read by the audio thread under the device lock.
+    struct Voice {
+        std::shared_ptr<const Samples> clip;
+        std::size_t position = 0;
+        bool playing = false;
+    };
+
+    static void callback(void* self, Uint8* stream, int len);
+    void mix(Sint16* out, std::size_t samples);
+    std::shared_ptr<const Samples> clip(const std::string& name);
+
+    std::string soundDir_;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+    bool initialised_ = false;
+    std::map<std::string, std::shared_ptr<const Samples>> clips_;  // null: failed (logged once)
+    std::vector<Voice*> voices_;
+};
+
+}  // namespace platform::sdl

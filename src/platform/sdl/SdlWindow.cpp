@@ -1,0 +1,198 @@
+// SdlWindow: window and renderer set-up, SDL events turned into platform input events; the clock.
+#include "platform/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Services.h"
+
+namespace platform::sdl {
+namespace {
+
+Key keyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_TAB: return Key::Tab;
+        default: return Key::Other;
+    }
+}
+
+}  // namespace
+
+SdlFrameClock::SdlFrameClock()
+    : start_(SDL_GetPerformanceCounter()), frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+double SdlFrameClock::nowSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
+}
+
+void SdlFrameClock::sleepFor(double seconds) {
+    if (!(seconds > 0)) return;
+    const int ms = static_cast<int>(std::clamp(std::lround(seconds * 1000.0), 1L, 10000L));
+    // Returns as soon as an event is queued; the event stays queued for the next pollEvents.
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std::string& error) {
+    // Mouse and touch stay separate: no synthetic touches from the mouse or the reverse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    const int width = std::clamp(options.width, 64, 16384), height = std::clamp(options.height, 64, 16384);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+    if (!w->sdlRenderer_) {
+        platform::log().info(std::string("No accelerated renderer (") + SDL_GetError() + "), using software");
+        w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->sdlRenderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    SdlRenderer::Config config = options.renderer;
+    config.offscreenFrame = true;
+    w->renderer_ = std::make_unique<SdlRenderer>(w->sdlRenderer_, config);
+    SDL_StopTextInput();  // SDL starts with text input on; the app turns it on for input fields
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::setTextInputActive(bool active) {
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlWindow::toPixels(float wx, float wy, float& px, float& py) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
+    px = ww > 0 ? wx * static_cast<float>(dw) / static_cast<float>(ww) : wx;
+    py = wh > 0 ? wy * static_cast<float>(dh) / static_cast<float>(wh) : wy;
+}
+
+std::int64_t SdlWindow::fingerNumber(SDL_FingerID id, bool release) {
+    auto it = fingers_.find(id);
+    std::int64_t n;
+    if (it == fingers_.end()) {
+        n = nextFinger_++;
+        if (!release) fingers_.emplace(id, n);
+    } else {
+        n = it->second;
+        if (release) fingers_.erase(it);
+    }
+    if (fingers_.empty()) nextFinger_ = 1;
+    return n;
+}
+
+void SdlWindow::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) translate(e, out);
+}
+
+void SdlWindow::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: out.emplace_back(QuitEvent{}); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down == mouseDown_) break;  // a second press without release (lost focus) is ignored
+            mouseDown_ = down;
+            TouchEvent t;
+            t.fingerId = 0;
+            t.phase = down ? TouchPhase::Began : TouchPhase::Ended;
+            toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), t.x, t.y);
+            lastMouseX_ = t.x;
+            lastMouseY_ = t.y;
+            out.emplace_back(t);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            TouchEvent t;
+            t.fingerId = 0;
+            t.phase = TouchPhase::Moved;
+            toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), t.x, t.y);
+            lastMouseX_ = t.x;
+            lastMouseY_ = t.y;
+            out.emplace_back(t);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            TouchEvent t;
+            t.fingerId = fingerNumber(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+            t.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                               : TouchPhase::Moved;
+            // Finger positions are normalised to the window; scale to drawable pixels.
+            t.x = e.tfinger.x * static_cast<float>(renderer_->outputWidth());
+            t.y = e.tfinger.y * static_cast<float>(renderer_->outputHeight());
+            out.emplace_back(t);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyEvent k;
+            k.key = keyOf(e.key.keysym.sym);
+            k.down = e.type == SDL_KEYDOWN;
+            k.repeat = e.key.repeat != 0;
+            out.emplace_back(k);
+            break;
+        }
+        case SDL_TEXTINPUT: out.emplace_back(TextEvent{e.text.text}); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.emplace_back(ResizeEvent{renderer_->outputWidth(), renderer_->outputHeight()});
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED: out.emplace_back(ExposeEvent{}); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // A drag that loses the window must not stay pressed forever.
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        out.emplace_back(TouchEvent{0, TouchPhase::Canceled, lastMouseX_, lastMouseY_});
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,75 @@
+// platform::Window on a desktop SDL window: phone-shaped, high-DPI aware, mouse as finger 0.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace platform::sdl {
+
+// The loop's clock on SDL's performance counter. sleepFor waits on SDL's event queue, so a touch or
+// key ends the sleep at once and an idle app uses no CPU between frames.
+class SdlFrameClock final : public FrameClock {
+public:
+    SdlFrameClock();
+    double nowSeconds() const override;
+    void sleepFor(double seconds) override;
+
+private:
+    Uint64 start_;
+    double frequency_;
+};
+
+// Settings of the window.
+struct SdlWindowOptions {
+    int width = 540;   // window size in screen coordinates (pixels on a normal-DPI screen)
+    int height = 960;
+    std::string title = "Pegora";
+    bool vsync = true;
+    SdlRenderer::Config renderer;  // offscreenFrame is forced on so screenshots always work
+};
+
+// One resizable window with a hardware renderer (software when none is available). Mouse and
+// touch positions are delivered in drawable pixels, the renderer's output space.
+class SdlWindow final : public Window {
+public:
+    // Opens the window; on failure returns null and sets error (e.g. no display available).
+    static std::unique_ptr<SdlWindow> open(const SdlWindowOptions& options, std::string& error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void pollEvents(std::vector<InputEvent>& out) override;
+    Renderer& renderer() override { return *renderer_; }
+    FrameClock& clock() override { return clock_; }
+    void setTextInputActive(bool active) override;
+
+    SDL_Window* sdlWindow() const { return window_; }
+    // The concrete renderer (pixel readback for screenshots and tests).
+    SdlRenderer& sdlRenderer() { return *renderer_; }
+
+private:
+    SdlWindow() = default;
+    void translate(const SDL_Event& e, std::vector<InputEvent>& out);
+    // Window coordinates to drawable pixels (differs on high-DPI screens).
+    void toPixels(float wx, float wy, float& px, float& py) const;
+    std::int64_t fingerNumber(SDL_FingerID id, bool release);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    SdlFrameClock clock_;
+    bool mouseDown_ = false;
+    float lastMouseX_ = 0, lastMouseY_ = 0;  // in pixels, for a drag cancelled by focus loss
+    std::map<SDL_FingerID, std::int64_t> fingers_;  // real fingers numbered from 1 (the mouse is 0)
+    std::int64_t nextFinger_ = 1;
+};
+
+}  // namespace platform::sdl
