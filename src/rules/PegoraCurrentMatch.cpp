@@ -1,8 +1,11 @@
 // The match in progress: rounds, and storing/rebuilding a single-player game in progress.
 #include "rules/PegoraCurrentMatch.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "platform/Services.h"
 #include "rules/PegoraInterMatchManager.h"
 
 namespace {
@@ -57,7 +60,14 @@ void PegoraCurrentMatch::SaveMatchCurrentRoundOnly() {
 void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId) {
     PegoraBoardProgress& progress = pegoraGame.GetBoardProgress();
     const int storedCount = progress.GetCurrentBoardRoundCount(selectedDiff, boardId);
-    for (int k = 0; k < storedCount; ++k) {
+    // No real game reaches this many rounds; a larger count comes from a damaged store, and walking
+    // billions of missing round keys would freeze the app. Read only the rounds a game could have.
+    constexpr int kMaxStoredRounds = 1000;
+    if (storedCount > kMaxStoredRounds) {
+        platform::log().error("ERROR stored round count out of range: " + std::to_string(storedCount));
+    }
+    const int readCount = std::min(storedCount, kMaxStoredRounds);
+    for (int k = 0; k < readCount; ++k) {
         const std::string stored = progress.GetCurrentBoardStr(selectedDiff, boardId, k);
         auto round = PegoraMatchRoundGuess::BuildExistingRound(k, stored, boardRawData->targetCount);
         if (PegoraInterMatchManager::IsValidRoundForDiff(*round, selectedDiff)) {

@@ -145,6 +145,16 @@ TEST_F(CurrentMatchTest, DroppedRoundsAreDeletedAndLowerTheCountByOneInAll) {
     EXPECT_TRUE(p.strs.contains(p.R(D::EASY, 2, 2)));
 }
 
+TEST_F(CurrentMatchTest, DamagedHugeRoundCountIsReadOnlyUpToAPlayableLimit) {
+    auto& p = host.progress;
+    p.SetCurrentBoardRoundCount(D::EASY, 3, 2000000000);
+    p.SetCurrentBoardStr(D::EASY, 3, 0, "ABCD");
+    PegoraCurrentMatch match(host, Board(3));
+    match.PopulateBoardData(D::EASY, 3);  // must return promptly
+    ASSERT_EQ(match.rounds.size(), 1u);
+    EXPECT_EQ(match.rounds[0]->GetRoundString(), "ABCD");
+}
+
 TEST_F(CurrentMatchTest, NothingStoredForABoardWithoutNumber) {
     PegoraCurrentMatch match(host, Board(-1));
     match.StartNewRound();
