@@ -33,6 +33,7 @@ public:
     // ---- Difficulty names and help dialog ----
     // Lower-case name of the level ("medium", "médio"); empty for a null level.
     std::string_view GetDiffText(const PegoraDifficultyType* diff) const;
+    std::string_view GetDiffText(const PegoraDifficultyType& diff) const { return GetDiffText(&diff); }
     // Title (level name in the language's phrasing) or body of the match screen's help dialog,
     // for the hub's selectedDiff.
     std::string GetHelpMsg(bool isTitle) const;
@@ -55,6 +56,9 @@ public:
     // Why the open round cannot be finished; empty for FINISHABLE_OK, an unknown or null status.
     // The "put all pins" message names the current match's code length (0 without a match).
     std::string GetFinishBtnMessage(const PegoraRoundFinishableType* status) const;
+    std::string GetFinishBtnMessage(const PegoraRoundFinishableType& status) const {
+        return GetFinishBtnMessage(&status);
+    }
     std::string_view GetTurnText(bool isYourTurn) const;
 
     // ---- End panel ----

@@ -256,6 +256,7 @@ TEST_F(PegoraTranslationManagerTest, DifficultyNames) {
         EXPECT_EQ(texts().GetDiffText(c.diff), c.pt);
     }
     EXPECT_EQ(texts().GetDiffText(nullptr), "");
+    EXPECT_EQ(texts().GetDiffText(PegoraDifficultyType::MEDIUM), "médio");
 }
 
 TEST_F(PegoraTranslationManagerTest, PluralsOfRoundsAndCounters) {
@@ -315,6 +316,10 @@ TEST_F(PegoraTranslationManagerTest, FinishMessagesNameTheCurrentCodeLength) {
         {PT, &PegoraRoundFinishableType::FINISHABLE_OK, 5, ""},
         {EN, nullptr, 5, ""},
     };
+    // The rules hand the status over by reference.
+    set(EN, PegoraDifficultyType::HARD, 6);
+    EXPECT_EQ(texts().GetFinishBtnMessage(PegoraRoundFinishableType::NOT_FINISHABLE_GUESS_NOT_SET),
+              "Put all 6 guesses first!");
     for (const Case& c : cases) {
         set(c.lang, PegoraDifficultyType::EASY, c.targetCount);
         EXPECT_EQ(texts().GetFinishBtnMessage(c.status), c.expected)
