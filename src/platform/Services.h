@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/Analytics.h"
+#include "platform/Audio.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/FileSystem.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Random.h"
@@ -24,6 +26,8 @@ struct Services {
     PreferenceStore* prefs = nullptr;
     EngineAnalytics* engineAnalytics = nullptr;
     EventAnalytics* eventAnalytics = nullptr;
+    Audio* audio = nullptr;      // makes the sound manager's audio source
+    HttpClient* http = nullptr;  // the match server's transport; poll() is driven by the main loop
 };
 
 // The installed services. Single-threaded use only (the main thread).
