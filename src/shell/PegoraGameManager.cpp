@@ -31,6 +31,14 @@ constexpr std::size_t kEventNameCut = 30;
 constexpr std::size_t kMessageCut = 95;
 constexpr double kStarListClearDelaySec = 0.3;
 
+// "ERROR <service short name in lower case>: <message>", the log line of a failing service.
+void logServiceFailure(const platform::EventAnalytics& service, const std::exception& e) {
+    std::string shortName = service.shortName();
+    std::transform(shortName.begin(), shortName.end(), shortName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    platform::log().error("ERROR " + shortName + ": " + e.what());
+}
+
 }  // namespace
 
 struct PegoraGameManager::ReadinessLink {
@@ -189,7 +197,7 @@ void PegoraGameManager::StartAnalyticsReadinessCheck() {
             }
         });
     } catch (const std::exception& e) {
-        platform::log().error("ERROR " + service->shortName() + ": " + e.what());
+        logServiceFailure(*service, e);
     }
 }
 
@@ -204,10 +212,7 @@ void PegoraGameManager::sendToEventService(std::string_view name, std::string_vi
             service->logEvent(name);
         }
     } catch (const std::exception& e) {
-        std::string shortName = service->shortName();
-        std::transform(shortName.begin(), shortName.end(), shortName.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        platform::log().error("ERROR " + shortName + ": " + e.what());
+        logServiceFailure(*service, e);
     }
 }
 
