@@ -1,6 +1,8 @@
 // Board progress records in the preference store.
 #include "persistence/PegoraSaveGameManager.h"
 
+#include <algorithm>
+
 #include "persistence/PegoraPersistenceHost.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
@@ -141,7 +143,7 @@ void PegoraSaveGameManager::DeleteBoardStr(const PegoraDifficultyType& diff, std
 }
 
 void PegoraSaveGameManager::ResetCurrentBoardData(const PegoraDifficultyType& diff, std::int32_t boardId) {
-    const std::int32_t count = GetCurrentBoardRoundCount(diff, boardId);
+    const std::int32_t count = std::min(GetCurrentBoardRoundCount(diff, boardId), std::int32_t(kMaxStoredRounds));
     for (std::int32_t k = 0; k < count; ++k) DeleteBoardStr(diff, boardId, k);
     removeKey(BoardKey(CURRENT_BOARD_TIME, diff, boardId));
     removeKey(BoardKey(CURRENT_BOARD_ROUND, diff, boardId));

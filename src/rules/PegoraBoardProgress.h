@@ -12,6 +12,10 @@ class PegoraBoardProgress {
 public:
     virtual ~PegoraBoardProgress() = default;
 
+    // No real game reaches this many rounds; a larger stored count comes from a damaged store, and
+    // walking billions of missing round keys would freeze the app, so readers and cleaners stop here.
+    static constexpr int kMaxStoredRounds = 1000;
+
     // True when the stored current time is above 0 (a game in progress exists).
     virtual bool HasOnGoingBoard(const PegoraDifficultyType& diff, int boardId) = 0;
     // Seconds played in the game in progress; -1 when none is stored.

@@ -60,9 +60,7 @@ void PegoraCurrentMatch::SaveMatchCurrentRoundOnly() {
 void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId) {
     PegoraBoardProgress& progress = pegoraGame.GetBoardProgress();
     const int storedCount = progress.GetCurrentBoardRoundCount(selectedDiff, boardId);
-    // No real game reaches this many rounds; a larger count comes from a damaged store, and walking
-    // billions of missing round keys would freeze the app. Read only the rounds a game could have.
-    constexpr int kMaxStoredRounds = 1000;
+    constexpr int kMaxStoredRounds = PegoraBoardProgress::kMaxStoredRounds;
     if (storedCount > kMaxStoredRounds) {
         platform::log().error("ERROR stored round count out of range: " + std::to_string(storedCount));
     }

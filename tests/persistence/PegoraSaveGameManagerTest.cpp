@@ -108,6 +108,15 @@ TEST_F(SaveGameManagerTest, ResetWithRoundCountZeroDeletesNoRound) {
     EXPECT_FALSE(saves.HasOnGoingBoard(EASY, 4));
 }
 
+TEST_F(SaveGameManagerTest, ResetWithDamagedHugeRoundCountFinishesAndEndsTheGame) {
+    saves.SetCurrentBoardTimeInSec(EASY, 4, 50);
+    saves.SetCurrentBoardRoundCount(EASY, 4, 2000000000);
+    saves.SetCurrentBoardStr(EASY, 4, 0, "ABCD");
+    saves.ResetCurrentBoardData(EASY, 4);  // must return promptly
+    EXPECT_FALSE(store.hasKey("CURRENT_BOARD_EASY4_0"));
+    EXPECT_FALSE(saves.HasOnGoingBoard(EASY, 4));
+}
+
 TEST_F(SaveGameManagerTest, WinningTheLastUnfinishedBoardReportsTheLevelEveryTime) {
     host.boardCount = 3;
     saves.SetBoardAsFinished(EASY, 1);
