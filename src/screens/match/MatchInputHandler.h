@@ -1,0 +1,98 @@
+// The match screen's touch reader: turns the first touch into taps, drags and drops on pins.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class View;
+}  // namespace engine
+
+// A component of the match screen (the controller's InputHandler layout reference). Every frame
+// it reads the first touch and records what it saw; the match screen reads these fields, acts on
+// them (MatchPinMoves) and clears them with CleanTouchObjects. It changes no pin and no model.
+//
+// A pin is a view carrying an AvailablePinControl, or a RoundPinControl whose IsCurrentRoundPin()
+// holds; a hit on a child of such a view (its hole or pin image) counts as the pin itself. An
+// element whose nearest canvas is tagged "UI" blocks the point: one such element anywhere under
+// the point makes it count as covered, even below a pin. A tap is a touch that begins and ends on
+// the same pin within SIMPLE_CLICK_TIME; a touch held on a non-empty pin for
+// SIMPLE_CLICK_TIME + 0.03 s becomes a drag, moved or not. Further fingers are ignored.
+class MatchInputHandler : public engine::Component {
+public:
+    // Longest touch, in seconds, that counts as a tap.
+    static constexpr float SIMPLE_CLICK_TIME = 0.2f;
+    // Delay after the touch begins at which a held pin becomes a drag.
+    static constexpr float DRAG_CHECK_DELAY = SIMPLE_CLICK_TIME + 0.03f;
+    // Tag of overlay canvases whose elements shield the board.
+    static constexpr const char* BLOCKING_CANVAS_TAG = "UI";
+
+    // Position of the present touch, screen pixels.
+    engine::Vec2 mTouchCurrentScreenPos{};
+    // The pin under the finger when the touch began.
+    engine::Ref<engine::View> StartedTouchObject;
+    // The pin under the finger when the touch ended (for a drop: the hole it ended on).
+    engine::Ref<engine::View> FinishedTouchObject;
+    // The pin of a recognised tap, until the match screen handles it.
+    engine::Ref<engine::View> SimpleTouchObject;
+    // The touch began over an interface element.
+    bool startTouchOverObject = false;
+    // Game time at which StartedTouchObject was taken.
+    float startTouchTime = 0.0f;
+    // Game time at which the tap was recognised.
+    float SimpleTouchTime = 0.0f;
+    // A drag runs.
+    bool isDraggingPin = false;
+    // A drag has ended and its drop waits for the match screen.
+    bool isPendingDraggingAction = false;
+    // Finger position during a drag, screen pixels.
+    engine::Vec2 DragPosition{};
+    // The hole of the open round under the finger during a drag.
+    engine::Ref<engine::View> DragDestinyObjObject;
+
+    // Clears the three touch objects and the pending drop; called by the match screen once it has
+    // handled a tap or a drop.
+    void CleanTouchObjects();
+    // Reads the first touch of this frame and runs the begin/end steps.
+    void UpdateCheckTouches();
+    // The first touch of this frame, or false when there is none.
+    bool GetFirstTouch(engine::Touch& out) const;
+    void HandleStartedTouch();
+    // The delayed drag check of the touch that began most recently.
+    void HandleDraggedTouch();
+    void HandleFinishedTouch(std::int64_t fingerId);
+    // While dragging: the hole of the open round under the finger.
+    void UpdateDragObjectIfNeeded();
+
+    // Whether a view is a pin in the sense above (the view carrying the control), or nullptr.
+    static engine::View* PinOf(engine::View* hit);
+    // Whether a view is, or lies within, a hole of the open round; that hole's view, or nullptr.
+    static engine::View* CurrentRoundHoleOf(engine::View* hit);
+    // Whether a pin shows nothing to pick up (an empty available pin or an empty hole).
+    static bool IsEmptyPin(engine::View* pin);
+
+protected:
+    void update() override;
+
+private:
+    // Raycast at a point into the reused hit list.
+    const std::vector<engine::RaycastHit>& hitsAt(engine::Vec2 screenPoint);
+    static bool isBlocking(const engine::RaycastHit& hit);
+    // Whether the point counts as over the interface (an element under it, or the touch began so).
+    bool isOverInterface(engine::Vec2 screenPoint) const;
+    // A touch that ends during a drag without a place to land: drop with no destination.
+    void dropWithoutDestination();
+
+    std::vector<engine::RaycastHit> hits_;
+    // Increases with every touch that begins, so a drag check scheduled for an earlier touch
+    // does nothing for a later one.
+    std::uint64_t touchSerial_ = 0;
+    // The first touch is down (began and has not ended or been cancelled).
+    bool touchHeld_ = false;
+};
