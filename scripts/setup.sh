@@ -12,7 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libpng-dev
   fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth time
 )
 
 missing=()
