@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
-// Static helpers used by several screens. Engine-dependent helpers (alpha changes of images and
-// labels) join this class from their own source file once the engine's view types exist, so this
-// file and PegoraUtil.cpp stay free of engine includes.
+namespace engine {
+class Image;
+class Label;
+}  // namespace engine
+
+// Static helpers used by several screens. The engine-dependent helpers (alpha changes of images
+// and labels) are defined in PegoraUtilEngine.cpp, so this file and PegoraUtil.cpp need only
+// forward declarations of the engine's view types.
 class PegoraUtil {
 public:
     PegoraUtil() = delete;
@@ -46,4 +51,10 @@ public:
     // ---- Colours ----
     // Hexadecimal colour text ("#RRGGBBAA" or "#RRGGBB") to RGBA; the rules library's conversion.
     static constexpr PegoraRgba ToColor(std::string_view color) { return ::ToColor(color); }
+
+    // ---- Alpha of images and labels (PegoraUtilEngine.cpp) ----
+    // Keeps the image's red, green and blue and sets its alpha. A missing image is ignored.
+    static void ChangeImageAlpha(engine::Image* img, float alpha);
+    // The same for a text label.
+    static void ChangeTextAlpha(engine::Label* text, float alpha);
 };

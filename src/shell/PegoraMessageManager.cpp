@@ -1,0 +1,156 @@
+// Toasts and modal dialogs: the toast timeline and the dialog's button sets.
+#include "shell/PegoraMessageManager.h"
+
+#include <algorithm>
+
+#include "engine/Image.h"
+#include "engine/Time.h"
+#include "platform/Services.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraUtil.h"
+
+namespace {
+
+// Number of UTF-8 characters (every byte that is not a continuation byte starts one).
+std::size_t utf8Length(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+void PegoraMessageManager::awake() {
+    pegoraGame = PegoraGameManager::pegoraGame;
+    CloseDialog();
+}
+
+void PegoraMessageManager::update() { UpdateToastAnimationIfNeeded(); }
+
+// ---- Toast ----
+
+void PegoraMessageManager::ShowToast(std::string_view text) {
+    if (toastText) toastText->setText(std::string(text));
+    StartToastAnimation();
+}
+
+void PegoraMessageManager::StartToastAnimation() {
+    isAnimatingToast = true;
+    startToastAnimTime = engine::Time::time();
+    const std::size_t chars = toastText ? utf8Length(toastText->text()) : 0;
+    toastDelayTime = 0.3f + 0.05f * static_cast<float>(chars);
+    setPlateAlpha(0);
+    setVisible(Toast.get(), true);
+}
+
+void PegoraMessageManager::UpdateToastAnimationIfNeeded() {
+    if (!isAnimatingToast) return;
+    const float F = changeAlphaTime;
+    const float D = toastDelayTime;
+    const float t = engine::Time::time() - startToastAnimTime;
+    if (t <= F) {
+        setPlateAlpha(std::min(t / F, 1.0f));
+    } else if (t <= D + F) {
+        if (toastText && !toastText->view().activeSelf()) toastText->view().setActive(true);
+    } else {
+        if (toastText && toastText->view().activeSelf()) toastText->view().setActive(false);
+        setPlateAlpha(std::max((F - (t - D - F)) / F, 0.0f));
+        if (t >= 2 * F + D) {
+            isAnimatingToast = false;
+            setVisible(Toast.get(), false);
+        }
+    }
+}
+
+void PegoraMessageManager::setPlateAlpha(float alpha) {
+    if (!Toast) return;
+    PegoraUtil::ChangeImageAlpha(Toast->getComponent<engine::Image>(), alpha);
+}
+
+// ---- Dialog ----
+
+void PegoraMessageManager::InitializeOneButtonDialog(std::string_view title, std::string_view text,
+                                                     std::string_view btnText) {
+    if (isTwoButtonDialog) {
+        isTwoButtonDialog = false;
+        needToUpdateButtons = true;
+    }
+    setDialogTexts(title, text);
+    setButtonLabel(oneBtn.get(), btnText);
+    setVisible(oneBtn.get(), true);
+}
+
+void PegoraMessageManager::AddListenerToOneButtonDialog(std::function<void()> call) {
+    if (!oneBtn) return;
+    oneBtn->onClick().removeAllListeners();
+    oneBtn->onClick().addListener(std::move(call));
+}
+
+void PegoraMessageManager::InitializeTwoButtonsDialog(std::string_view title, std::string_view text,
+                                                      std::string_view positiveBtnText,
+                                                      std::string_view negativeBtnText) {
+    if (!isTwoButtonDialog) {
+        isTwoButtonDialog = true;
+        needToUpdateButtons = true;
+    }
+    setDialogTexts(title, text);
+    setButtonLabel(positiveBtn.get(), positiveBtnText);
+    setButtonLabel(negativeBtn.get(), negativeBtnText);
+    setVisible(positiveBtn.get(), true);
+    setVisible(negativeBtn.get(), true);
+}
+
+void PegoraMessageManager::AddListenersToTwoButtonsDialog(std::function<void()> positiveCall,
+                                                          std::function<void()> negativeCall) {
+    if (positiveBtn) {
+        positiveBtn->onClick().removeAllListeners();
+        positiveBtn->onClick().addListener(std::move(positiveCall));
+    }
+    if (negativeBtn) {
+        negativeBtn->onClick().removeAllListeners();
+        negativeBtn->onClick().addListener(std::move(negativeCall));
+    }
+}
+
+void PegoraMessageManager::ShowDialog() {
+    if (platform::Device* device = platform::services().device) device->setNeverSleep(false);
+    setVisible(dialog.get(), true);
+    setVisible(simpleDialog.get(), true);
+    updateBtnVisibility();
+}
+
+void PegoraMessageManager::updateBtnVisibility() {
+    if (!needToUpdateButtons) return;
+    setVisible(oneBtn.get(), !isTwoButtonDialog);
+    setVisible(positiveBtn.get(), isTwoButtonDialog);
+    setVisible(negativeBtn.get(), isTwoButtonDialog);
+    needToUpdateButtons = false;
+}
+
+bool PegoraMessageManager::HasVisibleDialog() const { return dialog && dialog->activeInHierarchy(); }
+
+void PegoraMessageManager::CloseDialog() {
+    if (!HasVisibleDialog()) return;
+    setVisible(dialog.get(), false);
+    setVisible(simpleDialog.get(), false);
+    setVisible(positiveBtn.get(), false);
+    setVisible(negativeBtn.get(), false);
+    setVisible(oneBtn.get(), false);
+}
+
+void PegoraMessageManager::setDialogTexts(std::string_view title, std::string_view text) {
+    if (dialogTitle) dialogTitle->setText(std::string(title));
+    if (dialogText) dialogText->setText(std::string(text));
+}
+
+void PegoraMessageManager::setButtonLabel(engine::Button* button, std::string_view text) {
+    if (button == nullptr) return;
+    if (auto* label = button->view().getComponentInChildren<engine::Label>(true)) label->setText(std::string(text));
+}
+
+void PegoraMessageManager::setVisible(engine::View* view, bool visible) {
+    if (view != nullptr) view->setActive(visible);
+}
+
+void PegoraMessageManager::setVisible(engine::Component* component, bool visible) {
+    if (component != nullptr) component->view().setActive(visible);
+}

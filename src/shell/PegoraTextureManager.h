@@ -1,0 +1,45 @@
+// The shared sprites: pin colours, hint pins, holes, check marks and how-to-play indicators.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+class PegoraHintColorType;
+
+// Lives on the hub's persistent view and is reached as the hub's textureManager. A sprite is its
+// asset name (assets/sprites/<name>.png), what engine images take; the layout sets every field.
+// Each lookup is a plain read; nothing is loaded or cached here.
+class PegoraTextureManager final : public engine::Component {
+public:
+    // ---- Sprites (layout references) ----
+    std::string EmptySprite = "EmptySprite";
+    std::string howtoplayEmptyPinSprite = "howtoplayEmptyPinSprite";
+    // Indicator of each how-to-play page while it is shown, by page index.
+    std::vector<std::string> howtoplayPinPgSpriteList{"howtoplayPinPgSpriteList_0", "howtoplayPinPgSpriteList_1",
+                                                      "howtoplayPinPgSpriteList_2"};
+    std::string PositiveCheckSprite = "PositiveCheckSprite";
+    std::string NegativeCheckSprite = "NegativeCheckSprite";
+    // One pin sprite per guess colour, by ordinal (0 is EMPTY, then RED ... LIGHT_GREEN).
+    std::vector<std::string> ColorPins{"EMPTY",  "RED",  "BLUE", "GREEN",  "YELLOW",     "ORANGE",
+                                       "BROWN",  "PINK", "PURPLE", "LIGHT_BLUE", "LIGHT_GREEN"};
+    std::string BlackHintPinSprite = "BLACK";
+    std::string WhiteHintPinSprite = "WHITE";
+    std::string PinHole = "PinHole";
+
+    // ColorPins[index]. An index outside the list is a caller's fault: it is logged once and the
+    // empty sprite is returned, so nothing is drawn instead of reading out of bounds.
+    const std::string& GetColorPinSprite(int index) const;
+    // BLACK and WHITE hint pins; anything else (EMPTY) the EMPTY colour's sprite, ColorPins[0].
+    const std::string& GetHintPinSprite(const PegoraHintColorType& hintPinColor) const;
+    // The "yes" or "no" mark.
+    const std::string& GetCheckSprite(bool isPositive) const;
+    // The indicator of a shown how-to-play page; howtoplayEmptyPinSprite outside the list.
+    const std::string& GetHowtoplayPgPin(int page) const;
+    const std::string& GetPinHoleSprite() const { return PinHole; }
+    const std::string& GetEmptySprite() const { return EmptySprite; }
+
+private:
+    mutable bool reportedBadIndex_ = false;
+};
