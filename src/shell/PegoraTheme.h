@@ -51,6 +51,16 @@ inline constexpr Color Danger = rgb(0xE2574C);
 inline constexpr Color DangerLip = rgb(0xA93A31);
 // Positive / success marks.
 inline constexpr Color Success = rgb(0x4CC38A);
+// One colour per difficulty, for the level's buttons, badges and headers (EASY, MEDIUM, HARD,
+// INSANE), each with the darker lip of its raised buttons.
+inline constexpr Color DiffEasy = rgb(0x43C07A);
+inline constexpr Color DiffEasyLip = rgb(0x2A8A55);
+inline constexpr Color DiffMedium = rgb(0xF2B733);
+inline constexpr Color DiffMediumLip = rgb(0xB7841A);
+inline constexpr Color DiffHard = rgb(0xF07B38);
+inline constexpr Color DiffHardLip = rgb(0xB5531E);
+inline constexpr Color DiffInsane = rgb(0xD94C6A);
+inline constexpr Color DiffInsaneLip = rgb(0x9C2F48);
 // Text on the background.
 inline constexpr Color TextLight = rgb(0xFFFFFF);
 inline constexpr Color TextLightMuted = rgb(0xB9BDEB);
@@ -132,6 +142,11 @@ inline constexpr ButtonStyle PrimaryStyle{Accent, AccentLip, TextOnAccent};
 inline constexpr ButtonStyle SecondaryStyle{Secondary, SecondaryLip, TextOnSecondary};
 inline constexpr ButtonStyle DangerStyle{Danger, DangerLip, TextLight};
 inline constexpr ButtonStyle LightStyle{Plate, PlateShade, TextOnPlate};
+// Buttons of the four difficulties, in level order (EASY, MEDIUM, HARD, INSANE).
+inline constexpr ButtonStyle DifficultyStyles[4]{{DiffEasy, DiffEasyLip, TextLight},
+                                                 {DiffMedium, DiffMediumLip, TextOnAccent},
+                                                 {DiffHard, DiffHardLip, TextLight},
+                                                 {DiffInsane, DiffInsaneLip, TextLight}};
 
 // A raised, rounded button: the view carries the lip plate and the Button; child "Face" is the
 // coloured face (the button's target graphic, tinted when pressed) and child "Text" the label.
