@@ -34,7 +34,7 @@ protected:
     static platform::sdl::SdlRenderer::Config config() {
         platform::sdl::SdlRenderer::Config c;
         c.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        c.fontDir = std::string(PEGORA_BUILD_ASSET_DIR) + "/fonts";
+        c.fontDir = PEGORA_FONT_DIR;
         return c;
     }
     platform::Renderer& r() { return window->renderer(); }
