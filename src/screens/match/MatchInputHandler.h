@@ -93,6 +93,8 @@ private:
     // Increases with every touch that begins, so a drag check scheduled for an earlier touch
     // does nothing for a later one.
     std::uint64_t touchSerial_ = 0;
-    // The first touch is down (began and has not ended or been cancelled).
+    // The finger of the touch followed now; only its end counts.
+    std::int64_t trackedFinger_ = 0;
+    // The followed touch is down (began and has not ended or been cancelled).
     bool touchHeld_ = false;
 };
