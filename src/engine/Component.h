@@ -23,6 +23,8 @@ struct ClonedComponent {
     std::vector<RefSlot*> slots;
 };
 using ComponentCloner = ClonedComponent (*)(const Component&);
+// Sets the cloner field of a fresh component (engine-internal).
+void setCloner(Component& c, ComponentCloner cloner);
 }  // namespace detail
 
 // Behaviour of a view. Subclass it, override the callbacks you need and add it with
@@ -90,14 +92,17 @@ protected:
     virtual void start() {}
     virtual void update() {}
     virtual void onDestroy() {}
-    // Called when the view's screen rectangle changed (after layout), for components that cache it.
+    // Called when the view's rectangle may have changed (it is marked for recomputation), for
+    // components that cache something derived from it.
     virtual void onRectChanged() {}
 
 private:
     friend class View;
     friend class Engine;
     friend class RefSlot;
+    friend class RectTransform;
     friend class detail::SlotCollector;
+    friend void detail::setCloner(Component& c, detail::ComponentCloner cloner);
     void reportBadInvoke() const;
 
     View* view_ = nullptr;

@@ -96,6 +96,9 @@ public:
     bool holdingAwakes() const { return awakeHold_ > 0; }
     void holdAwakes() { ++awakeHold_; }
     void releaseAwakes();
+    // Runs onDisable/onDestroy of a subtree's components, drops their calls and clears every
+    // anchor in it, without deleting anything (the caller deletes).
+    void tearDown(View& v);
     // Whether the draw pass is running (no tree changes allowed).
     bool drawing() const { return drawing_; }
 

@@ -65,6 +65,7 @@ private:
         platform::TextureId texture = 0;
         float widthPx = 0;
         float heightPx = 0;
+        bool made = false;  // rasterised (texture may be 0 when the renderer failed)
     };
     void invalidateLayout();
     void ensureLayout(platform::Renderer& r, float pixelScale) const;
@@ -85,6 +86,7 @@ private:
     mutable std::vector<TextLine> lines_;
     mutable float layoutScale_ = 0;     // pixels per unit the layout was made for
     mutable float layoutWidth_ = -1;    // wrap width (px) the layout was made for
+    mutable float layoutHeight_ = -1;   // rectangle height (px) best fit was made for
     mutable float resolvedSize_ = 40;   // size after best fit (own units)
     mutable float lineHeightPx_ = 0;
     mutable float ascentPx_ = 0;

@@ -15,6 +15,8 @@ namespace detail {
 struct Anchor {
     Object* target = nullptr;
 };
+// Clears an object's anchor (engine-internal: first step of destroying it).
+void releaseAnchor(Object& o);
 }  // namespace detail
 
 // Identity of a view or component. Not copyable by assignment; a copy made by instantiate is a
@@ -40,6 +42,7 @@ protected:
     void releaseAnchor() { anchor_->target = nullptr; }
 
 private:
+    friend void detail::releaseAnchor(Object& o);
     std::shared_ptr<detail::Anchor> anchor_;
     std::uint64_t id_;
 };

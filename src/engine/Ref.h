@@ -57,6 +57,7 @@ protected:
 
 private:
     friend class Component;
+    friend class View;
     friend class detail::SlotCollector;
     Component* owner_ = nullptr;
     detail::SlotCollector* collector_ = nullptr;

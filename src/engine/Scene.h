@@ -59,6 +59,7 @@ public:
 private:
     friend class View;
     friend class Engine;
+    friend View& instantiate(const View& templ, View* parent);
     std::vector<std::unique_ptr<View>>& listOf(const View& root);
     void adoptRoot(std::unique_ptr<View> root);
     std::unique_ptr<View> releaseRoot(View& root);

@@ -8,13 +8,13 @@
 
 namespace engine {
 
-// A check box: a click flips isOn; the check-mark graphic's view is shown exactly while on.
+// A check box: a click flips isOn; the check-mark graphic is enabled (drawn) exactly while on.
 class Toggle : public Selectable {
 public:
     bool isOn() const { return isOn_; }
     // Sets the value; raises onValueChanged when it changed and notify is true.
     void setIsOn(bool on, bool notify = true);
-    // The check mark whose view is shown while on (optional).
+    // The check mark drawn while on (optional).
     Graphic* checkmark() const { return checkmark_.get(); }
     void setCheckmark(Graphic* g);
     // Raised with the new value.

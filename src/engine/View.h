@@ -118,6 +118,15 @@ private:
     explicit View(std::string name);
 
     void attachComponent(std::unique_ptr<Component> c, std::vector<RefSlot*> slots);
+    // Brings a component's awake/onEnable/onDisable/start queueing in line with its state.
+    void refreshComponent(Component& c);
+    // Marks the layout group of this view (if any) dirty.
+    void markLayoutDirty();
+    // Copies a subtree for instantiate, filling the template-to-copy table.
+    static std::unique_ptr<View> cloneTree(const View& src, View* parent, RemapTable& table,
+                                           std::vector<Component*>& made);
+    // Retargets the reference slots of freshly copied components.
+    static void remapCopies(const std::vector<Component*>& made, const RemapTable& table);
     void onActiveChanged(bool nowActive);
     void childListChanged();
     std::vector<std::unique_ptr<View>>* siblingList() const;
@@ -159,8 +168,6 @@ ClonedComponent cloneComponentAs(const Component& source) {
     }
     return out;
 }
-// Sets the cloner field of a fresh component (engine-internal).
-void setCloner(Component& c, ComponentCloner cloner);
 }  // namespace detail
 
 template <class T, class... A>

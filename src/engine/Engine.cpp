@@ -1,0 +1,362 @@
+// The main loop: frame steps, delayed calls, deferred destruction, layout and the draw pass.
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Canvas.h"
+#include "engine/Graphic.h"
+#include "engine/LayoutGroup.h"
+#include "engine/View.h"
+#include "platform/Services.h"
+
+namespace engine {
+namespace {
+Engine* runningEngine = nullptr;
+
+int rootSortingOrder(const View& root) {
+    const Canvas* c = root.getComponent<Canvas>();
+    return c ? c->sortingOrder() : 0;
+}
+}  // namespace
+
+Engine::Engine(platform::Window& window) : window_(window) {
+    if (runningEngine) platform::log().error("engine: a second engine was made; it replaces the first");
+    runningEngine = this;
+    startReal_ = window_.clock().nowSeconds();
+    lastFrameReal_ = startReal_;
+}
+
+Engine::~Engine() {
+    scenes_.clearAll();
+    if (runningEngine == this) runningEngine = nullptr;
+}
+
+Engine* Engine::current() { return runningEngine; }
+
+Engine& Engine::instance() {
+    if (!runningEngine) {
+        platform::log().error("engine: used before an Engine was made");
+        std::abort();
+    }
+    return *runningEngine;
+}
+
+bool Engine::quitRequested() const {
+    if (quit_) return true;
+    platform::Device* d = platform::services().device;
+    return d && d->quitRequested();
+}
+
+double Engine::realTime() const { return window_.clock().nowSeconds() - startReal_; }
+
+Vec2 Engine::screenSize() const {
+    platform::Renderer& r = window_.renderer();
+    return {static_cast<float>(r.outputWidth()), static_cast<float>(r.outputHeight())};
+}
+
+void Engine::setClearColor(Color c) {
+    if (sameColor(c, clearColor_)) return;
+    clearColor_ = c;
+    redraw_ = true;
+}
+
+void Engine::setTargetFrameRate(int fps) { targetFps_ = std::max(1, fps); }
+
+void Engine::setMaximumDeltaTime(float s) { maxDelta_ = s > 0 ? s : maxDelta_; }
+
+// ---- frame ----
+
+void Engine::runFrame() {
+    ++frameCount_;
+    double now = window_.clock().nowSeconds();
+    double delta = frameCount_ == 1 ? 0.0 : now - lastFrameReal_;
+    lastFrameReal_ = now;
+    deltaTime_ = static_cast<float>(std::clamp(delta, 0.0, static_cast<double>(maxDelta_)));
+    gameTime_ += deltaTime_;
+
+    handleWindowEvents();
+    input_.beginFrame(events_buffer_);
+    if (input_.changed()) redraw_ = true;
+    events_.process(input_);
+    runStarts();
+    runUpdates();
+    runCalls();
+    runDestroys();
+    if (scenes_.applyPendingLoad()) runDestroys();
+    if (layoutPending_) layoutNow();
+    if (redraw_) draw();
+}
+
+void Engine::run() {
+    while (!quitRequested()) {
+        double frameStart = window_.clock().nowSeconds();
+        runFrame();
+        if (quitRequested()) break;
+        // The next frame is due one period after this one started; a late frame starts the next
+        // at once without catching up on missed frames.
+        double next = frameStart + 1.0 / targetFps_;
+        double wait = next - window_.clock().nowSeconds();
+        if (wait > 0) window_.clock().sleepFor(wait);
+    }
+}
+
+void Engine::handleWindowEvents() {
+    events_buffer_.clear();
+    window_.pollEvents(events_buffer_);
+    for (const auto& ev : events_buffer_) {
+        if (std::holds_alternative<platform::QuitEvent>(ev)) quit_ = true;
+        else if (std::holds_alternative<platform::ExposeEvent>(ev)) redraw_ = true;
+    }
+    platform::Renderer& r = window_.renderer();
+    int w = r.outputWidth(), h = r.outputHeight();
+    if (w != lastWidth_ || h != lastHeight_) {
+        lastWidth_ = w;
+        lastHeight_ = h;
+        for (auto& root : scenes_.sceneRoots()) root->rect().invalidate();
+        for (auto& root : scenes_.persistentRoots()) root->rect().invalidate();
+        redraw_ = true;
+        layoutPending_ = true;
+    }
+}
+
+void Engine::runStarts() {
+    if (pendingStarts_.empty()) return;
+    std::swap(startScratch_, pendingStarts_);
+    for (auto& anchor : startScratch_) {
+        auto* c = static_cast<Component*>(anchor->target);
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+    startScratch_.clear();
+}
+
+void Engine::collectUpdatables(View& v) {
+    if (!v.active_) return;
+    for (auto& c : v.components_)
+        if (c->enabled_ && c->started_) updateList_.push_back(c.get());
+    for (auto& child : v.children_) collectUpdatables(*child);
+}
+
+void Engine::runUpdates() {
+    // Nothing is deleted before the end of the frame, so the collected pointers stay valid.
+    updateList_.clear();
+    for (auto& root : scenes_.sceneRoots()) collectUpdatables(*root);
+    for (auto& root : scenes_.persistentRoots()) collectUpdatables(*root);
+    for (Component* c : updateList_)
+        if (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled()) c->update();
+}
+
+void Engine::scheduleCall(Component& owner, std::function<void()> fn, float seconds) {
+    calls_.push_back(Call{gameTime_ + std::max(0.0f, seconds), callSeq_++, owner.anchor(), std::move(fn)});
+}
+
+void Engine::cancelCalls(const Component& owner) {
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                                [&](const Call& c) { return c.owner->target == &owner; }),
+                 calls_.end());
+}
+
+bool Engine::hasCalls(const Component& owner) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner->target == &owner; });
+}
+
+void Engine::runCalls() {
+    if (calls_.empty()) return;
+    // O(N) scan of the unsorted list; N is the handful of timers a screen has.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        if (calls_[i].due <= gameTime_) dueCalls_.push_back(std::move(calls_[i]));
+        else if (keep != i) calls_[keep++] = std::move(calls_[i]);
+        else ++keep;
+    }
+    calls_.resize(keep);
+    if (dueCalls_.empty()) return;
+    std::sort(dueCalls_.begin(), dueCalls_.end(),
+              [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (auto& call : dueCalls_) {
+        auto* owner = static_cast<Component*>(call.owner->target);
+        if (!owner || owner->destroyPending_ || owner->view_->isDestroyPending()) continue;
+        call.fn();
+    }
+    dueCalls_.clear();
+}
+
+void Engine::queueStart(Component& c) { pendingStarts_.push_back(c.anchor()); }
+
+void Engine::queueAwake(Component& c) { pendingAwakes_.push_back(c.anchor()); }
+
+void Engine::releaseAwakes() {
+    if (awakeHold_ > 0) --awakeHold_;
+    if (awakeHold_ > 0) return;
+    // Components made by awake callbacks are handled at once (nothing is held any more).
+    std::vector<std::shared_ptr<detail::Anchor>> list = std::move(pendingAwakes_);
+    pendingAwakes_.clear();
+    for (auto& a : list) {
+        auto* c = static_cast<Component*>(a->target);
+        if (c && c->view_) c->view_->refreshComponent(*c);
+    }
+}
+
+void Engine::queueDestroy(View& v) {
+    if (v.destroyPending_) return;
+    v.destroyPending_ = true;
+    destroyViews_.push_back(v.anchor());
+}
+
+void Engine::queueDestroy(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    destroyComponents_.push_back(c.anchor());
+}
+
+void Engine::tearDown(View& v) {
+    for (std::size_t i = 0; i < v.components_.size(); ++i) {
+        Component& c = *v.components_[i];
+        if (!c.alive()) continue;
+        if (c.enabledCalled_) {
+            c.enabledCalled_ = false;
+            c.onDisable();
+        }
+        c.onDestroy();
+        cancelCalls(c);
+    }
+    for (std::size_t i = 0; i < v.children_.size(); ++i) tearDown(*v.children_[i]);
+    for (auto& c : v.components_) detail::releaseAnchor(*c);
+    detail::releaseAnchor(v);
+}
+
+void Engine::runDestroys() {
+    // Components first (their views stay), then views; callbacks may queue more of either.
+    for (std::size_t i = 0; i < destroyComponents_.size(); ++i) {
+        auto* c = static_cast<Component*>(destroyComponents_[i]->target);
+        if (!c || c->view_->isDestroyPending()) continue;
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+        c->onDestroy();
+        cancelCalls(*c);
+        detail::releaseAnchor(*c);
+        View& v = *c->view_;
+        auto it = std::find_if(v.components_.begin(), v.components_.end(),
+                               [c](const auto& p) { return p.get() == c; });
+        if (it != v.components_.end()) v.components_.erase(it);
+        if (v.parent_) v.parent_->markLayoutDirty();
+        redraw_ = true;
+    }
+    destroyComponents_.clear();
+    for (std::size_t i = 0; i < destroyViews_.size(); ++i) {
+        auto* v = static_cast<View*>(destroyViews_[i]->target);
+        if (!v) continue;
+        bool ancestorPending = false;
+        for (View* p = v->parent_; p; p = p->parent_)
+            if (p->destroyPending_) ancestorPending = true;
+        if (ancestorPending) continue;  // goes with its ancestor
+        tearDown(*v);
+        if (View* parent = v->parent_) {
+            auto& list = parent->children_;
+            auto it = std::find_if(list.begin(), list.end(), [v](const auto& p) { return p.get() == v; });
+            if (it != list.end()) {
+                std::unique_ptr<View> doomed = std::move(*it);
+                list.erase(it);
+                doomed.reset();
+            }
+            parent->childListChanged();
+        } else {
+            std::unique_ptr<View> doomed = scenes_.releaseRoot(*v);
+            doomed.reset();
+        }
+        redraw_ = true;
+    }
+    destroyViews_.clear();
+}
+
+// ---- layout ----
+
+namespace {
+void layoutWalk(View& v) {
+    if (!v.activeSelf()) return;
+    for (std::size_t i = 0; i < v.componentCount(); ++i) {
+        Component* c = v.component(i);
+        if (auto* fit = dynamic_cast<ContentSizeFitter*>(c)) {
+            if (fit->isActiveAndEnabled()) fit->fitNow();
+        }
+    }
+    for (std::size_t i = 0; i < v.componentCount(); ++i) {
+        auto* g = dynamic_cast<LayoutGroup*>(v.component(i));
+        if (g && g->isDirty() && g->isActiveAndEnabled()) g->layoutNow();
+    }
+    for (std::size_t i = 0; i < v.childCount(); ++i) layoutWalk(*v.child(i));
+}
+}  // namespace
+
+void Engine::layoutNow() {
+    // Fitting a parent can dirty a group placed earlier in the walk; a few passes settle it.
+    for (int pass = 0; layoutPending_ && pass < 8; ++pass) {
+        layoutPending_ = false;
+        for (auto& root : scenes_.sceneRoots()) layoutWalk(*root);
+        for (auto& root : scenes_.persistentRoots()) layoutWalk(*root);
+    }
+}
+
+// ---- drawing ----
+
+void Engine::draw() {
+    drawing_ = true;
+    platform::Renderer& r = window_.renderer();
+    r.beginFrame(clearColor_);
+    drawRoots_.clear();
+    for (auto& root : scenes_.sceneRoots()) drawRoots_.push_back(root.get());
+    for (auto& root : scenes_.persistentRoots()) drawRoots_.push_back(root.get());
+    // Insertion sort: stable, allocation-free, and the root count is tiny.
+    for (std::size_t i = 1; i < drawRoots_.size(); ++i) {
+        const View* v = drawRoots_[i];
+        int key = rootSortingOrder(*v);
+        std::size_t j = i;
+        while (j > 0 && rootSortingOrder(*drawRoots_[j - 1]) > key) {
+            drawRoots_[j] = drawRoots_[j - 1];
+            --j;
+        }
+        drawRoots_[j] = v;
+    }
+    DrawContext ctx{r, 1.0f, std::nullopt};
+    r.setClip(std::nullopt);
+    for (const View* root : drawRoots_) drawView(const_cast<View&>(*root), ctx);
+    r.setClip(std::nullopt);
+    r.endFrame();
+    ++drawCount_;
+    redraw_ = false;
+    drawing_ = false;
+}
+
+void Engine::drawView(View& v, DrawContext& ctx) {
+    if (!v.active_) return;
+    float savedAlpha = ctx.groupAlpha;
+    bool masked = false;
+    for (auto& c : v.components_) {
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) ctx.groupAlpha *= g->alpha();
+        else if (dynamic_cast<RectMask*>(c.get()) && c->enabled_) masked = true;
+    }
+    if (ctx.groupAlpha > 0) {
+        for (auto& c : v.components_) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->enabled()) g->draw(ctx);
+        }
+        std::optional<Rect> savedClip = ctx.clip;
+        if (masked) {
+            Rect own = v.rect_.screenRect();
+            ctx.clip = ctx.clip ? intersectRects(*ctx.clip, own) : own;
+            ctx.renderer.setClip(ctx.clip);
+        }
+        for (auto& child : v.children_) drawView(*child, ctx);
+        if (masked) {
+            ctx.clip = savedClip;
+            ctx.renderer.setClip(ctx.clip);
+        }
+    }
+    ctx.groupAlpha = savedAlpha;
+}
+
+}  // namespace engine

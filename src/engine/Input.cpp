@@ -1,0 +1,159 @@
+// Turns backend touch and key events into per-frame touch phases and key flags.
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+namespace {
+const InputState* state() {
+    Engine* e = Engine::current();
+    return e ? &e->input() : nullptr;
+}
+}  // namespace
+
+int Input::touchCount() {
+    const InputState* s = state();
+    return s ? static_cast<int>(s->touches().size()) : 0;
+}
+
+Touch Input::getTouch(int i) {
+    const InputState* s = state();
+    if (!s || i < 0 || i >= static_cast<int>(s->touches().size())) return Touch{};
+    return s->touches()[static_cast<std::size_t>(i)];
+}
+
+const Touch* Input::touchById(std::int64_t fingerId) {
+    const InputState* s = state();
+    if (!s) return nullptr;
+    for (const Touch& t : s->touches())
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool Input::backKey() {
+    const InputState* s = state();
+    return s && s->backHeld();
+}
+
+bool Input::backKeyDown() {
+    const InputState* s = state();
+    return s && s->backDown();
+}
+
+bool Input::backKeyUp() {
+    const InputState* s = state();
+    return s && s->backUp();
+}
+
+bool Input::keyDown(platform::Key key) {
+    const InputState* s = state();
+    return s && s->keyDown(key);
+}
+
+bool InputState::keyDown(platform::Key key) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+void InputState::feedTouch(const platform::TouchEvent& e) {
+    changed_ = true;
+    for (Pending& p : pending_) {
+        if (p.fingerId == e.fingerId) {
+            p.samples.push_back(e);
+            return;
+        }
+    }
+    pending_.push_back(Pending{e.fingerId, {e}});
+}
+
+void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
+    changed_ = false;
+    backDown_ = backUp_ = false;
+    keysDown_.clear();
+    text_.clear();
+
+    // Touches that ended last frame are gone; the rest hold still until samples say otherwise.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                  }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+
+    for (const auto& ev : events) {
+        if (const auto* touch = std::get_if<platform::TouchEvent>(&ev)) {
+            feedTouch(*touch);
+        } else if (const auto* key = std::get_if<platform::KeyEvent>(&ev)) {
+            changed_ = true;
+            if (key->down) keysDown_.push_back(key->key);
+            if (key->key == platform::Key::Back) {
+                if (key->down && !backHeld_) {
+                    backHeld_ = true;
+                    backDown_ = true;
+                } else if (!key->down && backHeld_) {
+                    backHeld_ = false;
+                    backUp_ = true;
+                }
+            }
+        } else if (const auto* text = std::get_if<platform::TextEvent>(&ev)) {
+            changed_ = true;
+            text_ += text->utf8;
+        }
+    }
+    for (const auto& e : injected_) feedTouch(e);
+    injected_.clear();
+
+    // At most one phase change per finger per frame, so a press and release between two frames
+    // are still seen as Began, then Ended.
+    for (Pending& p : pending_) {
+        auto& samples = p.samples;
+        std::size_t used = 0;
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == p.fingerId; });
+        if (it == touches_.end()) {
+            while (used < samples.size() && samples[used].phase != platform::TouchPhase::Began) ++used;
+            if (used == samples.size()) {
+                samples.clear();  // moves or ends of a finger never seen going down
+                continue;
+            }
+            Touch t;
+            t.fingerId = p.fingerId;
+            t.position = {samples[used].x, samples[used].y};
+            t.phase = TouchPhase::Began;
+            ++used;
+            while (used < samples.size() && (samples[used].phase == platform::TouchPhase::Moved ||
+                                             samples[used].phase == platform::TouchPhase::Stationary)) {
+                t.position = {samples[used].x, samples[used].y};
+                ++used;
+            }
+            touches_.push_back(t);
+        } else {
+            Touch& t = *it;
+            Vec2 before = t.position;
+            bool ended = false;
+            while (used < samples.size() && !ended) {
+                const auto& s = samples[used++];
+                t.position = {s.x, s.y};
+                if (s.phase == platform::TouchPhase::Ended) {
+                    t.phase = TouchPhase::Ended;
+                    ended = true;
+                } else if (s.phase == platform::TouchPhase::Canceled) {
+                    t.phase = TouchPhase::Canceled;
+                    ended = true;
+                }
+            }
+            if (!ended) t.phase = t.position == before ? TouchPhase::Stationary : TouchPhase::Moved;
+            t.deltaPosition = t.position - before;
+        }
+        samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.samples.empty(); }),
+                   pending_.end());
+}
+
+}  // namespace engine
