@@ -168,3 +168,21 @@ std::string PegoraUtil::UpperCaseFirst(const char* s) {
     if (s == nullptr) return std::string();
     return UpperCaseFirst(std::string_view(s));
 }
+
+std::string PegoraUtil::UpperCase(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        char32_t cp = 0;
+        const std::size_t len = decodeUtf8(s, pos, cp);
+        if (len == 0) {
+            out.push_back(s[pos]);
+            ++pos;
+        } else {
+            appendUtf8(out, toUpper(cp));
+            pos += len;
+        }
+    }
+    return out;
+}

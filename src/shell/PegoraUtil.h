@@ -47,6 +47,9 @@ public:
     static std::string UpperCaseFirst(std::string_view s);
     // As above; a null pointer (a missing text) gives "".
     static std::string UpperCaseFirst(const char* s);
+    // Every character upper-cased with the same case rules ("¿cómo jugar" -> "¿CÓMO JUGAR"); for
+    // button labels. Other characters and malformed bytes are copied unchanged.
+    static std::string UpperCase(std::string_view s);
 
     // ---- Colours ----
     // Hexadecimal colour text ("#RRGGBBAA" or "#RRGGBB") to RGBA; the rules library's conversion.

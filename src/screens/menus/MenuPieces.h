@@ -1,0 +1,28 @@
+// Small drawn pieces the menu screens share: pins sitting in holes, rows of hint pins, soft dots.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Math.h"
+#include "engine/View.h"
+
+namespace menu_pieces {
+
+// A hole (PinHole sprite) with a pin sprite in it, `size` units square, centred at `center` of the
+// parent's rectangle (anchors at the parent's bottom-left; y up). An empty pin name draws the hole
+// alone. Returns the hole's view; the pin is its child "Pin". Neither takes touches.
+engine::View& makePinInHole(engine::View& parent, std::string name, std::string_view pinSprite, engine::Vec2 center,
+                            float size);
+
+// Hint pins in a 2x2 block (reading order), `cell` units per pin, block centred at `center`.
+engine::View& makeHintBlock(engine::View& parent, std::string name, const std::vector<std::string>& hintSprites,
+                            engine::Vec2 center, float cell);
+
+// A large soft disc (UI_CIRCLE sprite) of a colour, for background depth. Takes no touches.
+engine::Image& makeSoftDisc(engine::View& parent, std::string name, engine::Color color, engine::Vec2 center,
+                            float diameter);
+
+}  // namespace menu_pieces

@@ -1,0 +1,93 @@
+// The main menu's controller.
+#include "screens/menus/MenuSceneManager.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "platform/Services.h"
+#include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraDifficultyType.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraSoundManager.h"
+#include "shell/PegoraTranslationManager.h"
+#include "shell/PegoraUtil.h"
+
+void MenuSceneManager::awake() {
+    engine::Time::setTargetFrameRate(MENU_TARGET_FRAME_RATE);
+    pegoraGame = PegoraGameManager::pegoraGame;
+    if (pegoraGame == nullptr) {
+        platform::log().error("MenuSceneManager: no hub; the persistent objects must be built first");
+        return;
+    }
+    TranslateScreenTexts();
+    pegoraGame->SendEvent(PegoraAnalyticsEventType::SCREEN_MAIN_MENU);
+    invoke(&MenuSceneManager::CheckAnalyticsServiceDependencies, ANALYTICS_CHECK_DELAY_SEC);
+    checkOngoingMatchOnServer();
+}
+
+void MenuSceneManager::update() { OnBackBtnPress(); }
+
+void MenuSceneManager::TranslateScreenTexts() {
+    if (pegoraGame == nullptr || pegoraGame->translationManager == nullptr) return;
+    const PegoraTranslationManager& texts = *pegoraGame->translationManager;
+    const auto setLabel = [](const engine::Ref<engine::Label>& label, std::string text) {
+        if (label) label->setText(std::move(text));
+    };
+    setLabel(EasyBtnTxt, PegoraUtil::UpperCase(texts.GetDiffText(PegoraDifficultyType::EASY)));
+    setLabel(MediumBtnTxt, PegoraUtil::UpperCase(texts.GetDiffText(PegoraDifficultyType::MEDIUM)));
+    setLabel(HardBtnTxt, PegoraUtil::UpperCase(texts.GetDiffText(PegoraDifficultyType::HARD)));
+    setLabel(InsaneBtnTxt, PegoraUtil::UpperCase(texts.GetDiffText(PegoraDifficultyType::INSANE)));
+    std::string howToPlay = PegoraUtil::UpperCase(texts.GetHowToPlayText()) + "?";
+    if (pegoraGame->selectedLang == &PegoraLanguageType::ES) howToPlay = "¿" + howToPlay;
+    setLabel(HowToPlayTxt, std::move(howToPlay));
+    setLabel(MultiplayerTxt, PegoraUtil::UpperCase(texts.GetMultiplayerText()));
+}
+
+void MenuSceneManager::CheckAnalyticsServiceDependencies() {
+    if (pegoraGame == nullptr || pegoraGame->analyticsServiceReady.load()) return;
+    pegoraGame->StartAnalyticsReadinessCheck();
+}
+
+void MenuSceneManager::checkOngoingMatchOnServer() {}
+
+void MenuSceneManager::playButtonSound() const {
+    if (pegoraGame != nullptr && pegoraGame->soundManager != nullptr) pegoraGame->soundManager->playButtonSound();
+}
+
+void MenuSceneManager::onEasyBtnClick() { SetDiffAndChangeScreen(PegoraDifficultyType::EASY); }
+void MenuSceneManager::onMediumBtnClick() { SetDiffAndChangeScreen(PegoraDifficultyType::MEDIUM); }
+void MenuSceneManager::onHardBtnClick() { SetDiffAndChangeScreen(PegoraDifficultyType::HARD); }
+void MenuSceneManager::onInsaneBtnClick() { SetDiffAndChangeScreen(PegoraDifficultyType::INSANE); }
+
+void MenuSceneManager::SetDiffAndChangeScreen(const PegoraDifficultyType& diff) {
+    if (pegoraGame == nullptr) return;
+    playButtonSound();
+    pegoraGame->selectedDiff = &diff;
+    pegoraGame->SetCurrentScreen(SELECTBOARD_SCREEN);
+}
+
+void MenuSceneManager::onHowToPlayBtnClick() {
+    if (pegoraGame == nullptr) return;
+    playButtonSound();
+    pegoraGame->OrigenBoardId = -1;
+    pegoraGame->SetCurrentScreen(HOW_TO_PLAY);
+}
+
+void MenuSceneManager::onMultiplayerBtnClick() {
+    if (pegoraGame == nullptr) return;
+    playButtonSound();
+    pegoraGame->selectedDiff = &PegoraDifficultyType::MEDIUM;
+    pegoraGame->SetCurrentScreen(MULTIPLAYER_SCREEN);
+}
+
+void MenuSceneManager::RateGame() {
+    if (pegoraGame != nullptr) pegoraGame->userAcceptedToRate();
+}
+
+void MenuSceneManager::OnBackBtnPress() {
+    if (!engine::Input::backKeyDown()) return;
+    if (platform::Device* device = platform::services().device) device->quit();
+    if (engine::Engine* eng = engine::Engine::current()) eng->requestQuit();
+}
