@@ -1,0 +1,252 @@
+// Automation commands: parsing, frame stepping on the virtual clock, introspection answers.
+#include "app/Automation.h"
+
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Introspection.h"
+#include "engine/InputField.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
+#include "platform/PreferenceStore.h"
+#include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/RecordingAudio.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kMaxLine = 1 << 20;
+constexpr double kMaxAdvance = 24 * 3600;  // one call may not run for more than a day of game time
+constexpr double kTapHold = 0.05;
+constexpr int kDragSteps = 8;
+
+// A failed command: its message becomes {"ok":false,"error":message}.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+const Json& field(const Json& cmd, const char* name) {
+    auto it = cmd.find(name);
+    if (it == cmd.end()) throw CommandError(std::string("missing field \"") + name + "\"");
+    return *it;
+}
+
+std::string stringField(const Json& cmd, const char* name) {
+    const Json& v = field(cmd, name);
+    if (!v.is_string()) throw CommandError(std::string("field \"") + name + "\" must be a string");
+    return v.get<std::string>();
+}
+
+double numberField(const Json& cmd, const char* name) {
+    const Json& v = field(cmd, name);
+    if (!v.is_number()) throw CommandError(std::string("field \"") + name + "\" must be a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) throw CommandError(std::string("field \"") + name + "\" must be finite");
+    return d;
+}
+
+platform::TouchPhase phaseOf(const std::string& p) {
+    static const std::map<std::string, platform::TouchPhase> phases = {
+        {"began", platform::TouchPhase::Began},       {"moved", platform::TouchPhase::Moved},
+        {"stationary", platform::TouchPhase::Stationary}, {"ended", platform::TouchPhase::Ended},
+        {"canceled", platform::TouchPhase::Canceled}};
+    auto it = phases.find(p);
+    if (it == phases.end()) throw CommandError("unknown touch phase \"" + p + "\"");
+    return it->second;
+}
+
+platform::Key keyOf(const std::string& k) {
+    static const std::map<std::string, platform::Key> keys = {
+        {"back", platform::Key::Back}, {"enter", platform::Key::Enter}, {"backspace", platform::Key::Backspace},
+        {"delete", platform::Key::Delete}, {"left", platform::Key::Left}, {"right", platform::Key::Right},
+        {"home", platform::Key::Home}, {"end", platform::Key::End}, {"tab", platform::Key::Tab}};
+    auto it = keys.find(k);
+    if (it == keys.end()) throw CommandError("unknown key \"" + k + "\"");
+    return it->second;
+}
+
+engine::View& activeView(const std::string& name) {
+    engine::View* v = engine::findActiveView(name);
+    if (!v) throw CommandError("no active view named \"" + name + "\"");
+    return *v;
+}
+
+engine::Vec2 centreOf(const engine::View& v) {
+    const auto r = v.rect().screenRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// The JSON-lines file as an array; lines that are not JSON are skipped (a torn last line).
+Json readJsonLines(const std::string& path) {
+    Json out = Json::array();
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        Json j = Json::parse(line, nullptr, false);
+        if (!j.is_discarded()) out.push_back(std::move(j));
+    }
+    return out;
+}
+
+}  // namespace
+
+Automation::Automation(AutomationContext context) : c_(std::move(context)) {
+    if (!c_.engine || !c_.window) throw std::invalid_argument("automation needs an engine and a headless window");
+}
+
+bool Automation::finished() const { return quit_ || c_.engine->quitRequested(); }
+
+void Automation::frame() {
+    const int fps = std::max(1, c_.engine->targetFrameRate());
+    c_.window->virtualClock().advance(1.0 / fps);
+    c_.engine->runFrame();
+}
+
+int Automation::run(std::istream& in, std::ostream& out) {
+    frame();
+    std::string line;
+    while (!finished() && std::getline(in, line)) {
+        std::string answer = handle(line);
+        if (answer.empty()) continue;
+        out << answer << '\n' << std::flush;
+    }
+    return 0;
+}
+
+std::string Automation::handle(std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return "";
+    Json answer;
+    try {
+        if (line.size() > kMaxLine) throw CommandError("command line longer than 1 MiB");
+        Json cmd = Json::parse(line, nullptr, false);
+        if (cmd.is_discarded()) throw CommandError("malformed JSON");
+        if (!cmd.is_object()) throw CommandError("a command must be a JSON object");
+        const std::string name = stringField(cmd, "cmd");
+        answer["ok"] = true;
+        auto& engine = *c_.engine;
+        auto& window = *c_.window;
+
+        if (name == "advance") {
+            const double seconds = numberField(cmd, "seconds");
+            if (seconds < 0 || seconds > kMaxAdvance) throw CommandError("seconds must be between 0 and 86400");
+            const double start = engine.gameTime();
+            const int fps = std::max(1, engine.targetFrameRate());
+            // Bounded loop: game time may advance by less than a frame (clamping), never forever.
+            const long long maxFrames = static_cast<long long>(std::ceil(seconds * fps)) * 4 + 4;
+            long long frames = 0;
+            while (engine.gameTime() - start < seconds - 1e-9 && frames < maxFrames && !finished()) {
+                frame();
+                ++frames;
+            }
+            answer["frames"] = frames;
+            answer["time"] = engine.gameTime();
+        } else if (name == "screen") {
+            answer["screen"] = engine.scenes().activeSceneName();
+        } else if (name == "tree") {
+            std::vector<engine::ViewInfo> views;
+            engine::collectActiveViews(views);
+            Json list = Json::array();
+            for (const auto& v : views) {
+                Json j;
+                j["path"] = v.path;
+                j["name"] = v.name;
+                j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
+                j["text"] = v.text ? Json(*v.text) : Json(nullptr);
+                j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
+                j["alpha"] = v.alpha;
+                j["button"] = v.isButton;
+                j["interactable"] = v.interactable;
+                list.push_back(std::move(j));
+            }
+            answer["views"] = std::move(list);
+        } else if (name == "touch") {
+            const auto phase = phaseOf(stringField(cmd, "phase"));
+            const auto x = static_cast<float>(numberField(cmd, "x"));
+            const auto y = static_cast<float>(numberField(cmd, "y"));
+            window.inject(platform::TouchEvent{0, phase, x, y});
+            frame();
+        } else if (name == "tap") {
+            const auto p = centreOf(activeView(stringField(cmd, "name")));
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, p.x, p.y});
+            frame();
+            const double until = engine.gameTime() + kTapHold;
+            while (engine.gameTime() < until - 1e-9 && !finished()) frame();
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, p.x, p.y});
+            frame();
+            answer["x"] = p.x;
+            answer["y"] = p.y;
+        } else if (name == "drag") {
+            const auto from = centreOf(activeView(stringField(cmd, "from")));
+            const auto to = centreOf(activeView(stringField(cmd, "to")));
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, from.x, from.y});
+            frame();
+            for (int i = 1; i <= kDragSteps; ++i) {
+                const float t = static_cast<float>(i) / kDragSteps;
+                window.inject(platform::TouchEvent{0, platform::TouchPhase::Moved, from.x + (to.x - from.x) * t,
+                                                   from.y + (to.y - from.y) * t});
+                frame();
+            }
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, to.x, to.y});
+            frame();
+        } else if (name == "key") {
+            const auto key = keyOf(stringField(cmd, "key"));
+            const Json& down = field(cmd, "down");
+            if (!down.is_boolean()) throw CommandError("field \"down\" must be true or false");
+            window.inject(platform::KeyEvent{key, down.get<bool>(), false});
+            frame();
+        } else if (name == "type") {
+            auto& view = activeView(stringField(cmd, "name"));
+            const std::string text = stringField(cmd, "text");
+            auto* input = view.getComponent<engine::InputField>();
+            if (!input) throw CommandError("view \"" + view.name() + "\" is not an input field");
+            input->activate();
+            frame();
+            window.inject(platform::TextEvent{text});
+            frame();
+            answer["text"] = input->text();
+        } else if (name == "prefs") {
+            Json prefs = Json::object();
+            if (c_.prefs)
+                for (const auto& e : c_.prefs->entries())
+                    prefs[e.key] = std::holds_alternative<std::int32_t>(e.value)
+                                       ? Json(std::get<std::int32_t>(e.value))
+                                       : Json(std::get<std::string>(e.value));
+            answer["prefs"] = std::move(prefs);
+        } else if (name == "events") {
+            answer["engine"] = readJsonLines(c_.engineAnalyticsPath);
+            answer["events"] = readJsonLines(c_.eventAnalyticsPath);
+        } else if (name == "sounds") {
+            Json list = Json::array();
+            if (c_.audio)
+                for (const auto& p : c_.audio->plays()) list.push_back({{"clip", p.clip}, {"time", p.time}});
+            answer["sounds"] = std::move(list);
+        } else if (name == "screenshot") {
+            const std::string path = stringField(cmd, "path");
+            if (path.empty()) throw CommandError("field \"path\" must not be empty");
+            if (!window.renderer().saveScreenshot(path)) throw CommandError("cannot write the screenshot " + path);
+            answer["path"] = path;
+        } else if (name == "quit") {
+            quit_ = true;
+        } else {
+            throw CommandError("unknown command \"" + name + "\"");
+        }
+    } catch (const CommandError& e) {
+        answer = Json{{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        // A failure inside the game while running frames: reported, the run goes on.
+        answer = Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
+    return dump(answer);
+}

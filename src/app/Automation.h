@@ -1,0 +1,59 @@
+// Line-based JSON automation of a headless run: commands on stdin, one JSON answer per line.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+namespace platform {
+class PreferenceStore;
+namespace headless {
+class HeadlessWindow;
+class RecordingAudio;
+}  // namespace headless
+}  // namespace platform
+
+// What the automation drives and reads. Nothing is owned.
+struct AutomationContext {
+    engine::Engine* engine = nullptr;
+    platform::headless::HeadlessWindow* window = nullptr;
+    platform::headless::RecordingAudio* audio = nullptr;  // null: "sounds" answers an empty list
+    platform::PreferenceStore* prefs = nullptr;
+    std::string engineAnalyticsPath;  // JSON-lines files written by the analytics services
+    std::string eventAnalyticsPath;
+};
+
+// Commands (one JSON object per line, answered by one line):
+//   {"cmd":"advance","seconds":S}       frames at the target rate until S seconds of game time passed
+//   {"cmd":"screen"}                    {"ok":true,"screen":name}
+//   {"cmd":"tree"}                      every view active in the hierarchy
+//   {"cmd":"touch","phase":P,"x":X,"y":Y}   P = began|moved|stationary|ended|canceled, finger 0
+//   {"cmd":"tap","name":N}              touch at the centre of the first active view N, up 0.05 s later
+//   {"cmd":"drag","from":N1,"to":N2}    press on N1, move in steps, release on N2
+//   {"cmd":"key","key":K,"down":B}      K = back|enter|backspace|delete|left|right|home|end|tab
+//   {"cmd":"type","name":N,"text":T}    focuses the input field N and types T
+//   {"cmd":"prefs"} {"cmd":"events"} {"cmd":"sounds"} {"cmd":"screenshot","path":P} {"cmd":"quit"}
+// Failures answer {"ok":false,"error":"..."}; the run goes on.
+class Automation {
+public:
+    explicit Automation(AutomationContext context);
+
+    // Handles one command line and returns the answer (one line of JSON, no line break). Empty or
+    // blank lines return "" (no answer).
+    std::string handle(std::string_view line);
+    // Whether "quit" was handled (or the engine was asked to quit).
+    bool finished() const;
+    // Runs one frame first (so the first screen is built), then reads commands until "quit" or
+    // the end of the input. Returns the exit code (0).
+    int run(std::istream& in, std::ostream& out);
+
+    // One frame of 1/targetFrameRate seconds of virtual time.
+    void frame();
+
+private:
+    AutomationContext c_;
+    bool quit_ = false;
+};

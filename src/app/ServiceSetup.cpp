@@ -1,0 +1,74 @@
+// AppServices: the data folder, the log file, the SQLite store and the JSON-lines analytics.
+#include "app/ServiceSetup.h"
+
+#include <stdexcept>
+
+#include "platform/AssetTextResources.h"
+#include "platform/EnvDevice.h"
+#include "platform/FileLog.h"
+#include "platform/JsonlAnalytics.h"
+#include "platform/LocalFileSystem.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "platform/StdRandom.h"
+#include "platform/SystemClock.h"
+
+AppServices::AppServices(const AppOptions& options) : previous_(platform::services()) {
+    auto folder = platform::findAssetFolder(options.assetDir);
+    if (!folder)
+        throw std::runtime_error(options.assetDir.empty() ? "cannot find the packaged assets folder"
+                                                          : "assets folder not found: " + options.assetDir);
+    assetDir_ = *folder;
+    clock_ = std::make_unique<platform::SystemClock>();
+    files_ = std::make_unique<platform::LocalFileSystem>(options.dataDir.empty() ? platform::defaultDataFolder()
+                                                                                 : options.dataDir);
+    dataDir_ = files_->dataFolder();
+    log_ = std::make_unique<platform::StderrAndFileLog>(dataDir_ + "/" + platform::FileLog::kFileName, clock_.get());
+    auto& s = platform::services();
+    s.log = log_.get();
+    s.clock = clock_.get();
+    s.files = files_.get();
+    if (!files_->ready()) platform::log().error("Data folder unusable: " + dataDir_);
+    resources_ = std::make_unique<platform::AssetTextResources>(assetDir_);
+    random_ = std::make_unique<platform::StdRandom>();
+    prefs_ = std::make_unique<platform::SqlitePreferenceStore>(dataDir_ + "/" +
+                                                               platform::SqlitePreferenceStore::kFileName);
+    engineAnalytics_ = std::make_unique<platform::JsonlEngineAnalytics>(engineAnalyticsPath(), clock_.get());
+    eventAnalytics_ = std::make_unique<platform::JsonlEventAnalytics>(eventAnalyticsPath(), clock_.get());
+    s.resources = resources_.get();
+    s.random = random_.get();
+    s.prefs = prefs_.get();
+    s.engineAnalytics = engineAnalytics_.get();
+    s.eventAnalytics = eventAnalytics_.get();
+    platform::log().info("Data folder " + dataDir_ + ", assets " + assetDir_);
+}
+
+AppServices::~AppServices() {
+    // Users of the services are gone by now; uninstall before the objects die.
+    platform::services() = previous_;
+}
+
+std::string AppServices::engineAnalyticsPath() const {
+    return dataDir_ + "/" + platform::JsonlEngineAnalytics::kFileName;
+}
+
+std::string AppServices::eventAnalyticsPath() const {
+    return dataDir_ + "/" + platform::JsonlEventAnalytics::kFileName;
+}
+
+void AppServices::setDevice(std::unique_ptr<platform::Device> device) {
+    device_ = std::move(device);
+    platform::services().device = device_.get();
+}
+
+void AppServices::setAudio(std::unique_ptr<platform::Audio> audio) {
+    audio_ = std::move(audio);
+    platform::services().audio = audio_.get();
+}
+
+void AppServices::setHttp(std::unique_ptr<platform::HttpClient> http) {
+    http_ = std::move(http);
+    platform::services().http = http_.get();
+}
+
+LanguageOverrideDevice::LanguageOverrideDevice(std::unique_ptr<platform::Device> inner, std::string language)
+    : inner_(std::move(inner)), language_(platform::languageFromLocale(language)) {}
