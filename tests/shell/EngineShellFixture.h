@@ -1,0 +1,141 @@
+// Fixture of the engine-backed shell and screen tests: in-memory services, recorded sound, a
+// headless window with the virtual clock, a running engine with the persistent objects built, and
+// helpers to run frames, tap views through the raycast and press the back key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Introspection.h"
+#include "engine/Time.h"
+#include "engine/View.h"
+#include "platform/FixedClock.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/MemoryDevice.h"
+#include "platform/MemoryFileSystem.h"
+#include "platform/MemoryLog.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/MemoryTextResources.h"
+#include "platform/ScriptedRandom.h"
+#include "platform/Services.h"
+#include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/RecordingAudio.h"
+#include "rules/PegoraStaticBoardRawData.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraPersistentLayout.h"
+#include "shell/PegoraSoundManager.h"
+
+namespace engine_test {
+
+// A phone-shaped headless window (half of the 1080x1920 reference).
+inline constexpr int kWidth = 540;
+inline constexpr int kHeight = 960;
+// One frame at the menu's 24 frames per second, the default step of frame().
+inline constexpr double kFrame = 1.0 / 24.0;
+
+class EngineShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = platform::services();
+        auto& s = platform::services();
+        s.log = &log;
+        s.prefs = &store;
+        s.clock = &clock;
+        s.random = &random;
+        s.files = &files;
+        s.device = &device;
+        s.resources = &resources;
+        s.engineAnalytics = &engineAnalytics;
+        s.eventAnalytics = &eventAnalytics;
+        s.audio = &audio;
+        eventAnalytics.answerImmediately = false;
+        resources.set("EASYBOARDDATA", "1;EASY;4;0;ABCD\n2;EASY;4;1;BCDE\n12;EASY;4;0;DCBA\n");
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        beforeEngine();
+        platform::sdl::SdlRenderer::Config config;
+        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
+        config.fontDir = PEGORA_FONT_DIR;
+        window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
+        eng = std::make_unique<engine::Engine>(*window);
+        audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
+        persistent = &BuildPegoraPersistentObjects();
+        frame();
+    }
+
+    void TearDown() override {
+        eng.reset();
+        window.reset();
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        platform::services() = saved_;
+    }
+
+    // Hook for tests that set services (device language, stored prefs) before the hub is made.
+    virtual void beforeEngine() {}
+
+    // Advances the virtual clock by dt and runs one frame.
+    void frame(double dt = kFrame) {
+        window->virtualClock().advance(dt);
+        eng->runFrame();
+    }
+    // Runs frames of dt until `seconds` of game time have passed.
+    void runFor(double seconds, double dt = kFrame) {
+        const double end = engine::Time::timeAsDouble() + seconds - 1e-9;
+        while (engine::Time::timeAsDouble() < end) frame(dt);
+    }
+
+    // Taps the centre of an active view the way a finger would (down, then up a frame later) and
+    // runs the frames that deliver it, plus one for a screen load requested by the click.
+    void tap(const engine::View& view) {
+        const engine::Rect r = view.rect().screenRect();
+        engine::simulateTouch({r.x + r.w / 2, r.y + r.h / 2});
+        frame();
+        frame();
+        frame();
+    }
+    // Taps the active view of that name; fails the test when there is none.
+    void tapNamed(std::string_view name) {
+        engine::View* v = engine::findActiveView(name);
+        ASSERT_NE(v, nullptr) << "no active view " << name;
+        tap(*v);
+    }
+
+    // The back key goes down in the next frame and up after `holdFrames` frames.
+    void pressBack(int holdFrames = 1) {
+        window->inject(platform::KeyEvent{platform::Key::Back, true, false});
+        for (int i = 0; i < holdFrames; ++i) frame();
+        window->inject(platform::KeyEvent{platform::Key::Back, false, false});
+        frame();
+    }
+
+    PegoraGameManager& hub() { return *PegoraGameManager::pegoraGame; }
+    PegoraMessageManager& messages() { return *hub().messageManager; }
+    // Names of the clips played since the last clear.
+    std::vector<std::string> playedClips() const {
+        std::vector<std::string> out;
+        for (const auto& p : audio.plays()) out.push_back(p.clip);
+        return out;
+    }
+
+    platform::MemoryLog log;
+    platform::MemoryPreferenceStore store;
+    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
+    platform::ScriptedRandom random;
+    platform::MemoryFileSystem files;
+    platform::MemoryDevice device;
+    platform::MemoryTextResources resources;
+    platform::MemoryEngineAnalytics engineAnalytics;
+    platform::MemoryEventAnalytics eventAnalytics;
+    platform::headless::RecordingAudio audio;
+    std::unique_ptr<platform::headless::HeadlessWindow> window;
+    std::unique_ptr<engine::Engine> eng;
+    engine::View* persistent = nullptr;
+
+private:
+    platform::Services saved_;
+};
+
+}  // namespace engine_test
