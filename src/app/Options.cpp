@@ -93,7 +93,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
 
 std::string usageText() {
     return "usage: pegora [options]\n"
-           "       pegora generate|show|count|verify ...   (board catalogue commands; pegora help)\n"
+           "       pegora generate|show|count|verify ...   (board catalogue commands)\n"
            "\n"
            "options:\n"
            "  --data-dir DIR     folder for preferences, logs and analytics (default: XDG data folder)\n"
