@@ -1,0 +1,220 @@
+// Fixture of the match screen tests: a headless engine with the hub's persistent objects, the
+// shipped board catalogue, a memory preference store, and the real "MatchScene" layout, played
+// through real touches (raycast) and the virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Introspection.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/View.h"
+#include "persistence/PegoraPrefsManager.h"
+#include "persistence/PegoraSaveGameManager.h"
+#include "platform/AssetTextResources.h"
+#include "platform/FixedClock.h"
+#include "platform/MemoryAnalytics.h"
+#include "platform/MemoryDevice.h"
+#include "platform/MemoryFileSystem.h"
+#include "platform/MemoryLog.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/ScriptedRandom.h"
+#include "platform/Services.h"
+#include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/RecordingAudio.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraInterMatchManager.h"
+#include "rules/PegoraStaticBoardRawData.h"
+#include "screens/match/AvailablePinControl.h"
+#include "screens/match/MatchRoundControl.h"
+#include "screens/match/MatchScene.h"
+#include "screens/match/MatchSceneManager.h"
+#include "screens/match/RoundHintPinControl.h"
+#include "screens/match/RoundPinControl.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraPersistentLayout.h"
+#include "shell/PegoraScreenType.h"
+
+namespace match_screen_test {
+
+using C = PegoraGuessColorType;
+using D = PegoraDifficultyType;
+
+// A phone-shaped headless window, half of the 1080x1920 reference.
+inline constexpr int kWidth = 540;
+inline constexpr int kHeight = 960;
+// The match screen's 24 frames per second.
+inline constexpr double kFrame = 1.0 / 24.0;
+
+class MatchScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = platform::services();
+        auto& s = platform::services();
+        s.log = &log;
+        s.prefs = &store;
+        s.clock = &clock;
+        s.random = &random;
+        s.files = &files;
+        s.device = &device;
+        s.resources = &catalogue;
+        s.engineAnalytics = &engineAnalytics;
+        s.eventAnalytics = &eventAnalytics;
+        s.audio = &audio;
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        platform::sdl::SdlRenderer::Config config;
+        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
+        config.fontDir = PEGORA_FONT_DIR;
+        window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
+        eng = std::make_unique<engine::Engine>(*window);
+        audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
+        RegisterMatchScene(eng->scenes());
+        // The screens the match screen leaves for: empty stand-ins, so the switch can be seen.
+        for (PegoraScreenType other : {SELECTBOARD_SCREEN, HOW_TO_PLAY, MENU_SCREEN, MULTIPLAYER_SCREEN}) {
+            const std::string name(PegoraScreenName(other));
+            eng->scenes().registerScene(name, [name] { engine::View::create(name + "Root"); });
+        }
+        BuildPegoraPersistentObjects();
+        frame();
+    }
+
+    void TearDown() override {
+        eng.reset();
+        window.reset();
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        platform::services() = saved_;
+    }
+
+    // Advances the virtual clock by dt and runs one frame.
+    void frame(double dt = kFrame) {
+        window->virtualClock().advance(dt);
+        eng->runFrame();
+    }
+    // Runs frames until `seconds` of game time have passed.
+    void runFor(double seconds, double dt = kFrame) {
+        const double end = engine::Time::timeAsDouble() + seconds - 1e-9;
+        while (engine::Time::timeAsDouble() < end) frame(dt);
+    }
+
+    PegoraGameManager& hub() { return *PegoraGameManager::pegoraGame; }
+    PegoraMessageManager& messages() { return *hub().messageManager; }
+    PegoraCurrentMatch& match() { return *hub().currentMatch; }
+    std::string activeScene() const { return eng->scenes().activeSceneName(); }
+
+    // Starts or resumes a board as the board grid does and opens the match screen.
+    void openBoard(const PegoraDifficultyType& diff, int boardId) {
+        hub().selectedDiff = &diff;
+        ASSERT_TRUE(hub().interMatchManager->startOrResumeMatch(boardId));
+        hub().SetCurrentScreen(MATCH_SCREEN);
+        frame();
+        frame();
+        ASSERT_EQ(activeScene(), "MatchScene");
+    }
+    // Opens a board and lets the new-game animation and the list scroll finish.
+    void openBoardAndSettle(const PegoraDifficultyType& diff, int boardId) {
+        openBoard(diff, boardId);
+        runFor(1.2);
+    }
+
+    MatchSceneManager& screen() {
+        engine::View* root = engine::findActiveView("MatchCanvas");
+        EXPECT_NE(root, nullptr);
+        return *root->getComponent<MatchSceneManager>();
+    }
+    MatchRoundControl& row(std::size_t i) { return *screen().RoundList[i]->getComponent<MatchRoundControl>(); }
+    MatchRoundControl& openRow() { return row(screen().RoundList.size() - 1); }
+    engine::View* availablePin(const PegoraGuessColorType& color) {
+        for (engine::View* v : screen().AvailablePinList)
+            if (v && v->getComponent<AvailablePinControl>()->GetPinColor() == color) return v;
+        return nullptr;
+    }
+
+    static engine::Vec2 centre(const engine::View& v) {
+        const engine::Rect r = v.rect().screenRect();
+        return {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    // A finger tap: down in one frame, up in the next (well inside the tap time).
+    void tapAt(engine::Vec2 p) {
+        engine::simulateTouch(p);
+        frame();
+        frame();
+        frame();
+    }
+    void tap(const engine::View& v) { tapAt(centre(v)); }
+    void tapNamed(std::string_view name) {
+        engine::View* v = engine::findActiveView(name);
+        ASSERT_NE(v, nullptr) << "no active view " << name;
+        tap(*v);
+    }
+    // Places a guess by tapping the available pins in order (EMPTY leaves the hole out) and waits
+    // until every moving pin has landed.
+    void placeGuess(const std::vector<const PegoraGuessColorType*>& colors) {
+        for (const PegoraGuessColorType* c : colors) {
+            if (*c == C::EMPTY) continue;
+            engine::View* pin = availablePin(*c);
+            ASSERT_NE(pin, nullptr) << "colour not in play: " << c->colorCode;
+            tap(*pin);
+            runFor(0.15);
+        }
+        runFor(0.4);
+    }
+    // Presses the finish button through the event system.
+    void pressFinish() { tapNamed("FinishBtn"); }
+    // Holds the back key for holdFrames frames.
+    void pressBack(int holdFrames = 1) {
+        window->inject(platform::KeyEvent{platform::Key::Back, true, false});
+        for (int i = 0; i < holdFrames; ++i) frame();
+        window->inject(platform::KeyEvent{platform::Key::Back, false, false});
+        frame();
+    }
+
+    // The code of the board being played, and a wrong guess of the same length (the code rotated).
+    std::vector<const PegoraGuessColorType*> code() { return match().boardRawData->targetColors; }
+    std::vector<const PegoraGuessColorType*> rotatedCode() {
+        auto g = code();
+        std::rotate(g.begin(), g.begin() + 1, g.end());
+        return g;
+    }
+    // The last toast text shown.
+    std::string toastText() { return messages().toastText ? messages().toastText->text() : ""; }
+    bool sentEvent(std::string_view name, std::string_view paramValue = {}) const {
+        for (const auto& e : engineAnalytics.events) {
+            if (e.name != name) continue;
+            if (paramValue.empty()) return true;
+            for (const auto& [k, v] : e.params)
+                if (v == paramValue) return true;
+        }
+        return false;
+    }
+    std::string labelText(std::string_view name) {
+        engine::View* v = engine::findActiveView(name);
+        if (!v) return "<hidden>";
+        return v->getComponent<engine::Label>()->text();
+    }
+
+    platform::MemoryLog log;
+    platform::MemoryPreferenceStore store;
+    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
+    platform::ScriptedRandom random;
+    platform::MemoryFileSystem files;
+    platform::MemoryDevice device;
+    platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
+    platform::MemoryEngineAnalytics engineAnalytics;
+    platform::MemoryEventAnalytics eventAnalytics;
+    platform::headless::RecordingAudio audio;
+    std::unique_ptr<platform::headless::HeadlessWindow> window;
+    std::unique_ptr<engine::Engine> eng;
+
+private:
+    platform::Services saved_;
+};
+
+}  // namespace match_screen_test
