@@ -9,7 +9,7 @@
 
 #include "app/Automation.h"
 #include "app/ServiceSetup.h"
-#include "app/TestScene.h"
+#include "app/ScreenRegistry.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -45,13 +45,6 @@ void installPump() {
     engine::dontDestroyOnLoad(holder);
 }
 
-// Registers every screen the program knows and returns the name of the first one.
-std::string registerScreens(engine::SceneManager& scenes, const AppOptions& options) {
-    registerTestScene(scenes);
-    if (options.generator) platform::log().info("The board generator screen is not available in this build yet");
-    return kTestSceneName;
-}
-
 std::unique_ptr<platform::Device> withLanguage(std::unique_ptr<platform::Device> device, const AppOptions& o) {
     if (o.language.empty()) return device;
     return std::make_unique<LanguageOverrideDevice>(std::move(device), o.language);
@@ -62,7 +55,7 @@ int runEngine(platform::Window& window, const AppOptions& options, AppServices& 
     engine::Engine engine(window);
     if (recording) recording->setTimeSource([] { return engine::Time::timeAsDouble(); });
     installPump();
-    const std::string first = registerScreens(engine.scenes(), options);
+    const std::string first = setUpScreens(engine.scenes(), options);
     engine.scenes().loadScene(first);
     if (options.automation) {
         AutomationContext context;

@@ -56,6 +56,8 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             o.headless = true;
         } else if (name == "--generator") {
             if (!flag(o.generator)) return std::nullopt;
+        } else if (name == "--test-screen") {
+            if (!flag(o.testScreen)) return std::nullopt;
         } else if (name == "--startup-probe") {
             if (!flag(o.startupProbe)) return std::nullopt;
         } else if (name == "--screenshot") {
@@ -104,6 +106,7 @@ std::string usageText() {
            "  --headless         run without a window (software rendering, virtual clock)\n"
            "  --automation       headless, reading one JSON command per line on stdin\n"
            "  --generator        open the board generator screen\n"
+           "  --test-screen      open the engine test screen instead of the game\n"
            "  --startup-probe    quit after the first drawn frame, printing the time it took\n"
            "  --screenshot PNG   like --startup-probe, saving the first drawn frame as PNG\n"
            "  --help             this text\n";

@@ -15,6 +15,7 @@ struct AppOptions {
     bool headless = false;    // no window: software rendering, virtual clock
     bool automation = false;  // headless, driven by JSON commands on stdin
     bool generator = false;   // open the board generator screen first
+    bool testScreen = false;  // open the engine test screen instead of the game
     bool startupProbe = false;  // quit once the first frame is drawn, printing how long it took
     std::string screenshotPath;  // with the probe: the first drawn frame is saved here as PNG
     bool help = false;

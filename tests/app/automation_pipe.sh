@@ -15,7 +15,7 @@ answers="$(printf '%s\n' \
   "{\"cmd\":\"screenshot\",\"path\":\"$data/shot.png\"}" \
   '{"cmd":"sounds"}' \
   '{"cmd":"quit"}' \
-  | "$pegora" --automation --data-dir "$data" --size 540x960 2>"$data/stderr.txt")"
+  | "$pegora" --automation --test-screen --data-dir "$data" --size 540x960 2>"$data/stderr.txt")"
 
 fail() { echo "FAIL: $1"; echo "--- answers"; echo "$answers"; echo "--- stderr"; cat "$data/stderr.txt"; exit 1; }
 line() { sed -n "${1}p" <<<"$answers"; }
