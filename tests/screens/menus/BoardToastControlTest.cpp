@@ -1,0 +1,150 @@
+// Board tiles on the real grid: progress shown per board, the star growth on real time, and the
+// tile texts in every language.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screens/menus/SelectBoardFixture.h"
+#include "shell/PegoraLanguageType.h"
+
+namespace select_board_test {
+namespace {
+
+struct TileView {
+    bool star;
+    std::string time;     // "" when hidden
+    std::string rounds;   // "" when hidden
+    std::string unsolved; // "" when hidden
+    std::string pins;
+};
+
+TileView read(const BoardToastControl& t) {
+    auto visibleText = [](const engine::Label* l) { return l && l->view().activeInHierarchy() ? l->text() : ""; };
+    return {t.FinishedBoardImg && t.FinishedBoardImg->activeInHierarchy(), visibleText(t.TimeLabel.get()),
+            visibleText(t.RoundsLabel.get()), visibleText(t.UnsolvedLabel.get()), visibleText(t.PinsLabel.get())};
+}
+
+TEST_F(SelectBoardTest, TilesShowEachBoardsProgress) {
+    finishBoard(1, 95, 5);         // won
+    finishBoard(2, 3725, 1);       // won in over an hour, one round
+    finishBoard(4, 40, 3);         // won, then started again
+    leaveInProgress(4, 12);
+    leaveInProgress(5, 30);        // in progress, never won
+    records().MigrateBoardAsFinished(PegoraDifficultyType::EASY, 7);  // finished without best values
+    hub()->ClearPendingBoardList();
+    openScreen();
+
+    struct Case {
+        int board;
+        TileView expected;
+    };
+    const Case cases[] = {
+        {1, {true, "01:35", "5 Rounds", "", "4 PEGS"}},
+        {2, {true, "1:02:05", "1 Round", "", "4 PEGS"}},
+        {3, {false, "", "", "", "5 PEGS"}},
+        {4, {true, "", "", "UNSOLVED", "4 PEGS"}},
+        {5, {false, "", "", "UNSOLVED", "4 PEGS"}},
+        {6, {false, "", "", "", "5 PEGS"}},
+        {7, {true, "", "", "", "4 PEGS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("board " + std::to_string(c.board));
+        const BoardToastControl* t = tile(c.board);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(text(t->ToastLabel.get()), std::to_string(c.board));
+        const TileView v = read(*t);
+        EXPECT_EQ(v.star, c.expected.star);
+        EXPECT_EQ(v.time, c.expected.time);
+        EXPECT_EQ(v.rounds, c.expected.rounds);
+        EXPECT_EQ(v.unsolved, c.expected.unsolved);
+        EXPECT_EQ(v.pins, c.expected.pins);
+        if (v.star) {
+            EXPECT_EQ(t->FinishedBoardImg->rect().localScale().x, 1.0f) << "no animation pending";
+        }
+    }
+}
+
+TEST_F(SelectBoardTest, StarOfABoardJustWonGrowsOnceAndIsWholeAfterAPageChange) {
+    finishBoard(3, 60, 4);  // a first win marks the star as pending on the hub
+    ASSERT_TRUE(hub()->IsStarAnimationPending(3));
+    openScreen();
+    BoardToastControl* t = tile(3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->isAnimatingStar);
+    EXPECT_TRUE(shown(t->FinishedBoardImg.get()));
+    EXPECT_LT(t->FinishedBoardImg->rect().localScale().x, 0.1f);
+
+    run(0.25f);
+    const float half = t->FinishedBoardImg->rect().localScale().x;
+    EXPECT_GT(half, 0.3f);
+    EXPECT_LT(half, 0.8f);
+    run(0.3f);
+    EXPECT_EQ(t->FinishedBoardImg->rect().localScale().x, 1.0f);
+    EXPECT_EQ(t->FinishedBoardImg->rect().localScale().y, 1.0f);
+    EXPECT_FALSE(t->isAnimatingStar);
+    EXPECT_EQ(t->startAnimTimeInSec, 0.0f);
+
+    // 0.3 s after opening the hub has emptied its list: a rebuilt page shows the star whole.
+    EXPECT_FALSE(hub()->IsStarAnimationPending(3));
+    tapView(&screen->NextPageBtn->view());
+    tapView(&screen->PrevPageBtn->view());
+    t = tile(3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->isAnimatingStar);
+    EXPECT_EQ(t->FinishedBoardImg->rect().localScale().x, 1.0f);
+}
+
+TEST_F(SelectBoardTest, StarGrowthFollowsRealTimeLinearly) {
+    finishBoard(1, 60, 4);
+    openScreen();
+    BoardToastControl& t = *tile(1);
+    t.StartStarAnimation(100.0f);
+    const struct {
+        float at, scale;
+        bool animating;
+    } steps[] = {{100.0f, 0.01f, true}, {100.125f, 0.25f, true}, {100.25f, 0.5f, true}, {100.6f, 1.0f, false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.at);
+        t.UpdateStarAnimation(s.at);
+        EXPECT_FLOAT_EQ(t.FinishedBoardImg->rect().localScale().x, s.scale);
+        EXPECT_EQ(t.isAnimatingStar, s.animating);
+    }
+}
+
+TEST_F(SelectBoardTest, ScreenTextsFollowTheLanguage) {
+    struct Case {
+        const PegoraLanguageType* lang;
+        const PegoraDifficultyType* diff;
+        const char *title, *empty, *duplicated, *emptyMark, *duplicatedMark;
+        const char *pins, *unsolved, *oneRound, *rounds;
+    };
+    const Case cases[] = {
+        {&PegoraLanguageType::EN, &PegoraDifficultyType::EASY, "Easy", "EMPTY PEGS", "DUPLICATE PEGS",
+         "NegativeCheckSprite", "NegativeCheckSprite", "4 PEGS", "UNSOLVED", "1 Round", "5 Rounds"},
+        {&PegoraLanguageType::ES, &PegoraDifficultyType::HARD, "Difícil", "PINES VACÍOS", "PINES DUPLICADOS",
+         "PositiveCheckSprite", "PositiveCheckSprite", "4 PINES", "INCONCLUSO", "1 Ronda", "5 Rondas"},
+        {&PegoraLanguageType::PT, &PegoraDifficultyType::EASY, "Fácil", "PINOS VAZIOS", "PINOS DUPLICADOS",
+         "NegativeCheckSprite", "NegativeCheckSprite", "4 PINOS", "INACABADO", "1 Rodada", "5 Rodadas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang->LangCode) + " " + std::string(c.diff->diffCode));
+        hub()->selectedLang = c.lang;
+        hub()->selectedDiff = c.diff;
+        finishBoard(1, 50, 1);
+        finishBoard(2, 50, 5);
+        leaveInProgress(4, 10);
+        openScreen();
+        EXPECT_EQ(text(screen->DiffLabel.get()), c.title);
+        EXPECT_EQ(text(screen->EmptyPinsLbl.get()), c.empty);
+        EXPECT_EQ(text(screen->DuplicatedPinsLbl.get()), c.duplicated);
+        EXPECT_EQ(screen->EmptyPinsImg->sprite(), c.emptyMark);
+        EXPECT_EQ(screen->DuplicatedPinsImg->sprite(), c.duplicatedMark);
+        EXPECT_EQ(text(tile(1)->PinsLabel.get()), c.pins);
+        EXPECT_EQ(text(tile(1)->RoundsLabel.get()), c.oneRound);
+        EXPECT_EQ(text(tile(2)->RoundsLabel.get()), c.rounds);
+        EXPECT_EQ(text(tile(4)->UnsolvedLabel.get()), c.unsolved);
+    }
+}
+
+}  // namespace
+}  // namespace select_board_test
