@@ -262,6 +262,11 @@ protected:
         scene = findScene();
         ASSERT_NE(scene, nullptr);
         run(1.2f);  // new-game animation and first scroll done
+        // The first-time dialog of a level is modal; the tests play on the board behind it.
+        if (hub()->messageManager && hub()->messageManager->HasVisibleDialog()) {
+            hub()->messageManager->CloseDialog();
+            frame();
+        }
     }
     static MatchSceneManager* findScene() {
         for (const auto& root : engine::Engine::instance().scenes().sceneRoots())

@@ -1,0 +1,171 @@
+// The touch reader on the match screen: taps versus drags by time, drops on holes and on the open
+// row's band, overlay canvases tagged "UI" that shield the board, empty pins, and extra fingers.
+#include <gtest/gtest.h>
+
+#include "PinMovesFixture.h"
+
+namespace pin_moves_test {
+namespace {
+
+class TouchReader : public PinMovesTest {
+protected:
+    void SetUp() override {
+        PinMovesTest::SetUp();
+        openBoard(PegoraDifficultyType::EASY);
+    }
+};
+
+TEST_F(TouchReader, HoldTimeDecidesBetweenTapNothingAndDrag) {
+    struct Case {
+        float holdSeconds;
+        bool tap;
+        bool drag;
+    };
+    // A still finger: up to 0.2 s a tap, then nothing, and from 0.23 s a drag.
+    const Case cases[] = {{0.15f, true, false}, {0.21f, false, false}, {0.26f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holdSeconds);
+        openBoard(PegoraDifficultyType::EASY);
+        const Vec2 at = center(available(C::RED));
+        down(at);
+        frame();
+        bool sawDrag = false;
+        for (float t = kFrame; t < c.holdSeconds - 1e-4f; t += kFrame) {
+            frame();
+            sawDrag = sawDrag || input().isDraggingPin;
+        }
+        up(at);
+        frame();
+        run(0.5f);
+        EXPECT_EQ(sawDrag, c.drag);
+        EXPECT_EQ(roundString(), c.tap ? "A000" : "0000");
+        EXPECT_FALSE(input().isDraggingPin);
+        EXPECT_TRUE(moves().DragPinList.empty());
+    }
+}
+
+TEST_F(TouchReader, ATouchThatEndsOnAnotherPinIsNoTap) {
+    down(center(available(C::RED)));
+    frame();
+    move(center(available(C::BLUE)));
+    frame();
+    up(center(available(C::BLUE)));
+    frame();
+    run(0.4f);
+    EXPECT_EQ(roundString(), "0000");
+}
+
+TEST_F(TouchReader, EmptyPinsNeverStartADrag) {
+    tapView(available(C::RED));
+    run(0.4f);
+    ASSERT_TRUE(availableControl(C::RED).IsEmpty);
+    // The emptied available pin, and a hole that holds no colour.
+    for (engine::View* v : {available(C::RED), hole(1)}) {
+        SCOPED_TRACE(v->name());
+        pressAndHold(center(v));
+        EXPECT_FALSE(input().isDraggingPin);
+        EXPECT_EQ(moves().GetDraggingPinElement(), nullptr);
+        release(center(v));
+    }
+    EXPECT_EQ(roundString(), "A000");
+}
+
+TEST_F(TouchReader, AnOverlayTaggedUIShieldsThePinsUnderIt) {
+    setBlockerShown(true);  // covers the available row
+    tapView(available(C::RED));
+    run(0.4f);
+    EXPECT_EQ(roundString(), "0000");
+    pressAndHold(center(available(C::RED)));
+    EXPECT_EQ(input().StartedTouchObject.get(), nullptr);
+    EXPECT_FALSE(input().isDraggingPin);
+    release(center(hole(0)));
+    EXPECT_EQ(roundString(), "0000");
+    // The board's own canvas carries no tag: with the overlay hidden the same tap works.
+    setBlockerShown(false);
+    tapView(available(C::RED));
+    run(0.4f);
+    EXPECT_EQ(roundString(), "A000");
+}
+
+TEST_F(TouchReader, ADragReleasedOverTheOverlayHasNoDestination) {
+    tapView(available(C::RED));
+    run(0.4f);
+    setBlockerShown(true);
+    pressAndHold(center(hole(0)));
+    ASSERT_TRUE(input().isDraggingPin);
+    const Vec2 overBlocker = center(available(C::GREEN));
+    dragTo(overBlocker);
+    EXPECT_EQ(input().DragDestinyObjObject.get(), nullptr);
+    release(overBlocker);
+    EXPECT_EQ(roundString(), "0000");
+    EXPECT_FALSE(availableControl(C::RED).IsEmpty);
+    EXPECT_FALSE(input().isPendingDraggingAction);
+}
+
+TEST_F(TouchReader, ADropOnTheOpenRowsBandBetweenHolesLandsOnTheHoleAtThatPosition) {
+    const engine::View* openRow = scene->RoundList[scene->RoundList.size() - 1];
+    ASSERT_NE(openRow, nullptr);
+    const engine::Rect band = openRow->rect().screenRect();
+    const engine::Rect holeRect = hole(2)->rect().screenRect();
+    // Over the row, at hole 2's horizontal position but above the hole itself.
+    const Vec2 drop{center(hole(2)).x, band.y + 2};
+    ASSERT_LT(drop.y, holeRect.y);
+    drag(available(C::RED), drop);
+    EXPECT_EQ(roundString(), "00A0");
+}
+
+TEST_F(TouchReader, ASecondFingerChangesNothing) {
+    // First finger held on the background; a second finger taps a pin.
+    down({20, 20}, 0);
+    frame();
+    down(center(available(C::RED)), 1);
+    frame();
+    up(center(available(C::RED)), 1);
+    frame();
+    run(0.3f);
+    up({20, 20}, 0);
+    frame();
+    run(0.4f);
+    EXPECT_EQ(roundString(), "0000");
+
+    // A second finger tapping during a drag neither taps nor ends the drag.
+    pressAndHold(center(available(C::BLUE)));
+    ASSERT_TRUE(input().isDraggingPin);
+    down(center(available(C::GREEN)), 1);
+    frame();
+    up(center(available(C::GREEN)), 1);
+    frame();
+    EXPECT_TRUE(input().isDraggingPin);
+    dragTo(center(hole(1)));
+    release(center(hole(1)));
+    EXPECT_EQ(roundString(), "0B00");
+
+    // The first finger lifts while a second one stays down: the second's later end is no tap.
+    down(center(available(C::GREEN)), 0);
+    frame();
+    down(center(available(C::YELLOW)), 1);
+    frame();
+    up(center(available(C::GREEN)), 0);
+    frame();
+    frame();
+    up(center(available(C::YELLOW)), 1);
+    frame();
+    run(0.4f);
+    EXPECT_EQ(roundString(), "CB00");
+}
+
+TEST_F(TouchReader, ACancelledDragGivesThePinBack) {
+    pressAndHold(center(available(C::RED)));
+    ASSERT_TRUE(input().isDraggingPin);
+    dragTo(center(hole(0)));
+    touch(platform::TouchPhase::Canceled, center(hole(0)));
+    frame();
+    run(0.4f);
+    EXPECT_FALSE(input().isDraggingPin);
+    EXPECT_EQ(roundString(), "0000");
+    EXPECT_FALSE(availableControl(C::RED).IsEmpty);
+    EXPECT_TRUE(moves().DragPinList.empty());
+}
+
+}  // namespace
+}  // namespace pin_moves_test
