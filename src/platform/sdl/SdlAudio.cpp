@@ -35,18 +35,16 @@ public:
     std::string clip() const override { return name_; }
     void play() override {
         auto samples = owner_.clip(name_);
-        if (!owner_.device_) return;
-        SDL_LockAudioDevice(owner_.device_);
+        if (owner_.device_) SDL_LockAudioDevice(owner_.device_);
         voice_.clip = std::move(samples);  // replaces (cuts) the sound in progress
         voice_.position = 0;
         voice_.playing = voice_.clip != nullptr;
-        SDL_UnlockAudioDevice(owner_.device_);
+        if (owner_.device_) SDL_UnlockAudioDevice(owner_.device_);
     }
     void stop() override {
-        if (!owner_.device_) return;
-        SDL_LockAudioDevice(owner_.device_);
+        if (owner_.device_) SDL_LockAudioDevice(owner_.device_);
         voice_.playing = false;
-        SDL_UnlockAudioDevice(owner_.device_);
+        if (owner_.device_) SDL_UnlockAudioDevice(owner_.device_);
     }
 
 private:
@@ -55,7 +53,8 @@ private:
     Voice voice_;
 };
 
-SdlAudio::SdlAudio(std::string soundDir) : soundDir_(std::move(soundDir)) {
+SdlAudio::SdlAudio(std::string soundDir, bool openDevice) : soundDir_(std::move(soundDir)) {
+    if (!openDevice) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::log().info(std::string("No audio available, sounds are off: ") + SDL_GetError());
         return;
@@ -124,11 +123,11 @@ std::shared_ptr<const SdlAudio::Samples> SdlAudio::clip(const std::string& name)
 
 void SdlAudio::callback(void* self, Uint8* stream, int len) {
     std::memset(stream, 0, static_cast<std::size_t>(len));
-    static_cast<SdlAudio*>(self)->mix(reinterpret_cast<Sint16*>(stream), static_cast<std::size_t>(len) / sizeof(Sint16));
+    static_cast<SdlAudio*>(self)->mixInto(reinterpret_cast<Sint16*>(stream), static_cast<std::size_t>(len) / sizeof(Sint16));
 }
 
-// Runs on SDL's audio thread with the device locked, so voices_ cannot change meanwhile.
-void SdlAudio::mix(Sint16* out, std::size_t samples) {
+// On SDL's audio thread this runs with the device locked, so voices_ cannot change meanwhile.
+void SdlAudio::mixInto(Sint16* out, std::size_t samples) {
     for (Voice* v : voices_) {
         if (!v->playing || !v->clip) continue;
         const Samples& clip = *v->clip;

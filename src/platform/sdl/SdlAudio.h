@@ -17,7 +17,8 @@ namespace platform::sdl {
 // converted to the device format and kept for the run. Sources must not outlive this object.
 class SdlAudio final : public Audio {
 public:
-    explicit SdlAudio(std::string soundDir);
+    // openDevice false makes no device at all (for tests of the mixer through mixInto).
+    explicit SdlAudio(std::string soundDir, bool openDevice = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -25,6 +26,10 @@ public:
     std::unique_ptr<AudioSource> createSource() override;
     // Whether an output device is open.
     bool hasDevice() const { return device_ != 0; }
+    // Mixes the next `samples` interleaved stereo samples of every playing source into out
+    // (adding, with clipping), advancing them. The device callback calls it with the device
+    // locked; tests call it on an SdlAudio made without a device.
+    void mixInto(Sint16* out, std::size_t samples);
 
 private:
     class Source;
@@ -37,7 +42,6 @@ private:
     };
 
     static void callback(void* self, Uint8* stream, int len);
-    void mix(Sint16* out, std::size_t samples);
     std::shared_ptr<const Samples> clip(const std::string& name);
 
     std::string soundDir_;

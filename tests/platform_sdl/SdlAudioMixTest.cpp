@@ -1,0 +1,117 @@
+// The SDL audio mixer without a device: clips load once, a new play cuts the previous sound.
+#include "platform/sdl/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/MemoryLog.h"
+#include "platform/Services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PCM WAV file of 16-bit samples, every sample the same value.
+void writeWav(const fs::path& path, int rate, int channels, int frames, std::int16_t value) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * channels * 2);
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * 2));
+    u16(static_cast<std::uint16_t>(channels * 2));
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    for (int i = 0; i < frames * channels; ++i) u16(static_cast<std::uint16_t>(value));
+}
+
+class SdlAudioMix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::services().log = &log;
+        dir = fs::temp_directory_path() / ("pegora_sounds_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        writeWav(dir / "high.wav", 44100, 2, 100, 1000);
+        writeWav(dir / "low.wav", 44100, 2, 100, -1000);
+        writeWav(dir / "loud.wav", 44100, 2, 100, 30000);
+        writeWav(dir / "mono_half_rate.wav", 22050, 1, 50, 500);
+        audio = std::make_unique<platform::sdl::SdlAudio>(dir.string(), false);
+    }
+    void TearDown() override {
+        audio.reset();
+        fs::remove_all(dir);
+        platform::services().log = nullptr;
+    }
+    std::vector<Sint16> mix(std::size_t samples) {
+        std::vector<Sint16> out(samples, 0);
+        audio->mixInto(out.data(), out.size());
+        return out;
+    }
+
+    platform::MemoryLog log;
+    fs::path dir;
+    std::unique_ptr<platform::sdl::SdlAudio> audio;
+};
+
+TEST_F(SdlAudioMix, ASecondPlayOnTheSameSourceCutsTheFirst) {
+    auto source = audio->createSource();
+    source->setClip("high");
+    source->play();
+    source->setClip("low");
+    source->play();  // same frame: only this one is heard
+    auto out = mix(50);
+    EXPECT_EQ(out.front(), -1000);
+    EXPECT_EQ(out.back(), -1000);
+
+    // Playing again restarts from the beginning: 200 samples (100 stereo frames) in all.
+    source->play();
+    EXPECT_EQ(mix(150).back(), -1000);
+    auto tail = mix(100);
+    EXPECT_EQ(tail[49], -1000);
+    EXPECT_EQ(tail[50], 0);  // the clip ended
+    EXPECT_EQ(mix(10).front(), 0);
+}
+
+TEST_F(SdlAudioMix, SourcesMixWithClippingAndStopSilences) {
+    auto a = audio->createSource();
+    auto b = audio->createSource();
+    a->setClip("loud");
+    b->setClip("loud");
+    a->play();
+    b->play();
+    EXPECT_EQ(mix(4).front(), 32767);
+    b->stop();
+    EXPECT_EQ(mix(4).front(), 30000);
+    a.reset();  // a destroyed source leaves the mix
+    EXPECT_EQ(mix(4).front(), 0);
+}
+
+TEST_F(SdlAudioMix, ClipsAreConvertedToTheDeviceFormatAndMissingOnesAreSilent) {
+    auto source = audio->createSource();
+    source->setClip("mono_half_rate");
+    source->play();
+    // 50 mono frames at half the rate become 100 stereo frames: 200 samples.
+    auto out = mix(400);
+    EXPECT_NE(out[10], 0);
+    EXPECT_NE(out[150], 0);
+    EXPECT_EQ(out[260], 0);
+
+    source->setClip("absent");
+    source->play();
+    source->play();
+    EXPECT_EQ(mix(8).front(), 0);
+    EXPECT_EQ(log.errors().size(), 1u);  // one error for the missing file, not one per play
+}
+
+}  // namespace
