@@ -2,16 +2,22 @@
 #include "app/ScreenRegistry.h"
 
 #include "app/TestScene.h"
-#include "platform/Services.h"
+#include "screens/match/MatchScene.h"
 #include "screens/menus/MenuScenes.h"
+#include "screens/menus/SelectBoardScene.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
+#include "tools/board_generator/GeneratorSceneManager.h"
 
 std::string setUpScreens(engine::SceneManager& scenes, const AppOptions& options) {
     registerTestScene(scenes);
+    RegisterGeneratorScene(scenes);
     if (options.testScreen) return kTestSceneName;
+    // The developer screen needs no hub: it only runs the generator and writes board files.
+    if (options.generator) return GeneratorSceneManager::SCENE_NAME;
     BuildPegoraPersistentObjects();
     RegisterMenuScenes(scenes);
-    if (options.generator) platform::log().info("The board generator screen is not available in this build yet");
+    RegisterSelectBoardScene(scenes);
+    RegisterMatchScene(scenes);
     return std::string(PegoraScreenName(MENU_SCREEN));
 }
