@@ -31,4 +31,26 @@ grep -q '"clip":"btnpress"' <<<"$(line 7)" || fail "sounds"
 grep -q '"ok":true' <<<"$(line 8)" || fail "quit"
 # Answers go to stdout only; logs go to stderr.
 grep -qv '^{' <<<"$answers" && fail "non-JSON line on stdout"
+
+# The game itself: main menu -> board selection -> first EASY board -> the back key leaves it.
+game="$(printf '%s\n' \
+  '{"cmd":"screen"}' \
+  '{"cmd":"tap","name":"EasyBtn"}' \
+  '{"cmd":"advance","seconds":1}' \
+  '{"cmd":"screen"}' \
+  '{"cmd":"tap","name":"Toast1"}' \
+  '{"cmd":"advance","seconds":1}' \
+  '{"cmd":"screen"}' \
+  '{"cmd":"key","key":"back","down":true}' \
+  '{"cmd":"advance","seconds":0.5}' \
+  '{"cmd":"key","key":"back","down":false}' \
+  '{"cmd":"advance","seconds":0.5}' \
+  '{"cmd":"screen"}' \
+  '{"cmd":"quit"}' \
+  | "$pegora" --automation --data-dir "$data/game" 2>"$data/stderr.txt")"
+answers="$game"
+grep -q '"screen":"MenuScene"' <<<"$(line 1)" || fail "game starts on the main menu"
+grep -q '"screen":"SelectBoardScene"' <<<"$(line 4)" || fail "EASY opens the board selection"
+grep -q '"screen":"MatchScene"' <<<"$(line 7)" || fail "a tile opens the match screen"
+grep -q '"screen":"MatchScene"' <<<"$(line 12)" && fail "the back key leaves the match"
 echo "automation pipe: all answers as expected"
