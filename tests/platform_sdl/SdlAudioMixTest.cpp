@@ -115,3 +115,34 @@ TEST_F(SdlAudioMix, ClipsAreConvertedToTheDeviceFormatAndMissingOnesAreSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlAudioShippedClips, EveryPackagedSoundLoadsAndIsAudible) {
+    platform::MemoryLog log;
+    platform::services().log = &log;
+    const fs::path sounds = fs::path(PEGORA_SOURCE_ASSET_DIR) / "sounds";
+    if (!fs::exists(sounds)) GTEST_SKIP() << "no packaged sounds";
+    {
+        platform::sdl::SdlAudio audio(sounds.string(), false);
+        auto source = audio.createSource();
+        int clips = 0;
+        for (const auto& entry : fs::directory_iterator(sounds)) {
+            if (entry.path().extension() != ".wav") continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            ++clips;
+            source->setClip(entry.path().stem().string());
+            source->play();
+            std::vector<Sint16> out(44100 * 2, 0);  // the first second
+            audio.mixInto(out.data(), out.size());
+            bool audible = false;
+            for (Sint16 s : out) audible = audible || s > 100 || s < -100;
+            EXPECT_TRUE(audible);
+        }
+        EXPECT_GT(clips, 0);
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    }
+    platform::services().log = nullptr;
+}
+
+}  // namespace
