@@ -25,13 +25,13 @@ using engine::Vec2;
 namespace theme = PegoraTheme;
 
 // Heights of the bands around the tile area, from the top and the bottom of the canvas. The tile
-// area keeps 1000 x 1190 units on a 1080x1920 screen: 3 columns of 4 rows (12 tiles).
-constexpr float kLegendTop = 250;
-constexpr float kLegendHeight = 170;
-constexpr float kGridTop = 440;
-constexpr float kGridBottom = 290;
+// area keeps 1000 x 1192 units on a 1080x1920 screen: 3 columns of 4 rows (12 tiles).
+constexpr float kLegendTop = 246;
+constexpr float kLegendHeight = 160;
+constexpr float kGridTop = 428;
+constexpr float kGridBottom = 300;
 constexpr float kGridSide = 40;
-constexpr float kPageButtonsBottom = 150;
+constexpr float kPageButtonsBottom = 178;
 const Vec2 kPageButtonSize{300, 130};
 const Vec2 kHeaderButtonSize{150, 130};
 
@@ -87,14 +87,16 @@ engine::View& buildToastTemplate(engine::View& root) {
     face.setRaycastTarget(false);
     button.setTargetGraphic(&face);
 
-    control.ToastLabel = &tileLabel(faceView, "ToastLabel", 104, theme::TextOnPlate, true, 0.50f, 0.96f);
+    control.ToastLabel = &tileLabel(faceView, "ToastLabel", 96, theme::TextOnPlate, true, 0.50f, 0.96f);
+    // Kept clear of the star in the top-right corner, also for three-digit numbers.
+    placeFraction(control.ToastLabel->view(), 0.16f, 0.50f, 0.84f, 0.94f);
     control.PinsLabel = &tileLabel(faceView, "PinsLabel", 30, theme::TextOnPlateMuted, true, 0.37f, 0.52f);
     control.TimeLabel = &tileLabel(faceView, "TimeLabel", 36, theme::TextOnPlate, true, 0.19f, 0.36f);
     control.RoundsLabel = &tileLabel(faceView, "RoundsLabel", 30, theme::TextOnPlateMuted, false, 0.04f, 0.20f);
     control.UnsolvedLabel = &tileLabel(faceView, "UnsolvedLabel", 32, theme::SecondaryLip, true, 0.08f, 0.33f);
 
     engine::View& star = engine::View::create("FinishedBoardImg", &tile);
-    placeFraction(star, 0.70f, 0.70f, 1.08f, 1.08f);
+    placeFraction(star, 0.77f, 0.77f, 1.11f, 1.11f);
     auto& starImg = star.addComponent<engine::Image>();
     starImg.setSprite("FinishedBoardImg");
     starImg.setPreserveAspect(true);
@@ -198,7 +200,7 @@ void buildPaging(engine::View& root, SelectBoardSceneManager& manager) {
 
     // The hand sits under the next-page button, finger up, and pushes toward it.
     engine::View& hand = engine::View::create("Hand", &root);
-    hand.rect().place({1, 0}, {0.5f, 1}, {-60 - kPageButtonSize.x * 0.5f + 10, kPageButtonsBottom - 22}, {128, 128});
+    hand.rect().place({1, 0}, {0.5f, 1}, {-60 - kPageButtonSize.x * 0.5f + 10, kPageButtonsBottom - 16}, {140, 140});
     auto& handImg = hand.addComponent<engine::Image>();
     handImg.setSprite("Hand");
     handImg.setPreserveAspect(true);
