@@ -105,25 +105,26 @@ TEST_F(TouchReader, ADragReleasedOverTheOverlayHasNoDestination) {
 TEST_F(TouchReader, ADropOnTheOpenRowsBandBetweenHolesLandsOnTheHoleAtThatPosition) {
     const engine::View* openRow = scene->RoundList[scene->RoundList.size() - 1];
     ASSERT_NE(openRow, nullptr);
-    const engine::Rect band = openRow->rect().screenRect();
+    const engine::Rect band = openRow->getComponent<MatchRoundControl>()->RoundBkg->rect().screenRect();
     const engine::Rect holeRect = hole(2)->rect().screenRect();
-    // Over the row, at hole 2's horizontal position but above the hole itself.
-    const Vec2 drop{center(hole(2)).x, band.y + 2};
+    // Over the row's background, at hole 2's horizontal position but above the hole itself.
+    const Vec2 drop{center(hole(2)).x, (band.y + holeRect.y) * 0.5f};
+    ASSERT_GT(drop.y, band.y);
     ASSERT_LT(drop.y, holeRect.y);
     drag(available(C::RED), drop);
     EXPECT_EQ(roundString(), "00A0");
 }
 
 TEST_F(TouchReader, ASecondFingerChangesNothing) {
-    // First finger held on the background; a second finger taps a pin.
-    down({20, 20}, 0);
+    // First finger held on the board's background; a second finger taps a pin.
+    down(boardBackground(), 0);
     frame();
     down(center(available(C::RED)), 1);
     frame();
     up(center(available(C::RED)), 1);
     frame();
     run(0.3f);
-    up({20, 20}, 0);
+    up(boardBackground(), 0);
     frame();
     run(0.4f);
     EXPECT_EQ(roundString(), "0000");

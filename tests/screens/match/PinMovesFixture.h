@@ -1,5 +1,5 @@
-// Fixture of the pin-move and touch-reader tests: a headless engine with the persistent objects,
-// a small match layout wired like the real one, and real touches through the window.
+// Fixture of the pin-move and touch-reader tests: a headless engine with the persistent objects and
+// the real "MatchScene" layout, played through real touches (raycast) and the virtual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@
 #include "screens/match/MatchInputHandler.h"
 #include "screens/match/MatchPinMoves.h"
 #include "screens/match/MatchRoundControl.h"
+#include "screens/match/MatchScene.h"
 #include "screens/match/MatchSceneManager.h"
 #include "screens/match/RoundHintPinControl.h"
 #include "screens/match/RoundPinControl.h"
@@ -50,168 +51,7 @@ using C = PegoraGuessColorType;
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// A pin-like view: an image that takes raycasts, with the hole and pin images under it.
-inline engine::View& makePinView(const std::string& name, engine::View* parent, engine::Ref<engine::View>& hole,
-                                 engine::Ref<engine::View>& pin) {
-    engine::View& v = engine::View::create(name, parent);
-    v.rect().setSize({100, 100});
-    v.addComponent<engine::Image>().setColor({0.2f, 0.2f, 0.3f, 1});
-    engine::View& h = engine::View::create("PinHole", &v);
-    h.rect().stretch();
-    h.addComponent<engine::Image>().setRaycastTarget(false);
-    engine::View& p = engine::View::create("Pin", &v);
-    p.rect().stretch();
-    p.addComponent<engine::Image>().setRaycastTarget(false);
-    hole = &h;
-    pin = &p;
-    return v;
-}
-
-// The match layout the tests play on: the round list (scroll area, rows stacked from the top),
-// the available row at the bottom, the solution row, the moving-pin template, and an overlay
-// canvas tagged "UI" whose blocker covers the available row when shown.
-inline void buildTestMatchScene() {
-    engine::View& canvasView = engine::View::create("MatchCanvas");
-    canvasView.addComponent<engine::Canvas>().setReferenceResolution({1080, 1920});
-    canvasView.addComponent<engine::Image>().setColor({0.1f, 0.1f, 0.2f, 1});
-
-    engine::View& templates = engine::View::create("Templates", &canvasView);
-    templates.setActive(false);
-
-    // Available pin template.
-    engine::View& availView = engine::View::create("AvailablePin", &templates);
-    availView.rect().setSize({100, 100});
-    availView.addComponent<engine::Image>().setColor({0.3f, 0.3f, 0.4f, 1});
-    auto& avail = availView.addComponent<AvailablePinControl>();
-    {
-        engine::View& h = engine::View::create("PinHole", &availView);
-        h.rect().stretch();
-        h.addComponent<engine::Image>().setRaycastTarget(false);
-        engine::View& p = engine::View::create("Pin", &availView);
-        p.rect().stretch();
-        p.addComponent<engine::Image>().setRaycastTarget(false);
-        avail.PinHole = &h;
-        avail.Pin = &p;
-    }
-
-    // Round row template: background band (takes raycasts), holes area, hint area, shade.
-    engine::View& rowView = engine::View::create("RoundRow", &templates);
-    rowView.rect().setSize({1000, 180});
-    auto& row = rowView.addComponent<MatchRoundControl>();
-    engine::View& bkg = engine::View::create("RoundBkg", &rowView);
-    bkg.rect().stretch();
-    bkg.addComponent<engine::Image>().setColor({0.25f, 0.25f, 0.5f, 1});
-    engine::View& pinArea = engine::View::create("PinArea", &bkg);
-    pinArea.rect().setAnchors({0, 0}, {0.75f, 1});
-    pinArea.rect().setSizeDelta({0, 0});
-    auto& pinLayout = pinArea.addComponent<engine::HorizontalLayoutGroup>();
-    pinLayout.setSpacing(40);
-    pinLayout.setPadding(engine::Padding{100, 0, 0, 0});
-    pinLayout.setChildAlignment(engine::Alignment::MiddleLeft);
-    engine::View& hintArea = engine::View::create("HintPinArea", &bkg);
-    hintArea.rect().setAnchors({0.78f, 0.1f}, {0.98f, 0.9f});
-    hintArea.rect().setSizeDelta({0, 0});
-    hintArea.rect().setPivot({0, 0});
-    engine::View& front = engine::View::create("RoundFront", &rowView);
-    front.rect().stretch();
-    auto& frontImage = front.addComponent<engine::Image>();
-    frontImage.setColor({0, 0, 0, 0.4f});
-    frontImage.setRaycastTarget(false);
-    front.setActive(false);
-    engine::View& holeTemplate = [&]() -> engine::View& {
-        engine::Ref<engine::View> h, p;
-        engine::View& v = makePinView("GuessPin", &rowView, h, p);
-        v.setActive(false);
-        auto& hole = v.addComponent<RoundPinControl>();
-        hole.PinHole = h.get();
-        hole.Pin = p.get();
-        return v;
-    }();
-    engine::View& hintTemplate = engine::View::create("HintPin", &rowView);
-    hintTemplate.setActive(false);
-    hintTemplate.rect().setAnchors({0, 0}, {0, 0});
-    auto& hint = hintTemplate.addComponent<RoundHintPinControl>();
-    {
-        engine::View& p = engine::View::create("Pin", &hintTemplate);
-        p.rect().stretch();
-        p.addComponent<engine::Image>().setRaycastTarget(false);
-        hint.Pin = &p;
-    }
-    row.RoundBkg = &bkg;
-    row.RoundFront = &front;
-    row.PinArea = &pinArea;
-    row.HintPinArea = &hintArea;
-    row.GuessPinTemplate = holeTemplate.getComponent<RoundPinControl>();
-    row.HintPinTemplate = &hint;
-
-    engine::View& solutionPin = engine::View::create("SolutionPin", &templates);
-    solutionPin.rect().setSize({80, 80});
-    auto& solutionImage = solutionPin.addComponent<engine::Image>();
-    DragPinControl& dragTemplate = DragPinControl::BuildTemplate(templates);
-
-    // Round list.
-    engine::View& scrollArea = engine::View::create("ScrollArea", &canvasView);
-    scrollArea.rect().place({0.5f, 1}, {0.5f, 1}, {0, -300}, {1000, 1100});
-    scrollArea.addComponent<engine::Image>().setColor({0.15f, 0.15f, 0.3f, 1});
-    scrollArea.addComponent<engine::RectMask>();
-    engine::View& grid = engine::View::create("GridListContent", &scrollArea);
-    grid.rect().setAnchors({0, 1}, {1, 1});
-    grid.rect().setPivot({0.5f, 1});
-    grid.rect().setSizeDelta({0, 1100});
-    auto& list = grid.addComponent<engine::VerticalLayoutGroup>();
-    list.setSpacing(10);
-    grid.addComponent<engine::ContentSizeFitter>().setFit(engine::ContentSizeFitter::FitMode::Unconstrained,
-                                                          engine::ContentSizeFitter::FitMode::PreferredSize);
-    auto& scroll = scrollArea.addComponent<engine::ScrollRect>();
-    scroll.setContent(&grid);
-    engine::View& barView = engine::View::create("ScrollBar", &canvasView);
-    barView.rect().place({1, 1}, {1, 1}, {0, -300}, {30, 1100});
-    barView.addComponent<engine::Image>().setColor({0.4f, 0.4f, 0.6f, 1});
-    auto& bar = barView.addComponent<engine::Scrollbar>();
-    barView.addComponent<ScrollPositionControl>();
-    scroll.setVerticalScrollbar(&bar);
-
-    // Solution row and available row.
-    engine::View& solutionPanel = engine::View::create("SolutionPinPanel", &canvasView);
-    solutionPanel.rect().place({0.5f, 1}, {0.5f, 1}, {0, -120}, {600, 120});
-    solutionPanel.addComponent<engine::HorizontalLayoutGroup>().setSpacing(20);
-    engine::View& availablePanel = engine::View::create("AvailablePinPanel", &canvasView);
-    availablePanel.rect().place({0.5f, 0}, {0.5f, 0}, {0, 200}, {1060, 200});
-    auto& availLayout = availablePanel.addComponent<engine::HorizontalLayoutGroup>();
-    availLayout.setSpacing(8);
-    availLayout.setChildAlignment(engine::Alignment::MiddleCenter);
-
-    // Controller and touch reader.
-    engine::View& controller = engine::View::create("MatchController", &canvasView);
-    controller.rect().setSize({0, 0});
-    auto& input = controller.addComponent<MatchInputHandler>();
-    auto& scene = controller.addComponent<MatchSceneManager>();
-    scene.InputHandler = &input;
-    scene.ScrollAreaContent = &scrollArea;
-    scene.GridListContent = &grid;
-    scene.GuessListContent = &list;
-    scene.ScrollBar = &bar;
-    scene.AvailablePinPanel = &availablePanel;
-    scene.SolutionPinPanel = &solutionPanel;
-    scene.parentCanvas = &canvasView;
-    scene.RoundTemplate = &row;
-    scene.AvailablePinTemplate = &avail;
-    scene.SolutionPinTemplate = &solutionImage;
-    scene.DragPinTemplate = &dragTemplate;
-
-    // Overlay canvas over the board, tagged "UI"; its blocker is shown by tests.
-    engine::View& overlay = engine::View::create("Overlay");
-    overlay.setTag("UI");
-    auto& overlayCanvas = overlay.addComponent<engine::Canvas>();
-    overlayCanvas.setReferenceResolution({1080, 1920});
-    overlayCanvas.setSortingOrder(10);
-    engine::View& blocker = engine::View::create("Blocker", &overlay);
-    blocker.rect().place({0.5f, 0}, {0.5f, 0}, {0, 150}, {1080, 300});
-    blocker.addComponent<engine::Image>().setColor({0, 0, 0, 0.01f});
-    blocker.setActive(false);
-}
-
-// Services, engine, persistent objects and the layout, with helpers for touches and frames.
+// Services, engine, persistent objects and the match screen, with helpers for touches and frames.
 class PinMovesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -236,7 +76,7 @@ protected:
         window = std::make_unique<platform::headless::HeadlessWindow>(540, 960, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([this] { return eng->gameTime(); });
-        eng->scenes().registerScene("MatchScene", &buildTestMatchScene);
+        RegisterMatchScene(eng->scenes());
         for (PegoraScreenType t : {MENU_SCREEN, SELECTBOARD_SCREEN, HOW_TO_PLAY, MULTIPLAYER_SCREEN, JOINING_MATCH})
             eng->scenes().registerScene(std::string(PegoraScreenName(t)), [] {});
         BuildPegoraPersistentObjects();
@@ -261,7 +101,7 @@ protected:
         frame();
         scene = findScene();
         ASSERT_NE(scene, nullptr);
-        run(1.2f);  // new-game animation and first scroll done
+        run(1.2f, 1.0f / 24.0f);  // new-game animation and first scroll done, at the screen's rate
         // The first-time dialog of a level is modal; the tests play on the board behind it.
         if (hub()->messageManager && hub()->messageManager->HasVisibleDialog()) {
             hub()->messageManager->CloseDialog();
@@ -281,8 +121,14 @@ protected:
         window->virtualClock().advance(dt);
         eng->runFrame();
     }
-    void run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) frame();
+    void run(float seconds, float dt = kFrame) {
+        for (float t = 0; t < seconds; t += dt) frame(dt);
+    }
+    // A point over the board that is neither a pin, nor a row, nor a button: the round list's
+    // background below the open row.
+    Vec2 boardBackground() const {
+        const engine::Rect list = scene->ScrollAreaContent->rect().screenRect();
+        return {list.x + list.w * 0.5f, list.y + list.h * 0.85f};
     }
 
     void touch(platform::TouchPhase phase, Vec2 at, std::int64_t finger = 0) {
@@ -308,12 +154,13 @@ protected:
     }
     std::string roundString() const { return match()->getCurrentRound()->GetRoundString(); }
 
-    // A tap: down, one frame, up, one frame, then the screen's next frame handles it.
+    // A tap: down, one frame, up, one frame, and one more frame for the screen to handle it.
     void tap(Vec2 at) {
         down(at);
         frame();
         up(at);
         frame();
+        frame();  // the screen may run before the reader within a frame
     }
     void tapView(const engine::View* v) { tap(center(v)); }
     // Presses on a point and holds still until the drag has begun and the pin reached the finger.
@@ -345,11 +192,27 @@ protected:
         if (!hub() || !hub()->messageManager || !hub()->messageManager->toastText) return "";
         return hub()->messageManager->toastText->text();
     }
+    // Shows or hides an overlay canvas tagged "UI" laid over the available row (made on first use,
+    // as a root of the match screen drawn above it).
     void setBlockerShown(bool shown) {
-        for (const auto& root : eng->scenes().sceneRoots())
-            if (engine::View* b = root->find("Blocker")) b->setActive(shown);
+        if (!blocker) {
+            engine::View& overlay = engine::View::create("TestOverlay");
+            overlay.setTag(MatchInputHandler::BLOCKING_CANVAS_TAG);
+            auto& canvas = overlay.addComponent<engine::Canvas>();
+            canvas.setSortingOrder(10);
+            engine::View& b = engine::View::create("Blocker", &overlay);
+            b.addComponent<engine::Image>().setColor({0, 0, 0, 0.05f});
+            frame();
+            const engine::Rect r = scene->AvailablePinPanel->rect().screenRect();
+            const float scale = canvas.scaleFactor();
+            b.rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {r.w / scale, r.h / scale});
+            b.rect().setPosition({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+            blocker = &b;
+        }
+        blocker->setActive(shown);
         frame();
     }
+    engine::Ref<engine::View> blocker;
 
     platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
