@@ -23,7 +23,7 @@ using engine::Vec2;
 void buildToast(engine::View& parent, PegoraMessageManager& messages) {
     engine::Image& plate = PegoraTheme::makePlate("Toast", &parent, PegoraTheme::ToastPlate, PegoraTheme::RadiusPlate);
     plate.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 260}, {940, 190});
-    plate.setOutline(3, PegoraTheme::rgb(0xF7A928, 0.35f));
+    plate.setOutline(4, PegoraTheme::rgb(0xF7A928, 0.85f));
     plate.setRaycastTarget(false);
     engine::Label& text = PegoraTheme::makeLabel("ToastText", &plate.view(), "", PegoraTheme::FontSmall,
                                                  PegoraTheme::TextLight, Alignment::MiddleCenter);
@@ -51,6 +51,15 @@ void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
     band.view().rect().setAnchoredPosition({0, 0});
     band.view().rect().setSizeDelta({0, 170});
     band.setRaycastTarget(false);
+    // Squares the band's lower corners where it meets the box's body.
+    engine::View& squareEdge = engine::View::create("BandEdge", &band.view());
+    squareEdge.rect().setAnchors({0, 0}, {1, 0});
+    squareEdge.rect().setPivot({0.5f, 0});
+    squareEdge.rect().setAnchoredPosition({0, 0});
+    squareEdge.rect().setSizeDelta({0, PegoraTheme::RadiusPlate});
+    auto& edge = squareEdge.addComponent<engine::Image>();
+    edge.setColor(PegoraTheme::Accent);
+    edge.setRaycastTarget(false);
     engine::Label& title = PegoraTheme::makeLabel("DialogTitle", &band.view(), "", PegoraTheme::FontHeader * 0.8f,
                                                   PegoraTheme::TextOnAccent, Alignment::MiddleCenter, true);
     title.view().rect().stretch(40, 10, 40, 10);
@@ -101,8 +110,9 @@ engine::View& BuildPegoraPersistentObjects() {
     engine::View& messagesView = engine::View::create("MessageManager", &root);
     messagesView.rect().stretch();
     auto& messages = messagesView.addComponent<PegoraMessageManager>();
-    buildToast(messagesView, messages);
+    // The toast after the dialog, so a toast shown during a dialog is drawn above its dim layer.
     buildDialog(messagesView, messages);
+    buildToast(messagesView, messages);
 
     hubControl.textureManager = &textures;
     hubControl.soundManager = &sounds;

@@ -68,7 +68,7 @@ inline constexpr Color TextLightMuted = rgb(0xB9BDEB);
 inline constexpr Color Highlight = rgb(0xFFC857);
 // Dim layer behind a modal dialog, and the toast plate.
 inline constexpr Color DimLayer = rgb(0x05071A, 0.72f);
-inline constexpr Color ToastPlate = rgb(0x0E1130, 0.92f);
+inline constexpr Color ToastPlate = rgb(0x343C88, 0.97f);
 
 // ---- Type sizes (canvas units) ----
 inline constexpr float FontTitle = 120;    // game title on the menu
