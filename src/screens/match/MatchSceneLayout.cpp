@@ -352,7 +352,7 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     fade.EndPanel = &content;
 
     engine::Image& card = theme::makePlate("EndCard", &content, theme::Plate, theme::RadiusPlate);
-    placeFromTop(card.view(), 690, {960, 1050});
+    placeFromTop(card.view(), 690, {960, 990});
 
     engine::Label& title = theme::makeLabel("EndTitleLbl", &card.view(), "", theme::FontTitle * 0.85f, theme::TextOnPlate,
                                             Alignment::MiddleCenter, true);

@@ -70,10 +70,11 @@ protected:
         s.eventAnalytics = &eventAnalytics;
         s.audio = &audio;
         PegoraStaticBoardRawData::ClearBoardDataCache();
+        beforeEngine();
         platform::sdl::SdlRenderer::Config config;
         config.assetDir = PEGORA_SOURCE_ASSET_DIR;
         config.fontDir = PEGORA_FONT_DIR;
-        window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
+        window = std::make_unique<platform::headless::HeadlessWindow>(windowWidth, windowHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
         RegisterMatchScene(eng->scenes());
@@ -92,6 +93,10 @@ protected:
         PegoraStaticBoardRawData::ClearBoardDataCache();
         platform::services() = saved_;
     }
+
+    // Hook for tests that set services (device language, stored values, window size) before the
+    // hub is made.
+    virtual void beforeEngine() {}
 
     // Advances the virtual clock by dt and runs one frame.
     void frame(double dt = kFrame) {
@@ -154,17 +159,19 @@ protected:
         ASSERT_NE(v, nullptr) << "no active view " << name;
         tap(*v);
     }
-    // Places a guess by tapping the available pins in order (EMPTY leaves the hole out) and waits
-    // until every moving pin has landed.
+    // Places a guess by tapping the available pins in order and waits
+    // until every moving pin has landed. Each tap waits for the pin to land, so that a repeated
+    // colour's source has been refilled before it is tapped again. A tap fills the first empty
+    // hole, so EMPTY entries are skipped and keep their place only at the end of the guess.
     void placeGuess(const std::vector<const PegoraGuessColorType*>& colors) {
         for (const PegoraGuessColorType* c : colors) {
             if (*c == C::EMPTY) continue;
             engine::View* pin = availablePin(*c);
             ASSERT_NE(pin, nullptr) << "colour not in play: " << c->colorCode;
             tap(*pin);
-            runFor(0.15);
+            runFor(0.2);
         }
-        runFor(0.4);
+        runFor(0.2);
     }
     // Presses the finish button through the event system.
     void pressFinish() { tapNamed("FinishBtn"); }
@@ -200,6 +207,8 @@ protected:
         return v->getComponent<engine::Label>()->text();
     }
 
+    int windowWidth = kWidth;
+    int windowHeight = kHeight;
     platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
     platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
