@@ -144,6 +144,7 @@ void buildHeader(engine::View& root, SelectBoardSceneManager& manager) {
     if (engine::View* rule = header.findChild("Rule"))
         if (auto* img = rule->getComponent<engine::Image>()) img->setColor(diffStyle.face);
     if (engine::View* title = header.findChild("Title")) {
+        title->setName("DiffLabel");
         title->rect().stretch(230, 8, 230, 0);
         if (auto* label = title->getComponent<engine::Label>()) {
             label->setColor(diffStyle.face);
