@@ -33,8 +33,8 @@ public:
     // Starts the request. The callback is called exactly once, from a later poll(), unless the
     // client is destroyed first (then never).
     virtual void post(HttpRequest request, HttpCallback done) = 0;
-    // Calls the handlers of every exchange completed since the last poll, oldest first. The main
-    // loop calls it between frames; it never waits for a transfer.
+    // Calls the handlers of every exchange completed since the last poll, oldest first. The app
+    // calls it once per frame on the main thread; it never waits for a transfer.
     virtual void poll() = 0;
     // Requests started whose handler has not been called yet.
     virtual int pendingCount() const = 0;
