@@ -79,7 +79,9 @@ void MatchPinMoves::OnClickAction() {
             if (i >= 0) StartMovingPinAnimation(tapped, GetCurrentRoundGuessPinObject(i), c);
         }
     } else if (auto* hole = tapped->getComponent<RoundPinControl>();
-               hole && hole->IsCurrentRoundPin() && !hole->IsEmptyHole()) {
+               hole && hole->IsCurrentRoundPin() && !hole->IsEmptyHole() && !hasIncomingPin(tapped)) {
+        // A hole whose pin is still on its way looks empty; taking it back now would leave that
+        // pin landing on a reservation that no longer exists.
         const int i = hole->GetRoundPinIndex();
         const PegoraGuessColorType& c = hole->GetPinColor();
         if (i >= 0 && !(c == PegoraGuessColorType::EMPTY)) {
@@ -118,7 +120,8 @@ void MatchPinMoves::HandleDragPins() {
             available->SetHoleAsEmpty();
         } else if (auto* hole = started->getComponent<RoundPinControl>(); hole && hole->IsCurrentRoundPin()) {
             const PegoraGuessColorType& c = hole->GetPinColor();
-            if (c == PegoraGuessColorType::EMPTY) return;
+            // Nothing to pick up: no colour, or a colour whose pin has not landed yet.
+            if (c == PegoraGuessColorType::EMPTY || hasIncomingPin(started)) return;
             DragPinControl* pin = makeMovingPin(*started, c);
             if (!pin) return;
             pin->SetMovingPinParameters(pinPlace(*started), nullptr, PRE_DRAG);
@@ -192,6 +195,16 @@ engine::View* MatchPinMoves::GetDraggingPinElement() const {
         if (s == DRAGGING || s == PRE_DRAG || s == MOVE_TO_DRAG) return &p->view();
     }
     return nullptr;
+}
+
+bool MatchPinMoves::hasIncomingPin(const engine::View* target) const {
+    for (const auto& ref : DragPinList) {
+        DragPinControl* p = ref.get();
+        if (!p) continue;
+        const auto s = p->GetAnimeState();
+        if ((s == REMOVE_PIN || s == MOVE_PIN || s == PUT_PIN) && p->GetDestinyPin() == target) return true;
+    }
+    return false;
 }
 
 bool MatchPinMoves::IsAnimationgDragPin() const {
@@ -316,7 +329,14 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
             available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
             // A hole of a round finished while the pin was in flight keeps what was stored with it.
-            if (hole->IsCurrentRoundPin()) hole->SetNewPin(dragPin.GetPinColor());
+            // A pin sent by a tap or by code lands on its reservation (or an empty hole); when the
+            // hole took another colour meanwhile (a drop displaced the reservation back to its
+            // available pin), the late pin must not overwrite it: it vanishes, and the colours in
+            // the round and in the available row stay in step.
+            const PegoraGuessColorType& present = hole->GetPinColor();
+            const bool mayWrite = dragPin.IsDragAction() || present == PegoraGuessColorType::EMPTY ||
+                                  present == dragPin.GetPinColor();
+            if (hole->IsCurrentRoundPin() && mayWrite) hole->SetNewPin(dragPin.GetPinColor());
         }
     }
     dragPin.view().setActive(false);

@@ -82,6 +82,8 @@ private:
     // Copies the moving-pin template under parentCanvas at a source's position, sized and painted.
     DragPinControl* makeMovingPin(engine::View& source, const PegoraGuessColorType& pinColor);
     MatchInputHandler* input() const;
+    // Whether a moving pin is on its way to be set down on target.
+    bool hasIncomingPin(const engine::View* target) const;
     void setListScrolling(bool on);
     void showRepetitionToast();
     void playSetPinSound();

@@ -187,6 +187,36 @@ TEST_F(PinMoves, LiftingTheFingerWhileThePinStillGrowsSendsItStraightToTheDrop) 
     EXPECT_EQ(roundString(), "0A00");
 }
 
+// A hole whose tapped pin is still on its way holds the colour in the model but looks empty. Taking
+// it back, or a dropped pin displacing the reservation, must not let the late pin land as a second
+// copy of its colour.
+TEST_F(PinMoves, APinStillOnItsWayIsNeitherTakenBackNorLandedOverAnotherColour) {
+    openBoard(PegoraDifficultyType::EASY);
+    tapView(available(C::RED));
+    run(0.06f);
+    tapView(hole(0));  // 0.11 s after the red tap: red is still flying to hole 0
+    run(0.5f);
+    EXPECT_EQ(roundString(), "A000");
+    EXPECT_TRUE(availableControl(C::RED).IsEmpty);
+    tapView(hole(0));
+    run(0.5f);
+    ASSERT_EQ(roundString(), "0000");
+
+    // Blue is dropped on empty hole 0; before it lands, a tap reserves the same hole for green.
+    pressAndHold(center(available(C::BLUE)));
+    dragTo(center(hole(0)));
+    up(center(hole(0)));
+    frame();
+    tapView(available(C::GREEN));
+    EXPECT_EQ(roundString(), "C000");
+    run(0.5f);
+    // Blue landed and sent green back; green's late pin did not overwrite blue.
+    EXPECT_EQ(roundString(), "B000");
+    EXPECT_EQ(holeSprite(0), "BLUE");
+    EXPECT_TRUE(availableControl(C::BLUE).IsEmpty);
+    EXPECT_FALSE(availableControl(C::GREEN).IsEmpty);
+}
+
 TEST_F(PinMoves, EasyOffersNoSecondPinOfAColour) {
     openBoard(PegoraDifficultyType::EASY);
     tapColors({&C::RED});
