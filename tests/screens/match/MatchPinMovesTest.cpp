@@ -30,8 +30,13 @@ protected:
 
 TEST_F(PinMoves, TappingFourPinsFillsTheHolesInOrder) {
     openBoard(PegoraDifficultyType::EASY);
+    audio.clear();
     tapColors({&C::RED, &C::BLUE, &C::GREEN, &C::YELLOW});
     EXPECT_EQ(roundString(), "ABCD");
+    // Each pin set down plays the set-pin sound.
+    int setPinSounds = 0;
+    for (const auto& play : audio.plays()) setPinSounds += play.clip == "soundSetPin" ? 1 : 0;
+    EXPECT_EQ(setPinSounds, 4);
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(holeControl(i).IsEmptyHole()) << i;
     EXPECT_EQ(holeSprite(3), "YELLOW");
     // Without repeated colours, a colour standing in the round leaves its available pin empty.
