@@ -44,6 +44,9 @@ void logServiceFailure(const platform::EventAnalytics& service, const std::excep
 struct PegoraGameManager::ReadinessLink {
     std::mutex mutex;
     PegoraGameManager* hub = nullptr;
+    bool inFlight = false;       // a check was started and has not answered yet
+    bool failedPending = false;  // a check answered "not ready"; the main thread logs it
+    std::string serviceName;     // short name of the service being checked, for that log line
 };
 
 PegoraGameManager::PegoraGameManager(PegoraSceneLoader* sceneLoader, PegoraScheduler* scheduler)
@@ -83,6 +86,8 @@ void PegoraGameManager::Start() {
 }
 
 void PegoraGameManager::Update() {
+    // A failed analytics readiness answer may arrive on another thread; it is logged here.
+    logReadinessFailureIfAny();
     // The server client's per-frame reply handling joins here with the multiplayer library.
 }
 
@@ -183,22 +188,49 @@ std::string_view PegoraGameManager::CutText(std::string_view text, std::size_t m
 }
 
 void PegoraGameManager::StartAnalyticsReadinessCheck() {
-    if (readinessCheckStarted_) return;
+    // Asked each time the main menu opens until the service is ready; a check still running is
+    // not started twice.
+    if (analyticsServiceReady.load()) return;
     platform::EventAnalytics* service = platform::services().eventAnalytics;
     if (service == nullptr) return;
-    readinessCheckStarted_ = true;
+    {
+        std::lock_guard<std::mutex> lock(readinessLink_->mutex);
+        if (readinessLink_->inFlight) return;
+        readinessLink_->inFlight = true;
+        readinessLink_->serviceName = service->shortName();
+    }
     std::weak_ptr<ReadinessLink> link = readinessLink_;
     try {
         service->checkReadiness([link](bool ready) {
-            if (!ready) return;
             if (auto strong = link.lock()) {
                 std::lock_guard<std::mutex> lock(strong->mutex);
-                if (strong->hub != nullptr) strong->hub->analyticsServiceReady.store(true);
+                strong->inFlight = false;
+                if (strong->hub == nullptr) return;
+                if (ready) {
+                    strong->hub->analyticsServiceReady.store(true);
+                } else {
+                    strong->failedPending = true;
+                }
             }
         });
     } catch (const std::exception& e) {
+        {
+            std::lock_guard<std::mutex> lock(readinessLink_->mutex);
+            readinessLink_->inFlight = false;
+        }
         logServiceFailure(*service, e);
     }
+}
+
+void PegoraGameManager::logReadinessFailureIfAny() {
+    std::string serviceName;
+    {
+        std::lock_guard<std::mutex> lock(readinessLink_->mutex);
+        if (!readinessLink_->failedPending) return;
+        readinessLink_->failedPending = false;
+        serviceName = readinessLink_->serviceName;
+    }
+    platform::log().error(serviceName + ": not all analytics dependencies could be resolved, status: unavailable");
 }
 
 void PegoraGameManager::sendToEventService(std::string_view name, std::string_view paramName,

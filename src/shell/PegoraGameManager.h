@@ -122,7 +122,8 @@ public:
     void ClearPendingBoardList();
 
     // ---- Analytics ----
-    // Starts the second service's readiness check (once per run; later calls do nothing).
+    // Starts the second service's readiness check unless it is ready or a check is running; a
+    // "not ready" answer is logged on the next Update and the next call asks again.
     void StartAnalyticsReadinessCheck();
     void SendEvent(PegoraAnalyticsEventType analyticEvent) override;
     void SendEvent(PegoraAnalyticsEventType analyticEvent, std::string_view paramName,
@@ -178,8 +179,10 @@ private:
     // Managers exist only after a successful Awake; a call before it is a programmer error.
     void requireAwake(const char* what) const;
 
+    // Writes the log line of a readiness check that answered "not ready" (main thread only).
+    void logReadinessFailureIfAny();
+
     bool awake_ = false;
-    bool readinessCheckStarted_ = false;
     // Shared with the readiness completion, which may outlive the hub: the destructor unlinks the
     // hub under the lock, so a late answer never writes into a dead object.
     struct ReadinessLink;

@@ -196,6 +196,21 @@ TEST_F(HubTest, ReadinessAnswerFromAnotherThreadIsSeenAndAskedOnce) {
     EXPECT_TRUE(hub->analyticsServiceReady.load());
 }
 
+TEST_F(HubTest, NotReadyAnswerIsLoggedAndTheNextMenuOpeningAsksAgain) {
+    eventAnalytics.readyAnswer = false;
+    startHub();
+    hub->StartAnalyticsReadinessCheck();
+    EXPECT_FALSE(hub->analyticsServiceReady.load());
+    hub->Update();
+    EXPECT_TRUE(log.contains("memory: not all analytics dependencies could be resolved"));
+    eventAnalytics.readyAnswer = true;
+    hub->StartAnalyticsReadinessCheck();
+    EXPECT_EQ(eventAnalytics.readinessChecks, 2);
+    EXPECT_TRUE(hub->analyticsServiceReady.load());
+    hub->StartAnalyticsReadinessCheck();  // ready: not asked again
+    EXPECT_EQ(eventAnalytics.readinessChecks, 2);
+}
+
 TEST_F(HubTest, ReadinessAnswerAfterTheHubDiedIsIgnored) {
     eventAnalytics.answerImmediately = false;
     startHub();
