@@ -96,7 +96,11 @@ public:
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
-    bool operator==(const T* other) const { return get() == other; }
+    // Comparisons by target (a destroyed target compares equal to nullptr).
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    friend bool operator==(const Ref& a, T* b) { return a.get() == b; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
     void remap(const RemapTable& table) override {
         if (!anchor_ || !anchor_->target) return;
