@@ -156,6 +156,35 @@ TEST_F(LoopTest, IdleFramesDoNotRedraw) {
     EXPECT_EQ(window.fake.frames, drawn + 3);
 }
 
+TEST_F(LoopTest, NestedMasksClipToTheIntersectionAndRestoreAfterwards) {
+    View& canvas = makeCanvas();
+    auto area = [](const char* name, View& parent, Rect r) -> View& {
+        View& v = View::create(name, &parent);
+        v.rect().place({0, 1}, {0, 1}, {r.x, -r.y}, {r.w, r.h});
+        v.rect().setPivot({0, 1});
+        v.rect().setAnchoredPosition({r.x, -r.y});
+        v.addComponent<Image>();
+        return v;
+    };
+    View& outer = area("Outer", canvas, {0, 0, 500, 500});
+    outer.addComponent<RectMask>();
+    View& inner = area("Inner", outer, {300, 300, 400, 400});  // sticks out of the outer mask
+    inner.addComponent<RectMask>();
+    area("Content", inner, {0, 0, 50, 50});
+    frame();
+    const auto& clips = window.fake.clips;
+    // Reset, outer, outer∩inner, back to outer, back to none, final reset.
+    ASSERT_EQ(clips.size(), 6u);
+    ASSERT_TRUE(clips[2].has_value());
+    EXPECT_FLOAT_EQ(clips[2]->x, 300);
+    EXPECT_FLOAT_EQ(clips[2]->y, 300);
+    EXPECT_FLOAT_EQ(clips[2]->w, 200);
+    EXPECT_FLOAT_EQ(clips[2]->h, 200);
+    ASSERT_TRUE(clips[3].has_value());
+    EXPECT_FLOAT_EQ(clips[3]->w, 500);
+    EXPECT_FALSE(clips[4].has_value());
+}
+
 TEST_F(LoopTest, IntrospectionListsActiveViewsWithPathsRectsTextsAndStates) {
     View& canvas = makeCanvas();
     View& row0 = View::create("Row", &canvas);
