@@ -1,4 +1,5 @@
 # Makes DST an exact copy of SRC: changed files copied, files gone from SRC removed from DST.
+# DST/fonts is left alone: the build copies the system font there, it has no source in SRC.
 # Run as: cmake -DSRC=<dir> -DDST=<dir> -P MirrorAssets.cmake
 file(MAKE_DIRECTORY ${DST})
 file(GLOB_RECURSE src_files RELATIVE ${SRC} ${SRC}/*)
@@ -10,7 +11,7 @@ endforeach()
 if(EXISTS ${DST})
   file(GLOB_RECURSE dst_files RELATIVE ${DST} ${DST}/*)
   foreach(f ${dst_files})
-    if(NOT EXISTS ${SRC}/${f})
+    if(NOT EXISTS ${SRC}/${f} AND NOT f MATCHES "^fonts/")
       file(REMOVE ${DST}/${f})
     endif()
   endforeach()
