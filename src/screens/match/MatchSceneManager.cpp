@@ -44,6 +44,8 @@ void MatchSceneManager::SetUpScreen() {
         platform::log().error("MatchSceneManager: no hub; the match screen stays empty");
         return;
     }
+    // The top menu sits at the top edge whatever the layout's vertical offset; x stays as laid out.
+    if (TopMenu) TopMenu->rect().setAnchoredPosition({TopMenu->rect().anchoredPosition().x, 0});
     SetGamePinSizes();
     PopulateAvailableGamePins();
     PopulateRounds();
