@@ -39,6 +39,12 @@ void Canvas::setMatchWidthOrHeight(float m) {
     rescale(*this);
 }
 
+void Canvas::setScreenMatchMode(CanvasScreenMatchMode m) {
+    if (screenMatch_ == m) return;
+    screenMatch_ = m;
+    rescale(*this);
+}
+
 void Canvas::setConstantScaleFactor(float f) {
     if (!(f > 0) || constantScale_ == f) return;
     constantScale_ = f;
@@ -61,8 +67,15 @@ float Canvas::scaleFactor() const {
     Vec2 screen = e ? e->screenSize() : referenceResolution_;
     if (!(referenceResolution_.x > 0) || !(referenceResolution_.y > 0) || !(screen.x > 0) || !(screen.y > 0))
         return 1.0f;
-    float logW = std::log2(screen.x / referenceResolution_.x);
-    float logH = std::log2(screen.y / referenceResolution_.y);
+    const float ratioW = screen.x / referenceResolution_.x;
+    const float ratioH = screen.y / referenceResolution_.y;
+    switch (screenMatch_) {
+        case CanvasScreenMatchMode::Expand: return std::min(ratioW, ratioH);
+        case CanvasScreenMatchMode::Shrink: return std::max(ratioW, ratioH);
+        case CanvasScreenMatchMode::MatchWidthOrHeight: break;
+    }
+    const float logW = std::log2(ratioW);
+    const float logH = std::log2(ratioH);
     return std::exp2(logW + (logH - logW) * match_);
 }
 

@@ -12,6 +12,13 @@ enum class CanvasScaleMode {
     ScaleWithScreenSize  // units of a reference resolution, scaled to the screen
 };
 
+// How ScaleWithScreenSize picks its scale when the screen's aspect differs from the reference.
+enum class CanvasScreenMatchMode {
+    MatchWidthOrHeight,  // log-interpolated between the width and height ratios (matchWidthOrHeight)
+    Expand,  // the smaller ratio: the whole reference area stays on screen, the canvas grows on the other axis
+    Shrink   // the larger ratio: the reference area covers the screen, cropping the other axis
+};
+
 // Marks a view as a canvas. On a root view it makes the view fill the screen and sets the scale
 // from canvas units to pixels: with ScaleWithScreenSize, log-interpolated between width ratio
 // (match 0) and height ratio (match 1), as phone layouts authored at 1080×1920 expect. A canvas
@@ -28,6 +35,9 @@ public:
     // 0 = scale by width, 1 = by height, in between log-interpolated (default 0).
     float matchWidthOrHeight() const { return match_; }
     void setMatchWidthOrHeight(float m);
+    // Which ratio ScaleWithScreenSize uses (default MatchWidthOrHeight).
+    CanvasScreenMatchMode screenMatchMode() const { return screenMatch_; }
+    void setScreenMatchMode(CanvasScreenMatchMode m);
     // Extra factor for ConstantPixelSize (default 1).
     float constantScaleFactor() const { return constantScale_; }
     void setConstantScaleFactor(float f);
@@ -48,6 +58,7 @@ private:
     CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution_{1080, 1920};
     float match_ = 0;
+    CanvasScreenMatchMode screenMatch_ = CanvasScreenMatchMode::MatchWidthOrHeight;
     float constantScale_ = 1;
     int sortingOrder_ = 0;
 };

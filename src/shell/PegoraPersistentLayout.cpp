@@ -99,7 +99,7 @@ engine::View& BuildPegoraPersistentObjects() {
     root.setTag("UI");
     auto& canvas = root.addComponent<engine::Canvas>();
     canvas.setReferenceResolution({1080, 1920});
-    canvas.setMatchWidthOrHeight(0.5f);
+    canvas.setScreenMatchMode(engine::CanvasScreenMatchMode::Expand);
     canvas.setSortingOrder(PEGORA_OVERLAY_SORTING_ORDER);
 
     // The hub first: its awake makes the hub the others take on theirs.

@@ -92,13 +92,13 @@ inline constexpr float Margin = 60;
 
 // ---- Builders ----
 
-// A root view with a screen canvas (1080x1920, scaled between width and height) and a full-screen
+// A root view with a screen canvas (1080x1920 kept whole on any screen shape) and a full-screen
 // background plate as its first child. Returns the root; build the screen under it.
 inline engine::View& makeScreenCanvas(std::string name, Color background = Background) {
     engine::View& root = engine::View::create(std::move(name));
     auto& canvas = root.addComponent<engine::Canvas>();
     canvas.setReferenceResolution({1080, 1920});
-    canvas.setMatchWidthOrHeight(0.5f);
+    canvas.setScreenMatchMode(engine::CanvasScreenMatchMode::Expand);
     engine::View& bg = engine::View::create("Background", &root);
     bg.rect().stretch();
     auto& img = bg.addComponent<engine::Image>();

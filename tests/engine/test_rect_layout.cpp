@@ -92,6 +92,30 @@ TEST_F(RectTest, CanvasScalesFromTheReferenceResolution) {
     }
 }
 
+TEST_F(RectTest, ExpandKeepsTheWholeReferenceAreaOnOddScreens) {
+    struct ExpandCase {
+        int w, h;
+        float scale;
+        Vec2 canvasSize;
+    };
+    const ExpandCase cases[] = {
+        {540, 960, 0.5f, {1080, 1920}},   // reference aspect
+        {300, 1000, 300.0f / 1080, {1080, 1000 * 1080.0f / 300}},  // narrow: width decides
+        {1200, 900, 900.0f / 1920, {1200 * 1920.0f / 900, 1920}},  // landscape: height decides
+    };
+    View& canvas = makeCanvas();
+    canvas.getComponent<Canvas>()->setScreenMatchMode(CanvasScreenMatchMode::Expand);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        window.fake.width = c.w;
+        window.fake.height = c.h;
+        frame();
+        EXPECT_NEAR(canvas.getComponent<Canvas>()->scaleFactor(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas.rect().size().x, c.canvasSize.x, 0.5f);
+        EXPECT_NEAR(canvas.rect().size().y, c.canvasSize.y, 0.5f);
+    }
+}
+
 TEST_F(RectTest, SetPositionPlacesThePivotOnAScreenPointUnderScaledParents) {
     window.fake.width = 540;
     window.fake.height = 960;
