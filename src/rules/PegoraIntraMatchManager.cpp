@@ -95,6 +95,10 @@ bool PegoraIntraMatchManager::FinishCurrentRound(bool ForceRoundFinish) {
     if (!checkIfMatchEnded()) {
         match->StartNewRound();
         match->isPendingAvailablePinsReset = true;
+        // The count stored above excludes the round just finished; store it again now that the new
+        // open round is last, so a game killed before the player leaves the screen (a phone app
+        // swiped away, a crash) still resumes with every finished round.
+        match->SaveMatchHeaderOnly();
     }
     return true;
 }

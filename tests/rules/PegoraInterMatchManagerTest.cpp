@@ -149,4 +149,24 @@ TEST_F(InterMatchTest, PlayedRoundsSurviveLeavingAndResuming) {
     EXPECT_TRUE(resumed.finished);
 }
 
+TEST_F(InterMatchTest, FinishedRoundsSurviveAGameKilledWithoutLeaving) {
+    ASSERT_TRUE(inter.startOrResumeMatch(1));
+    PegoraIntraMatchManager& rules = host.intraMatchManager;
+    host.currentMatch->totalSecondsPlayed = 12;
+    Guess("ABDC");
+    host.now += 1.0f;
+    ASSERT_TRUE(rules.FinishCurrentRound(false));
+    Guess("BADC");
+    host.now += 1.0f;
+    ASSERT_TRUE(rules.FinishCurrentRound(false));
+    host.currentMatch.reset();  // the app dies here: no back key, no header stored by the screen
+
+    ASSERT_TRUE(inter.startOrResumeMatch(1));
+    PegoraCurrentMatch& resumed = *host.currentMatch;
+    ASSERT_EQ(resumed.rounds.size(), 3u);
+    EXPECT_EQ(resumed.rounds[0]->GetRoundString(), "ABDC");
+    EXPECT_EQ(resumed.rounds[1]->GetRoundString(), "BADC");
+    EXPECT_EQ(resumed.rounds[2]->GetRoundString(), "0000");
+}
+
 }  // namespace

@@ -135,7 +135,9 @@ TEST_F(IntraMatchTest, FinishStoresBeforeTheNextRoundAndComputesHints) {
     match.isPendingAvailablePinsReset = false;
     ASSERT_TRUE(FinishWith("ABDC"));
     auto& p = host.progress;
-    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 7), 0);
+    // Stored as number 0 while it was still last, then the count is stored again once the new
+    // open round is appended, so it counts the finished round.
+    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 7), 1);
     EXPECT_EQ(p.GetCurrentBoardStr(D::EASY, 7, 0), "ABDC");
     EXPECT_EQ(p.GetCurrentBoardTimeInSec(D::EASY, 7), 30);
     ASSERT_EQ(match.rounds.size(), 2u);
@@ -144,7 +146,7 @@ TEST_F(IntraMatchTest, FinishStoresBeforeTheNextRoundAndComputesHints) {
     EXPECT_TRUE(match.isPendingAvailablePinsReset);
     EXPECT_EQ(rules().lastRoundFinishedTime, host.now);
     ASSERT_TRUE(FinishWith("ABCE"));
-    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 7), 1);
+    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 7), 2);
     EXPECT_EQ(p.GetCurrentBoardStr(D::EASY, 7, 1), "ABCE");
 }
 
