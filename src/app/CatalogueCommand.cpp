@@ -132,6 +132,9 @@ public:
                 if (i + 1 >= argc || argv[i + 1] == nullptr) throw UsageError{"option '--" + name + "' needs a value"};
                 value = argv[++i];
             }
+            // "--count=" or "--data-dir ''" is a mistake on the command line, not a request for the
+            // default (the generator screen reads an empty field as "1"; the tool must not).
+            if (value->empty()) throw UsageError{"option '--" + name + "' needs a value"};
             if (values_.count(name) != 0) throw UsageError{"option '--" + name + "' given twice"};
             values_[name] = *value;
         }
@@ -331,7 +334,10 @@ const Command* findCommand(std::string_view name) {
 }  // namespace
 
 bool isCatalogueCommand(int argc, char** argv) {
-    return argc >= 2 && argv[1] != nullptr && findCommand(argv[1]) != nullptr;
+    if (argc < 2 || argv[1] == nullptr) return false;
+    // "pegora help <command>" is the catalogue tool's own help form.
+    const std::string_view first = argv[1];
+    return first == "help" || findCommand(first) != nullptr;
 }
 
 int runCatalogueCommand(int argc, char** argv) { return runCatalogueCommand(argc, argv, std::cout, std::cerr); }

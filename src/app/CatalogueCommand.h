@@ -13,6 +13,6 @@ int runCatalogueCommand(int argc, char** argv);
 // error log lines to `err`. Restores the previously installed services before it returns.
 int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-// Whether argv[1] names one of the catalogue subcommands, so a main() can dispatch to
-// runCatalogueCommand and otherwise start the game.
+// Whether argv[1] names one of the catalogue subcommands (or is "help", the tool's help form), so a
+// main() can dispatch to runCatalogueCommand and otherwise start the game.
 bool isCatalogueCommand(int argc, char** argv);

@@ -7,6 +7,9 @@
 #include <initializer_list>
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CatalogueCommand.h"
 #include "platform/Services.h"
@@ -80,6 +83,17 @@ TEST(CatalogueCommandTest, HelpOfTheToolAndOfEachCommand) {
     }
     // Help wins over missing required options.
     EXPECT_EQ(runCommand({"show", "--help"}).code, 0);
+
+    // main() hands "help" to the tool as well as the command names; anything else starts the game.
+    for (const auto& [first, isTool] : std::vector<std::pair<std::string, bool>>{
+             {"help", true}, {"generate", true}, {"verify", true}, {"--help", false}, {"--headless", false}}) {
+        std::string program = "pegora";
+        std::string arg = first;
+        char* argv[] = {program.data(), arg.data(), nullptr};
+        EXPECT_EQ(isCatalogueCommand(2, argv), isTool) << first;
+    }
+    char* programOnly[] = {nullptr};
+    EXPECT_FALSE(isCatalogueCommand(0, programOnly));
 }
 
 TEST(CatalogueCommandTest, BadArgumentsGiveAClearMessageAndANonZeroExit) {
@@ -101,6 +115,8 @@ TEST(CatalogueCommandTest, BadArgumentsGiveAClearMessageAndANonZeroExit) {
         {{"generate", "--diff", "EASY", "--seed", "-1"}, "seed '-1'"},
         {{"generate", "--diff", "EASY", "--seed", "4294967296"}, "seed '4294967296'"},
         {{"generate", "--diff", "EASY", "--count", "abc", "--data-dir", data.path()}, "board count \"abc\""},
+        {{"generate", "--diff", "EASY", "--count=", "--data-dir", data.path()}, "option '--count' needs a value"},
+        {{"generate", "--diff", "EASY", "--data-dir", ""}, "option '--data-dir' needs a value"},
         {{"generate", "--diff", "EASY", "--start", "-4", "--data-dir", data.path()}, "start board number -4"},
         {{"generate", "EASY"}, "unexpected argument 'EASY'"},
         {{"show", "--diff", "EASY"}, "option '--board' is required"},
