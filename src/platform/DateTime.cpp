@@ -49,7 +49,7 @@ bool readInt(std::string_view text, std::size_t pos, std::size_t len, int& out) 
 }  // namespace
 
 std::int64_t LocalDateTime::secondsSinceYearOne() const {
-    return daysSinceYearOne(year, month, day) * 86400 + std::int64_t(hour) * 3600 + minute * 60 + second;
+    return daysSinceYearOne(year, month, day) * 86400 + std::int64_t(hour) * 3600 + std::int64_t(minute) * 60 + second;
 }
 
 LocalDateTime LocalDateTime::fromSecondsSinceYearOne(std::int64_t seconds) {

@@ -22,8 +22,8 @@ Services& services() {
 
 Log& log() {
     static StderrLog fallback;
-    Log* installed = services().log;
-    return installed ? *installed : fallback;
+    if (Log* installed = services().log) return *installed;
+    return fallback;
 }
 
 }  // namespace platform

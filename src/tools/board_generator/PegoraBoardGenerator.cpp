@@ -107,7 +107,9 @@ std::string PegoraBoardGenerator::GetBoardParameters() {
         error = "board numbers from " + std::to_string(start) + " for " + std::to_string(count) +
                 " boards do not fit a 32-bit number";
     }
-    if (!error.empty()) {
+    // An unknown level always has its error text; testing it here keeps the pointer use below
+    // visibly guarded.
+    if (!error.empty() || diff == nullptr) {
         platform::log().error("BOARD GENERATOR PARAMS INVALID: " + error + "; nothing generated");
         return error;
     }
@@ -191,7 +193,7 @@ const PegoraGuessColorType& PegoraBoardGenerator::shiftGeneratedPin(const Pegora
     if (colours <= 0) return unshiftedPin;
     int index = (colorShift + unshiftedPin.ordinal - 1) % colours;
     if (index < 0) index += colours;  // a negative shift still lands inside the palette
-    return *list[static_cast<std::size_t>(index + 1)];
+    return *list[static_cast<std::size_t>(index) + 1];
 }
 
 std::string PegoraBoardGenerator::GetTargetPinsString(const std::vector<const PegoraGuessColorType*>& pins) {
