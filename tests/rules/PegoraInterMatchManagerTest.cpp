@@ -84,6 +84,29 @@ TEST_F(InterMatchTest, RoundsWithEmptyHolesAreKeptOnlyWhereTheLevelAllowsThem) {
     EXPECT_EQ(host.progress.GetCurrentBoardRoundCount(D::HARD, 1), 2);
 }
 
+// A stored round with a character that is no colour code is read with that hole empty, so the
+// level's empty-hole rule decides whether the round is kept, and the match stays drawable and
+// storable (only colour codes in its round strings).
+TEST_F(InterMatchTest, StoredCharacterThatIsNoColourCountsAsAnEmptyHole) {
+    Store(D::EASY, 1, 10, {"AB#D", "ABDC"});
+    ASSERT_TRUE(inter.startOrResumeMatch(1));
+    ASSERT_EQ(host.currentMatch->rounds.size(), 2u);
+    EXPECT_EQ(host.currentMatch->rounds[0]->GetRoundString(), "ABDC");
+    EXPECT_EQ(host.progress.GetCurrentBoardStr(D::EASY, 1, 0), "");
+
+    host.selectedDiff = &D::HARD;
+    Store(D::HARD, 1, 10, {"AB#C", "x0BC", "ABCD"});
+    ASSERT_TRUE(inter.startOrResumeMatch(1));
+    const auto& rounds = host.currentMatch->rounds;
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0]->GetRoundString(), "AB0C");
+    EXPECT_EQ(Hints(*rounds[0]), "BBW-");
+    EXPECT_EQ(rounds[1]->GetRoundString(), "ABCD");
+    EXPECT_EQ(rounds[1]->roundIndex, 2);
+    EXPECT_EQ(host.progress.GetCurrentBoardRoundCount(D::HARD, 1), 2);
+    EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(InterMatchTest, MissingOrDamagedBoardKeepsTheCurrentMatch) {
     ASSERT_TRUE(inter.startOrResumeMatch(2));
     PegoraCurrentMatch* before = host.currentMatch.get();
