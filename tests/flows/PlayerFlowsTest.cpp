@@ -1,0 +1,422 @@
+// The single-player game's flows from the main menu: a board played to the win and the next board,
+// leaving and resuming a board, the HARD level's finish and repetition rules, moving pins between
+// holes, the board grid's pages and hand hint, in English, Spanish and Portuguese; the rating
+// question at its moments, help on EASY and elsewhere, and the one-time level dialogs.
+#include <gtest/gtest.h>
+
+#include "flows/FlowsFixture.h"
+
+namespace flows_test {
+namespace {
+
+// The texts a player sees along the flows, per device language.
+struct Lang {
+    const char* name;
+    const char* device;
+    const char* easy;
+    const char* unsolved;
+    const char* pegs;
+    const char* roundWord;
+    const char* emptyPegs;
+    const char* duplicatePegs;
+    const char* finish;
+    const char* youWin;
+    const char* time;
+    const char* bestTime;
+    const char* rounds;
+    const char* bestMatch;
+    const char* next;
+    const char* onlyOneEmpty;
+    const char* repetition;
+    const char* hardTitle;
+};
+
+const Lang kLanguages[] = {
+    {"English", "en-US", "Easy", "UNSOLVED", "PEGS", "Round", "EMPTY PEGS", "DUPLICATE PEGS", "FINISH", "You Win",
+     "Time: ", "Best Time: ", "Rounds: ", "Best Match: ", "Next", "Only one guess can be empty!",
+     "On hard and insane you may only place 2 pegs of same color.", "Duplicate and Empty"},
+    {"Spanish", "es-ES", "Fácil", "INCONCLUSO", "PINES", "Ronda", "PINES VACÍOS", "PINES DUPLICADOS", "TERMINAR",
+     "Ganaste", "Tiempo: ", "Mejor Tiempo: ", "Rondas: ", "Mejor Partido: ", "Próximo",
+     "¡Solo una suposición puede estar vacía!",
+     "En los niveles difícil y insano, solo puedes colocar 2 pines del mismo color.", "Duplicados y Vacíos"},
+    {"Portuguese", "pt-BR", "Fácil", "INACABADO", "PINOS", "Rodada", "PINOS VAZIOS", "PINOS DUPLICADOS", "FINALIZAR",
+     "Você Venceu", "Tempo: ", "Melhor Tempo: ", "Rodadas: ", "Melhor Partida: ", "Próxima",
+     "Apenas um palpite pode ser vazio!",
+     "Nos níveis difícil e insano, você só pode colocar 2 pinos da mesma cor.", "Duplicados e Vazios"},
+};
+
+class LanguageFlows : public FlowsTest, public ::testing::WithParamInterface<Lang> {
+protected:
+    void beforeEngine() override { device.language = GetParam().device; }
+};
+
+TEST_P(LanguageFlows, EasyBoardFromTheMenuThroughWrongGuessesToTheWinAndTheNextBoard) {
+    const Lang& L = GetParam();
+    const Guess code = catalogueCode(D::EASY, 1);
+    ASSERT_EQ(code.size(), 4u);
+    tapNamed("EasyBtn");
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    EXPECT_EQ(textOf(grid().DiffLabel.get()), L.easy);
+    tapNamed("Toast1");
+    ASSERT_EQ(activeScene(), "MatchScene");
+    MatchSceneManager& m = matchScreen();
+    EXPECT_EQ(labelText("LevelLbl"), std::string(L.easy) + " 1");
+    EXPECT_EQ(textOf(m.FinishBtnLbl.get()), L.finish);
+
+    // The new game: the cover starts pushed aside (0.78 of the screen width) and slides back over
+    // the solution within a second, leaving the true colours under it.
+    const float rest = centre(*engine::findActiveView("SolutionArea")).x;
+    const float distance = kWidth * 0.78f;
+    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_GT(m.SolutionCover->rect().position().x, rest + distance * 0.85f);
+    runFor(0.45);
+    const float midway = m.SolutionCover->rect().position().x;
+    EXPECT_GT(midway, rest + distance * 0.3f);
+    EXPECT_LT(midway, rest + distance * 0.7f);
+    runFor(0.6);
+    EXPECT_FALSE(m.IsAnimationNewGame);
+    EXPECT_NEAR(m.SolutionCover->rect().position().x, rest, 1.0f);
+    EXPECT_EQ(solutionSprites(), spritesOf(code));
+
+    // Round 1: two pins by taps, two by drags onto their holes.
+    const Guess first = rotated(code, 1);
+    tap(*availablePin(*first[0]));
+    runFor(0.3);
+    tap(*availablePin(*first[1]));
+    runFor(0.3);
+    drag(*availablePin(*first[2]), centre(hole(2)));
+    drag(*availablePin(*first[3]), centre(hole(3)));
+    EXPECT_EQ(openModel(), first);
+    EXPECT_EQ(shownOpenRow(), first);
+
+    // Finish: the hints fly in from the right; 0.4 s later the new row waits off screen and slides in.
+    tapNamed("FinishBtn");
+    ASSERT_EQ(match().rounds.size(), 2u);
+    EXPECT_TRUE(row(0).IsAnimatingFinishRound);
+    EXPECT_EQ(shownHints(0), 4) << "the code's own colours give four hints";
+    auto* hint0 = row(0).HintPinList[0]->getComponent<RoundHintPinControl>();
+    EXPECT_GT(hint0->Pin->rect().anchoredPosition().x, 0.0f);
+    EXPECT_EQ(m.RoundList.size(), 1u);
+    runFor(0.4);
+    ASSERT_EQ(m.RoundList.size(), 2u);
+    EXPECT_GT(openRow().RoundBkg->rect().anchoredPosition().x, 500.0f);
+    runFor(0.6);
+    EXPECT_FALSE(row(0).IsAnimatingFinishRound);
+    EXPECT_FLOAT_EQ(hint0->Pin->rect().anchoredPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(hint0->Pin->rect().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(openRow().RoundBkg->rect().anchoredPosition().x, 0.0f);
+    EXPECT_EQ(shownOpenRow(), Guess(4, &C::EMPTY));
+
+    // Round 2 wrong again, round 3 the code.
+    playRound(rotated(code, 2));
+    tapGuess(code);
+    const int seconds = match().totalSecondsPlayed;
+    audio.clear();
+    tapNamed("FinishBtn");
+    EXPECT_TRUE(m.isFinishedMatch);
+    runFor(1.3);
+    // The cover has slid off the solution; the win sound marks the trophy pause.
+    EXPECT_NEAR(m.SolutionCover->rect().position().x, rest + distance, 1.0f);
+    bool winSound = false;
+    for (const auto& p : audio.plays()) winSound |= p.clip == "soundWinGame";
+    EXPECT_TRUE(winSound);
+    EXPECT_FALSE(m.EndGamePanel->activeSelf());
+    runFor(1.0);
+    ASSERT_TRUE(m.EndGamePanel->activeSelf());
+    auto* panel = m.EndGamePanel->getComponent<ControlEndPanelAnimation>();
+    EXPECT_TRUE(panel->Trophy->view().activeSelf());
+    EXPECT_FALSE(panel->EndPanel->activeSelf()) << "the content waits for the fade";
+    runFor(1.1);
+    ASSERT_TRUE(panel->EndPanel->activeSelf());
+    EXPECT_EQ(labelText("EndTitleLbl"), L.youWin);
+    EXPECT_EQ(labelText("EndLevelLbl"), std::string(L.easy) + " 1");
+    EXPECT_EQ(labelText("EndTimeLbl"),
+              std::string(L.time) + clockText(seconds) + "   " + L.bestTime + clockText(seconds));
+    EXPECT_EQ(labelText("EndRoundLbl"), std::string(L.rounds) + "3   " + L.bestMatch + "3");
+    EXPECT_EQ(textOf(m.NextBtnTxt.get()), L.next);
+    EXPECT_TRUE(records().HasFinishedBoard(D::EASY, 1));
+    EXPECT_EQ(records().GetBestBoardTimeInSec(D::EASY, 1), seconds);
+    EXPECT_EQ(records().GetBestBoardScoreRounds(D::EASY, 1), 3);
+    EXPECT_FALSE(records().HasOnGoingBoard(D::EASY, 1));
+
+    // Next board: board 2 opens on the same screen with its own new-game animation.
+    tapNamed("NextBoardBtn");
+    ASSERT_EQ(activeScene(), "MatchScene");
+    EXPECT_EQ(match().GetBoardId(), 2);
+    EXPECT_EQ(labelText("LevelLbl"), std::string(L.easy) + " 2");
+    EXPECT_FALSE(m.EndGamePanel->activeSelf());
+    EXPECT_EQ(m.RoundList.size(), 1u);
+    EXPECT_TRUE(m.IsAnimationNewGame);
+    runFor(1.1);
+    EXPECT_NEAR(m.SolutionCover->rect().position().x, rest, 1.0f);
+    EXPECT_EQ(solutionSprites(), spritesOf(catalogueCode(D::EASY, 2)));
+}
+
+TEST_P(LanguageFlows, HardBoardFinishesWithOneEmptyHoleRefusesTwoAndLimitsAColourToTwoPins) {
+    const Lang& L = GetParam();
+    const Guess code = catalogueCode(D::HARD, 1);
+    ASSERT_EQ(code.size(), 6u);
+    openFromMenu("HardBtn", 1);
+    // The level's one-time dialog, closed with its OK button.
+    runFor(1.1);
+    ASSERT_EQ(dialogTitle(), L.hardTitle);
+    tap(messages().oneBtn->view());
+    runFor(0.3);
+    ASSERT_FALSE(messages().HasVisibleDialog());
+
+    // Four pins of six: two holes empty.
+    tapGuess(Guess(code.begin(), code.begin() + 4));
+    tapNamed("FinishBtn");
+    EXPECT_EQ(toastText(), L.onlyOneEmpty);
+    EXPECT_EQ(match().rounds.size(), 1u);
+    // A fifth pin: one hole empty, the round finishes.
+    tapGuess({code[4]});
+    tapNamed("FinishBtn");
+    ASSERT_EQ(match().rounds.size(), 2u);
+    Guess played(code.begin(), code.begin() + 5);
+    played.push_back(&C::EMPTY);
+    EXPECT_EQ(match().rounds[0]->guessColor, played);
+    runFor(1.05);
+
+    // Two pins of one colour are fine; the third is refused with the toast.
+    const C& colour = *code[0];
+    tap(*availablePin(colour));
+    runFor(0.3);
+    tap(*availablePin(colour));
+    runFor(0.3);
+    EXPECT_EQ(toastText(), L.onlyOneEmpty) << "no toast for the second pin";
+    tap(*availablePin(colour));
+    runFor(0.3);
+    EXPECT_EQ(toastText(), L.repetition);
+    EXPECT_EQ(match().getCurrentRound()->GetUsedColorCount(colour), 2);
+    EXPECT_EQ(shownOpenRow(), openModel());
+}
+
+TEST_P(LanguageFlows, GridOpensOnTheStoredPageStoresPagingAndShowsTheHandOnce) {
+    const Lang& L = GetParam();
+    records().SetBoardAsFinished(D::EASY, 12);
+    records().UpdateBestBoardTimeInSecIfNeeded(D::EASY, 12, 95);
+    records().UpdateBestBoardScoreRoundsIfNeeded(D::EASY, 12, 5);
+    records().SetCurrentBoardTimeInSec(D::EASY, 14, 30);
+    records().SetCurrentBoardRoundCount(D::EASY, 14, 1);
+    records().SetCurrentBoardStr(D::EASY, 14, 0, "BCDE");
+
+    tapNamed("EasyBtn");
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    SelectBoardSceneManager& g = grid();
+    ASSERT_EQ(g.GridCellNum, 12);
+    EXPECT_EQ(shownBoards(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(textOf(g.DiffLabel.get()), L.easy);
+    EXPECT_EQ(textOf(g.EmptyPinsLbl.get()), L.emptyPegs);
+    EXPECT_EQ(textOf(g.DuplicatedPinsLbl.get()), L.duplicatePegs);
+    BoardToastControl& won = tile(12);
+    EXPECT_EQ(textOf(won.PinsLabel.get()), std::string("4 ") + L.pegs);
+    EXPECT_EQ(textOf(won.TimeLabel.get()), "01:35");
+    EXPECT_EQ(textOf(won.RoundsLabel.get()), std::string("5 ") + L.roundWord + "s");
+    EXPECT_TRUE(won.FinishedBoardImg->activeInHierarchy());
+    // The last board of the first page is won and the player never left the first page.
+    EXPECT_TRUE(g.Hand->activeInHierarchy());
+
+    tapNamed("NextPageBtn");
+    EXPECT_EQ(shownBoards(), (std::vector<int>{13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}));
+    EXPECT_EQ(prefs().GetSelectionBoardNumber(D::EASY), 13);
+    EXPECT_FALSE(g.Hand->activeInHierarchy());
+    BoardToastControl& playing = tile(14);
+    EXPECT_EQ(textOf(playing.UnsolvedLabel.get()), L.unsolved);
+    EXPECT_EQ(textOf(playing.TimeLabel.get()), "<hidden>");
+    EXPECT_EQ(textOf(playing.RoundsLabel.get()), "<hidden>");
+
+    // Back to the menu and in again: the grid opens on the stored page.
+    pressBack();
+    ASSERT_EQ(activeScene(), "MenuScene");
+    tapNamed("EasyBtn");
+    EXPECT_EQ(shownBoards().front(), 13);
+    tapNamed("PrevPageBtn");
+    EXPECT_EQ(shownBoards().front(), 1);
+    EXPECT_EQ(prefs().GetSelectionBoardNumber(D::EASY), 1);
+    EXPECT_FALSE(grid().Hand->activeInHierarchy()) << "the hand shows only until another page was seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageFlows, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- English-only flows ----
+
+using PlayerFlows = FlowsTest;
+
+TEST_F(PlayerFlows, LeavingAfterTwoRoundsAndReopeningFromTheGridResumesRoundsHintsAndTime) {
+    const Guess code = catalogueCode(D::EASY, 3);
+    openFromMenu("EasyBtn", 3);
+    runFor(1.2);
+    playRound(rotated(code, 1));
+    playRound(rotated(code, 2));
+    // What the two finished rows show, to compare after the resume.
+    auto hintSprites = [this](std::size_t r) {
+        std::vector<std::string> out;
+        for (engine::View* v : row(r).HintPinList) {
+            auto* pin = v->getComponent<RoundHintPinControl>();
+            out.push_back(pin->Pin->activeSelf() ? pin->Pin->getComponent<engine::Image>()->sprite() : "-");
+        }
+        return out;
+    };
+    const auto hints0 = hintSprites(0);
+    const auto hints1 = hintSprites(1);
+    const int seconds = match().totalSecondsPlayed;
+    ASSERT_GT(seconds, 0);
+
+    pressBack();
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    BoardToastControl& t = tile(3);
+    EXPECT_EQ(textOf(t.UnsolvedLabel.get()), "UNSOLVED");
+    EXPECT_EQ(textOf(t.TimeLabel.get()), "<hidden>");
+
+    openTile(3);
+    MatchSceneManager& m = matchScreen();
+    ASSERT_EQ(m.RoundList.size(), 3u);
+    EXPECT_FALSE(m.IsAnimationNewGame) << "a resumed board shows no new-game animation";
+    EXPECT_EQ(row(0).Round->guessColor, rotated(code, 1));
+    EXPECT_EQ(row(1).Round->guessColor, rotated(code, 2));
+    EXPECT_EQ(hintSprites(0), hints0);
+    EXPECT_EQ(hintSprites(1), hints1);
+    EXPECT_EQ(shownOpenRow(), Guess(4, &C::EMPTY));
+    EXPECT_EQ(openModel(), Guess(4, &C::EMPTY));
+    EXPECT_EQ(labelText("clockLabel"), clockText(seconds));
+    runFor(1.05);
+    EXPECT_EQ(match().totalSecondsPlayed, seconds + 1);
+}
+
+TEST_F(PlayerFlows, PinsSwapBetweenHolesAndGoBackWhenDroppedOutsideTheOpenRound) {
+    const Guess g = rotated(catalogueCode(D::EASY, 1), 1);
+    openFromMenu("EasyBtn", 1);
+    runFor(1.2);
+    tapGuess({g[0], g[1], g[2]});
+    ASSERT_EQ(shownOpenRow(), (Guess{g[0], g[1], g[2], &C::EMPTY}));
+
+    // A hole's pin dropped on another filled hole: the two swap.
+    drag(hole(0), centre(hole(2)));
+    EXPECT_EQ(openModel(), (Guess{g[2], g[1], g[0], &C::EMPTY}));
+    EXPECT_EQ(shownOpenRow(), openModel());
+
+    // Dropped on the empty list below the open row: the pin is out of the round and its available
+    // pin is full again.
+    const engine::Rect list = matchScreen().ScrollAreaContent->rect().screenRect();
+    drag(hole(1), {list.x + list.w * 0.5f, list.y + list.h * 0.85f});
+    EXPECT_EQ(openModel(), (Guess{g[2], &C::EMPTY, g[0], &C::EMPTY}));
+    EXPECT_EQ(shownOpenRow(), openModel());
+    EXPECT_FALSE(availablePin(*g[1])->getComponent<AvailablePinControl>()->IsEmpty);
+
+    // An available pin dropped on a filled hole sends the former pin back to its source.
+    drag(*availablePin(*g[3]), centre(hole(0)));
+    EXPECT_EQ(openModel(), (Guess{g[3], &C::EMPTY, g[0], &C::EMPTY}));
+    EXPECT_EQ(shownOpenRow(), openModel());
+    EXPECT_FALSE(availablePin(*g[2])->getComponent<AvailablePinControl>()->IsEmpty);
+    EXPECT_TRUE(availablePin(*g[3])->getComponent<AvailablePinControl>()->IsEmpty);
+}
+
+TEST_F(PlayerFlows, RatingQuestionComesAfterTheEndPanelOnTheNextBoardAndOnTheGrid) {
+    // Two matches finished earlier; the win below adds two more (its victory and its end panel).
+    prefs().MigrateNumberOfMatchesFinished(2);
+    const Guess code = catalogueCode(D::EASY, 1);
+    openFromMenu("EasyBtn", 1);
+    runFor(1.2);
+    tapGuess(code);
+    tapNamed("FinishBtn");
+    // 8 s after the win the end panel is still up: the question opens.
+    runFor(7.8);
+    EXPECT_EQ(dialogTitle(), "<none>");
+    runFor(0.4);
+    ASSERT_EQ(dialogTitle(), "Rate the game");
+    EXPECT_EQ(messages().dialogText->text(), "Rate with 5*?");
+    // The back key only closes the question, which records no answer.
+    pressBack();
+    EXPECT_FALSE(messages().HasVisibleDialog());
+    ASSERT_EQ(activeScene(), "MatchScene");
+    EXPECT_EQ(prefs().GetRemindMeLaterCount(), 0);
+
+    // The next board asks again at once; NO postpones it.
+    tapNamed("NextBoardBtn");
+    ASSERT_EQ(dialogTitle(), "Rate the game");
+    tap(messages().negativeBtn->view());
+    EXPECT_FALSE(messages().HasVisibleDialog());
+    EXPECT_EQ(prefs().GetRemindMeLaterCount(), 1);
+
+    // On the grid, 5 s after it opens, once the postponed question is due again (8 matches, 99 h).
+    prefs().MigrateNumberOfMatchesFinished(8);
+    clock.advanceSeconds(100 * 3600);
+    runFor(0.5);  // the back key rests half a second after it closed the first question
+    pressBack();
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    runFor(4.8);
+    EXPECT_EQ(dialogTitle(), "<none>");
+    runFor(0.3);
+    ASSERT_EQ(dialogTitle(), "Rate the game");
+    tap(messages().positiveBtn->view());
+    EXPECT_TRUE(prefs().IsRatingFinished());
+    EXPECT_FALSE(device.openedUrls.empty());
+}
+
+TEST_F(PlayerFlows, HelpOnEasyDetoursThroughHowToPlayAndItsCloseButtonResumesTheBoard) {
+    const Guess code = catalogueCode(D::EASY, 4);
+    openFromMenu("EasyBtn", 4);
+    runFor(1.2);
+    playRound(rotated(code, 1));
+    runFor(2.0);
+    const int seconds = match().totalSecondsPlayed;
+    tapNamed("HelpBtn");
+    ASSERT_EQ(activeScene(), "HowToPlay");
+    tapNamed("CloseBtn");
+    ASSERT_EQ(activeScene(), "MatchScene");
+    EXPECT_EQ(match().GetBoardId(), 4);
+    EXPECT_EQ(matchScreen().RoundList.size(), 2u);
+    EXPECT_EQ(match().rounds[0]->guessColor, rotated(code, 1));
+    EXPECT_EQ(labelText("clockLabel"), clockText(seconds));
+}
+
+TEST_F(PlayerFlows, LevelDialogsShowOnceAndHelpElsewhereShowsTheLevelsDialog) {
+    openFromMenu("MediumBtn", 1);
+    runFor(0.8);
+    EXPECT_EQ(dialogTitle(), "<none>");
+    runFor(0.4);
+    ASSERT_EQ(dialogTitle(), "Duplicate Pegs");
+    tap(messages().oneBtn->view());
+    runFor(0.3);
+    EXPECT_FALSE(messages().HasVisibleDialog());
+    // Help on MEDIUM: a dialog, the clock stands still while it is open.
+    tapNamed("HelpBtn");
+    ASSERT_EQ(dialogTitle(), "Medium Board");
+    const int seconds = match().totalSecondsPlayed;
+    runFor(1.5);
+    EXPECT_EQ(match().totalSecondsPlayed, seconds);
+    tap(messages().oneBtn->view());
+    runFor(0.3);
+    EXPECT_FALSE(messages().HasVisibleDialog());
+
+    // Another MEDIUM board: no dialog any more.
+    pressBack();
+    openTile(2);
+    runFor(1.5);
+    EXPECT_EQ(dialogTitle(), "<none>");
+
+    // HARD has its own dialog once; INSANE shares it.
+    struct Case {
+        const char* button;
+        const char* title;
+    };
+    for (const Case c : {Case{"HardBtn", "Duplicate and Empty"}, Case{"HardBtn", "<none>"}, Case{"InsaneBtn", "<none>"}}) {
+        SCOPED_TRACE(std::string(c.button) + " expecting " + c.title);
+        pressBack();
+        runFor(0.6);
+        pressBack();
+        ASSERT_EQ(activeScene(), "MenuScene");
+        openFromMenu(c.button, 1);
+        runFor(1.2);
+        EXPECT_EQ(dialogTitle(), c.title);
+        if (messages().HasVisibleDialog()) {
+            tap(messages().oneBtn->view());
+            runFor(0.3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flows_test
