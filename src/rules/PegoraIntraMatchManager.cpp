@@ -83,6 +83,12 @@ bool PegoraIntraMatchManager::FinishCurrentRound(bool ForceRoundFinish) {
     if (match == nullptr || match->getCurrentRound() == nullptr) {
         return false;
     }
+    // A won match has no open round: its last round is the winning one. Finishing it again (even
+    // forced) would append a round to a finished match and store a game in progress for a board
+    // that was just won and cleared.
+    if (match->finished) {
+        return false;
+    }
     if (!GetRoundFinishableStatus().isFinishable && !ForceRoundFinish) {
         return false;
     }

@@ -27,7 +27,8 @@ public:
     // Whether the open round may be finished now (too soon, empty holes, repeat of the previous guess).
     const PegoraRoundFinishableType& GetRoundFinishableStatus();
     // Finishes the open round if allowed or forced: stores the match, computes the round's hints and
-    // either records the victory or opens the next round. False when refused (nothing changes).
+    // either records the victory or opens the next round. False when refused (nothing changes),
+    // always for a match already won.
     bool FinishCurrentRound(bool ForceRoundFinish);
     // Computes the hint pins of round refRoundIndex. A round that does not exist is reported as
     // "ERROR_REF_ROUND_GREATER_THAN_ROUNDS". Throws std::length_error when the round's length

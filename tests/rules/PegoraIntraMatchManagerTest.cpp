@@ -162,6 +162,17 @@ TEST_F(IntraMatchTest, WinningRoundStaysLastAndIsRecordedOnce) {
     EXPECT_EQ(host.matchesFinished, 1);
     EXPECT_FALSE(rules().checkIfMatchEnded());
     EXPECT_EQ(host.matchesFinished, 1);
+
+    // The end of the match clears the board's game in progress; no later finish, forced or not,
+    // may add a round to the won match or store a game in progress again.
+    host.progress = {};
+    for (const bool force : {false, true}) {
+        host.now += 1.0f;
+        EXPECT_FALSE(rules().FinishCurrentRound(force)) << force;
+        EXPECT_EQ(match.rounds.size(), 2u);
+        EXPECT_TRUE(host.progress.times.empty() && host.progress.counts.empty() && host.progress.strs.empty());
+        EXPECT_EQ(host.matchesFinished, 1);
+    }
 }
 
 TEST_F(IntraMatchTest, ForcedFinishOfAnEmptyTwoPlayerRound) {
