@@ -142,12 +142,15 @@ void PegoraDatabaseMigration::SaveHeaderData(PegoraDatabaseReader& rs) {
         throw std::runtime_error(concat("unknown difficulty code: ", code));
     }
     PegoraSaveGameManager& saves = pegoraGame->GetSaveGameManager();
-    saves.UpdateBestBoardTimeInSecIfNeeded(*diff, board, bestTime);
-    saves.UpdateBestBoardScoreRoundsIfNeeded(*diff, board, bestRounds);
+    // The older edition counted a board as won exactly when it had a positive best time. Best
+    // values are those of a win: the 0 (or negative) "best" of a board never won is no best at all,
+    // and storing it would keep every later real win from ever becoming the board's best.
+    const bool won = bestTime > 0;
+    if (won) saves.UpdateBestBoardTimeInSecIfNeeded(*diff, board, bestTime);
+    if (won && bestRounds > 0) saves.UpdateBestBoardScoreRoundsIfNeeded(*diff, board, bestRounds);
     saves.SetCurrentBoardRoundCount(*diff, board, currentRoundIndex);
     saves.SetCurrentBoardTimeInSec(*diff, board, currentTime);
-    // The older edition counted a board as won exactly when it had a positive best time.
-    if (bestTime > 0) saves.MigrateBoardAsFinished(*diff, board);
+    if (won) saves.MigrateBoardAsFinished(*diff, board);
 }
 
 void PegoraDatabaseMigration::SaveBoardData(PegoraDatabaseReader& rs) {

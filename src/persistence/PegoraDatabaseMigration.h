@@ -50,7 +50,9 @@ public:
     // preferences rows into the app's settings.
     void MigratePrefData();
 
-    // Store the current row of the corresponding query; raise on a damaged row.
+    // Store the current row of the corresponding query; raise on a damaged row. A save_header row
+    // brings best values and the finished mark only for a board won in the older edition (best
+    // time above 0); its game in progress is imported either way.
     void SaveHeaderData(PegoraDatabaseReader& rs);
     void SaveBoardData(PegoraDatabaseReader& rs);
     void SavePrefData(PegoraDatabaseReader& rs);

@@ -124,6 +124,8 @@ TEST_F(DatabaseMigrationTest, GoodRowsAreImportedAndTheFileDeleted) {
     EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 12, 0), "ABCD");
     EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 12, 1), "BCDA");
     EXPECT_FALSE(saves.HasFinishedBoard(EASY, 13)) << "best time 0 is no win";
+    EXPECT_EQ(saves.GetBestBoardTimeInSec(EASY, 13), -1) << "nor a best time";
+    EXPECT_EQ(saves.GetBestBoardScoreRounds(EASY, 13), -1);
     EXPECT_TRUE(saves.HasOnGoingBoard(EASY, 13));
     EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 13, 0), "DCBA");
     EXPECT_TRUE(saves.HasFinishedBoard(HARD, 3));
@@ -147,6 +149,12 @@ TEST_F(DatabaseMigrationTest, GoodRowsAreImportedAndTheFileDeleted) {
     EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardHeaderData: migrated 3"));
     EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardData: migrated 3"));
     EXPECT_TRUE(log.contains("BRISKO MIGRATION - SAVE BOARD: 13"));
+
+    // The first real win of the board that was never won in the older edition is its best.
+    saves.UpdateBestBoardTimeInSecIfNeeded(EASY, 13, 120);
+    saves.UpdateBestBoardScoreRoundsIfNeeded(EASY, 13, 7);
+    EXPECT_EQ(saves.GetBestBoardTimeInSec(EASY, 13), 120);
+    EXPECT_EQ(saves.GetBestBoardScoreRounds(EASY, 13), 7);
 }
 
 TEST_F(DatabaseMigrationTest, RatingAcceptedInTheOldEditionStaysAccepted) {
