@@ -113,21 +113,21 @@ float CanvasGroup::effectiveAlpha(const View& view) {
     float a = 1;
     for (const View* v = &view; v; v = v->parent())
         for (std::size_t i = 0; i < v->componentCount(); ++i)
-            if (auto* g = dynamic_cast<CanvasGroup*>(v->component(i))) a *= g->alpha();
+            if (auto* g = View::asType<CanvasGroup>(v->component(i))) a *= g->alpha();
     return a;
 }
 
 bool CanvasGroup::allowsInteraction(const View& view) {
     for (const View* v = &view; v; v = v->parent())
         for (std::size_t i = 0; i < v->componentCount(); ++i)
-            if (auto* g = dynamic_cast<CanvasGroup*>(v->component(i)); g && !g->interactable()) return false;
+            if (auto* g = View::asType<CanvasGroup>(v->component(i)); g && !g->interactable()) return false;
     return true;
 }
 
 bool CanvasGroup::allowsRaycasts(const View& view) {
     for (const View* v = &view; v; v = v->parent())
         for (std::size_t i = 0; i < v->componentCount(); ++i)
-            if (auto* g = dynamic_cast<CanvasGroup*>(v->component(i)); g && !g->blocksRaycasts()) return false;
+            if (auto* g = View::asType<CanvasGroup>(v->component(i)); g && !g->blocksRaycasts()) return false;
     return true;
 }
 

@@ -27,6 +27,8 @@ enum class CanvasScreenMatchMode {
 // Root canvases are drawn in ascending sortingOrder (then root order) and hit-tested the other way.
 class Canvas : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleCanvas;  // see detail::ComponentRole
+    using ComponentRoleClass = Canvas;
     CanvasScaleMode scaleMode() const { return scaleMode_; }
     void setScaleMode(CanvasScaleMode m);
     // Design resolution in canvas units (default 1080×1920).
@@ -68,6 +70,8 @@ private:
 // blocksRaycasts false makes the subtree invisible to raycasts.
 class CanvasGroup : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleCanvasGroup;  // see detail::ComponentRole
+    using ComponentRoleClass = CanvasGroup;
     float alpha() const { return alpha_; }
     void setAlpha(float a);
     bool interactable() const { return interactable_; }
@@ -90,6 +94,10 @@ private:
 
 // Clips the drawing and the raycasts of its view's children to its view's rectangle (nested masks
 // intersect). Scroll areas put one on their viewport.
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    static constexpr std::uint16_t componentRole = detail::roleRectMask;  // see detail::ComponentRole
+    using ComponentRoleClass = RectMask;
+};
 
 }  // namespace engine

@@ -24,6 +24,7 @@ RectTransform& Component::rectTransform() const { return view_->rect(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
     if (view_) view_->refreshComponent(*this);
     requestRedraw();
 }

@@ -1,6 +1,7 @@
 // Base of behaviour attached to a view: lifecycle callbacks, delayed calls, deferred removal.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -25,6 +26,40 @@ struct ClonedComponent {
 using ComponentCloner = ClonedComponent (*)(const Component&);
 // Sets the cloner field of a fresh component (engine-internal).
 void setCloner(Component& c, ComponentCloner cloner);
+
+// Engine roles a component can play. They are found once, when the component joins a view (one
+// dynamic_cast per role then), so the per-frame passes (draw, raycast, layout, updates) test a bit
+// instead of casting every component of every view each frame. A class that declares
+// `componentRole` (and `ComponentRoleClass`, itself) lets View::getComponent skip views and
+// components without the bit.
+enum ComponentRole : std::uint16_t {
+    roleGraphic = 1u << 0,
+    roleCanvas = 1u << 1,
+    roleCanvasGroup = 1u << 2,
+    roleRectMask = 1u << 3,
+    roleLayoutGroup = 1u << 4,
+    roleLayoutElement = 1u << 5,
+    roleContentSizeFitter = 1u << 6,
+    roleSelectable = 1u << 7,
+    rolePointerHandler = 1u << 8,
+    roleDragHandler = 1u << 9,
+};
+// The role bits of a component's dynamic type (defined with the role classes; a few casts).
+std::uint16_t classifyComponent(const Component& c);
+// The role bit T announces (0: none, lookups fall back to dynamic_cast over every component).
+template <class T>
+constexpr std::uint16_t roleOf() {
+    if constexpr (requires { T::componentRole; }) return T::componentRole;
+    else return 0;
+}
+// Whether T is the class that owns its role bit, so a component with the bit is a T and a
+// static_cast is enough.
+template <class T>
+constexpr bool isRoleClass() {
+    if constexpr (requires { typename T::ComponentRoleClass; })
+        return std::is_same_v<T, typename T::ComponentRoleClass> && std::is_base_of_v<Component, T>;
+    else return false;
+}
 }  // namespace detail
 
 // Behaviour of a view. Subclass it, override the callbacks you need and add it with
@@ -54,6 +89,8 @@ public:
     // First component of type T on the same view, or nullptr.
     template <class T>
     T* getComponent() const;
+    // Role bits of this component's type (see detail::ComponentRole; set when it joins a view).
+    std::uint16_t roles() const { return roles_; }
 
     // Calls fn after `seconds` of game time (0 or less: after this frame's updates). The call is
     // dropped when this component is destroyed (also with its view or screen).
@@ -113,6 +150,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyPending_ = false;
+    std::uint16_t roles_ = 0;  // detail::ComponentRole bits of the dynamic type
 };
 
 }  // namespace engine

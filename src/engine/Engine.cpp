@@ -127,6 +127,7 @@ void Engine::runStarts() {
         auto* c = static_cast<Component*>(anchor->target);
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        noteTreeChanged();
         c->start();
     }
     startScratch_.clear();
@@ -135,17 +136,28 @@ void Engine::runStarts() {
 void Engine::collectUpdatables(View& v) {
     if (!v.active_) return;
     for (auto& c : v.components_)
-        if (c->enabled_ && c->started_) updateList_.push_back(c.get());
+        if (c->enabled_ && c->started_ && !c->destroyPending_ && c->alive()) updateList_.push_back(c.get());
     for (auto& child : v.children_) collectUpdatables(*child);
 }
 
 void Engine::runUpdates() {
-    // Nothing is deleted before the end of the frame, so the collected pointers stay valid.
-    updateList_.clear();
-    for (auto& root : scenes_.sceneRoots()) collectUpdatables(*root);
-    for (auto& root : scenes_.persistentRoots()) collectUpdatables(*root);
-    for (Component* c : updateList_)
-        if (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled()) c->update();
+    if (updateListVersion_ != treeVersion_) {
+        updateList_.clear();
+        for (auto& root : scenes_.sceneRoots()) collectUpdatables(*root);
+        for (auto& root : scenes_.persistentRoots()) collectUpdatables(*root);
+        updateListVersion_ = treeVersion_;
+    }
+    // Nothing is deleted before the end of the frame, so the listed pointers stay valid. Until an
+    // update changes the tree every listed component is known to be live, active and enabled;
+    // after a change each one is checked before its call. Index loop: the list is not touched
+    // during the pass, but a later frame may rebuild it.
+    const std::size_t count = updateList_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updateList_[i];
+        if (treeVersion_ == updateListVersion_ ||
+            (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled()))
+            c->update();
+    }
 }
 
 void Engine::scheduleCall(Component& owner, std::function<void()> fn, float seconds) {
@@ -202,16 +214,19 @@ void Engine::releaseAwakes() {
 void Engine::queueDestroy(View& v) {
     if (v.destroyPending_) return;
     v.destroyPending_ = true;
+    noteTreeChanged();
     destroyViews_.push_back(v.anchor());
 }
 
 void Engine::queueDestroy(Component& c) {
     if (c.destroyPending_) return;
     c.destroyPending_ = true;
+    noteTreeChanged();
     destroyComponents_.push_back(c.anchor());
 }
 
 void Engine::tearDown(View& v) {
+    noteTreeChanged();
     for (std::size_t i = 0; i < v.components_.size(); ++i) {
         Component& c = *v.components_[i];
         if (!c.alive()) continue;
@@ -243,6 +258,8 @@ void Engine::runDestroys() {
         auto it = std::find_if(v.components_.begin(), v.components_.end(),
                                [c](const auto& p) { return p.get() == c; });
         if (it != v.components_.end()) v.components_.erase(it);
+        v.refreshRoles();
+        noteTreeChanged();
         if (v.parent_) v.parent_->markLayoutDirty();
         redraw_ = true;
     }
@@ -278,16 +295,16 @@ void Engine::runDestroys() {
 namespace {
 void layoutWalk(View& v) {
     if (!v.activeSelf()) return;
-    for (std::size_t i = 0; i < v.componentCount(); ++i) {
-        Component* c = v.component(i);
-        if (auto* fit = dynamic_cast<ContentSizeFitter*>(c)) {
-            if (fit->isActiveAndEnabled()) fit->fitNow();
+    // Index loops and a fresh role read: fitting and laying out may add components.
+    if (v.componentRoles() & detail::roleContentSizeFitter)
+        for (std::size_t i = 0; i < v.componentCount(); ++i)
+            if (auto* fit = View::asType<ContentSizeFitter>(v.component(i)); fit && fit->isActiveAndEnabled())
+                fit->fitNow();
+    if (v.componentRoles() & detail::roleLayoutGroup)
+        for (std::size_t i = 0; i < v.componentCount(); ++i) {
+            auto* g = View::asType<LayoutGroup>(v.component(i));
+            if (g && g->isDirty() && g->isActiveAndEnabled()) g->layoutNow();
         }
-    }
-    for (std::size_t i = 0; i < v.componentCount(); ++i) {
-        auto* g = dynamic_cast<LayoutGroup*>(v.component(i));
-        if (g && g->isDirty() && g->isActiveAndEnabled()) g->layoutNow();
-    }
     for (std::size_t i = 0; i < v.childCount(); ++i) layoutWalk(*v.child(i));
 }
 }  // namespace
@@ -335,15 +352,18 @@ void Engine::drawView(View& v, DrawContext& ctx) {
     if (!v.active_) return;
     float savedAlpha = ctx.groupAlpha;
     bool masked = false;
-    for (auto& c : v.components_) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) ctx.groupAlpha *= g->alpha();
-        else if (dynamic_cast<RectMask*>(c.get()) && c->enabled_) masked = true;
-    }
-    if (ctx.groupAlpha > 0) {
+    const std::uint16_t roles = v.componentRoles_;
+    if (roles & (detail::roleCanvasGroup | detail::roleRectMask))
         for (auto& c : v.components_) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->enabled()) g->draw(ctx);
+            if (auto* g = View::asType<CanvasGroup>(c.get())) ctx.groupAlpha *= g->alpha();
+            else if ((c->roles_ & detail::roleRectMask) && c->enabled_) masked = true;
         }
+    if (ctx.groupAlpha > 0) {
+        if (roles & detail::roleGraphic)
+            for (auto& c : v.components_) {
+                auto* g = View::asType<Graphic>(c.get());
+                if (g && g->enabled()) g->draw(ctx);
+            }
         std::optional<Rect> savedClip = ctx.clip;
         if (masked) {
             Rect own = v.rect_.screenRect();

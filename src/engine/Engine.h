@@ -101,6 +101,10 @@ public:
     void tearDown(View& v);
     // Whether the draw pass is running (no tree changes allowed).
     bool drawing() const { return drawing_; }
+    // Records a change that can alter which components update, or in which order: a view or
+    // component added, removed, moved, shown, hidden, enabled, disabled, started or queued for
+    // destruction. The update list is collected again on the next frame after one.
+    void noteTreeChanged() { ++treeVersion_; }
 
 private:
     struct Call {
@@ -128,7 +132,12 @@ private:
     std::vector<std::shared_ptr<detail::Anchor>> pendingStarts_;
     std::vector<std::shared_ptr<detail::Anchor>> pendingAwakes_;
     std::vector<std::shared_ptr<detail::Anchor>> startScratch_;
+    // Active, enabled, started components in update order, as of updateListVersion_. While
+    // treeVersion_ equals it nothing that decides membership changed, so neither the list nor the
+    // per-component checks need redoing.
     std::vector<Component*> updateList_;
+    std::uint64_t treeVersion_ = 0;
+    std::uint64_t updateListVersion_ = ~std::uint64_t{0};
     std::vector<std::shared_ptr<detail::Anchor>> destroyViews_;
     std::vector<std::shared_ptr<detail::Anchor>> destroyComponents_;
     std::vector<const View*> drawRoots_;

@@ -20,25 +20,29 @@ int rootOrder(const View& root) {
 }
 
 bool blocksNoRaycasts(const View& v) {
+    if (!(v.componentRoles() & detail::roleCanvasGroup)) return false;
     for (std::size_t i = 0; i < v.componentCount(); ++i)
-        if (auto* g = dynamic_cast<CanvasGroup*>(v.component(i)); g && !g->blocksRaycasts()) return true;
+        if (auto* g = View::asType<CanvasGroup>(v.component(i)); g && !g->blocksRaycasts()) return true;
     return false;
 }
 
 bool hasMask(const View& v) {
+    if (!(v.componentRoles() & detail::roleRectMask)) return false;
     for (std::size_t i = 0; i < v.componentCount(); ++i)
-        if (auto* m = dynamic_cast<RectMask*>(v.component(i)); m && m->enabled()) return true;
+        if (auto* m = View::asType<RectMask>(v.component(i)); m && m->enabled()) return true;
     return false;
 }
 
 // Nearest enabled component of interface H on the view or its ancestors.
 template <class H>
 Component* nearestHandler(View* v) {
-    for (; v; v = v->parent())
+    for (; v; v = v->parent()) {
+        if (!(v->componentRoles() & H::componentRole)) continue;
         for (std::size_t i = 0; i < v->componentCount(); ++i) {
             Component* c = v->component(i);
-            if (c->enabled() && dynamic_cast<H*>(c)) return c;
+            if (c->enabled() && View::asType<H>(c)) return c;
         }
+    }
     return nullptr;
 }
 }  // namespace
@@ -52,9 +56,9 @@ void EventSystem::collect(const View& v, Vec2 p, std::vector<RaycastHit>& out, b
     bool childrenClipped = clippedOut || (hasMask(v) && !rectContains(v.rect().screenRect(), p));
     // Children are drawn after (over) their parent, later siblings over earlier ones.
     for (std::size_t i = v.childCount(); i-- > 0;) collect(*v.child(i), p, out, childrenClipped);
-    if (clippedOut) return;
+    if (clippedOut || !(v.componentRoles() & detail::roleGraphic)) return;
     for (std::size_t i = v.componentCount(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(v.component(i));
+        auto* g = View::asType<Graphic>(v.component(i));
         if (!g || !g->enabled() || !g->raycastTarget() || !g->hitTest(p)) continue;
         out.push_back(RaycastHit{const_cast<View*>(&v), g, Canvas::of(v)});
     }

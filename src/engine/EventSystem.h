@@ -38,6 +38,7 @@ struct PointerEvent {
 // handler on the hit view or its ancestors (a touch on a button's label reaches the button).
 class PointerHandler {
 public:
+    static constexpr std::uint16_t componentRole = detail::rolePointerHandler;  // see detail::ComponentRole
     virtual ~PointerHandler() = default;
     // The finger went down on this handler.
     virtual void onPointerDown(const PointerEvent&) {}
@@ -52,6 +53,7 @@ public:
 // the pressed view and cancels the pending click.
 class DragHandler {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleDragHandler;  // see detail::ComponentRole
     virtual ~DragHandler() = default;
     virtual void onBeginDrag(const PointerEvent&) {}
     virtual void onDrag(const PointerEvent&) {}

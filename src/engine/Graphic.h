@@ -22,6 +22,8 @@ struct DrawContext {
 // A component that draws on its view's rectangle and can be hit by raycasts.
 class Graphic : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleGraphic;  // see detail::ComponentRole
+    using ComponentRoleClass = Graphic;
     // Colour (tint for sprites and text); alpha is the opacity.
     Color color() const { return color_; }
     void setColor(Color c);

@@ -65,7 +65,14 @@ void InputState::feedTouch(const platform::TouchEvent& e) {
             return;
         }
     }
-    pending_.push_back(Pending{e.fingerId, {e}});
+    // The sample storage of a drained entry is reused, so a drag allocates nothing per frame.
+    Pending fresh{e.fingerId, {}};
+    if (!spareSamples_.empty()) {
+        fresh.samples = std::move(spareSamples_.back());
+        spareSamples_.pop_back();
+    }
+    fresh.samples.push_back(e);
+    pending_.push_back(std::move(fresh));
 }
 
 void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
@@ -152,8 +159,14 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
         }
         samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(used));
     }
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.samples.empty(); }),
-                   pending_.end());
+    // Drop drained entries (keeping the others in arrival order) and keep their storage.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (pending_[i].samples.empty()) spareSamples_.push_back(std::move(pending_[i].samples));
+        else if (keep != i) pending_[keep++] = std::move(pending_[i]);
+        else ++keep;
+    }
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(keep), pending_.end());
 }
 
 }  // namespace engine

@@ -70,6 +70,7 @@ private:
 
     std::vector<Touch> touches_;
     std::vector<Pending> pending_;
+    std::vector<std::vector<platform::TouchEvent>> spareSamples_;  // storage of drained entries
     std::vector<platform::TouchEvent> injected_;
     std::vector<platform::Key> keysDown_;
     std::string text_;

@@ -19,6 +19,8 @@ struct Padding {
 // engine lays out every dirty group once per frame, parents before children.
 class LayoutGroup : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleLayoutGroup;  // see detail::ComponentRole
+    using ComponentRoleClass = LayoutGroup;
     const Padding& padding() const { return padding_; }
     void setPadding(const Padding& p);
     // Placement of the children's block inside the padded area (default UpperLeft).
@@ -124,6 +126,8 @@ private:
 // Per-child layout options read by the groups.
 class LayoutElement : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleLayoutElement;  // see detail::ComponentRole
+    using ComponentRoleClass = LayoutElement;
     // Excluded from its parent's layout (keeps its own rectangle).
     bool ignoreLayout() const { return ignoreLayout_; }
     void setIgnoreLayout(bool on);
@@ -140,6 +144,8 @@ private:
 // Resizes its view to the preferred size of the layout group on the same view (scroll content).
 class ContentSizeFitter : public Component {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleContentSizeFitter;  // see detail::ComponentRole
+    using ComponentRoleClass = ContentSizeFitter;
     enum class FitMode { Unconstrained, PreferredSize };
     FitMode horizontalFit() const { return horizontal_; }
     FitMode verticalFit() const { return vertical_; }

@@ -26,10 +26,11 @@ Vec2 screenSizePx() {
 void RectTransform::changed() {
     invalidate();
     if (View* p = view_->parent_) {
-        for (auto& c : p->components_) {
-            auto* g = dynamic_cast<LayoutGroup*>(c.get());
-            if (g && g != detail::applyingLayoutGroup) g->markDirty();
-        }
+        if (p->componentRoles_ & detail::roleLayoutGroup)
+            for (auto& c : p->components_) {
+                auto* g = View::asType<LayoutGroup>(c.get());
+                if (g && g != detail::applyingLayoutGroup) g->markDirty();
+            }
     }
     if (Engine* e = Engine::current()) e->requestRedraw();
 }
@@ -38,7 +39,7 @@ void RectTransform::invalidate() {
     if (!cacheValid_) return;  // descendants of an invalid rectangle are invalid already
     cacheValid_ = false;
     for (auto& c : view_->components_) {
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) g->markDirty();
+        if (auto* g = View::asType<LayoutGroup>(c.get())) g->markDirty();
         c->onRectChanged();
     }
     for (auto& child : view_->children_) child->rect_.invalidate();

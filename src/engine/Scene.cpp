@@ -9,6 +9,13 @@
 
 namespace engine {
 
+namespace {
+// Root lists changed: the engine collects its update list again.
+void rootsChanged() {
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
+}
+}  // namespace
+
 SceneManager::SceneManager() = default;
 
 SceneManager::~SceneManager() = default;
@@ -38,6 +45,7 @@ void SceneManager::adoptRoot(std::unique_ptr<View> root) {
     root->persistentRoot_ = false;
     root->rect_.invalidate();
     sceneRoots_.push_back(std::move(root));
+    rootsChanged();
 }
 
 std::unique_ptr<View> SceneManager::releaseRoot(View& root) {
@@ -46,6 +54,7 @@ std::unique_ptr<View> SceneManager::releaseRoot(View& root) {
     if (it == list.end()) return nullptr;
     std::unique_ptr<View> out = std::move(*it);
     list.erase(it);
+    rootsChanged();
     return out;
 }
 
@@ -56,6 +65,7 @@ void SceneManager::dontDestroyOnLoad(View& view) {
     if (!owned) return;
     owned->persistentRoot_ = true;
     persistentRoots_.push_back(std::move(owned));
+    rootsChanged();
 }
 
 bool SceneManager::applyPendingLoad() {
@@ -71,6 +81,7 @@ bool SceneManager::applyPendingLoad() {
     std::vector<std::unique_ptr<View>> old = std::move(sceneRoots_);
     sceneRoots_.clear();
     old.clear();
+    rootsChanged();
     activeName_ = name;
     SceneBuilder builder = it->second;  // a builder may re-register screens
     e.holdAwakes();
@@ -91,6 +102,7 @@ void SceneManager::clearAll() {
     }
     sceneRoots_.clear();
     persistentRoots_.clear();
+    rootsChanged();
 }
 
 void loadScene(std::string_view name) { Engine::instance().scenes().loadScene(name); }

@@ -29,6 +29,8 @@ struct ColorBlock {
 // (call the base first to keep the tint).
 class Selectable : public Component, public PointerHandler {
 public:
+    static constexpr std::uint16_t componentRole = detail::roleSelectable;  // see detail::ComponentRole
+    using ComponentRoleClass = Selectable;
     // Own interactable flag (default true).
     bool interactable() const { return interactable_; }
     void setInteractable(bool on);

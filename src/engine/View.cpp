@@ -5,14 +5,33 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
 #include "engine/LayoutGroup.h"
+#include "engine/Selectable.h"
 #include "engine/Scene.h"
 #include "platform/Services.h"
 
 namespace engine {
 
 void detail::setCloner(Component& c, ComponentCloner cloner) { c.cloner_ = cloner; }
+
+std::uint16_t detail::classifyComponent(const Component& c) {
+    std::uint16_t roles = 0;
+    if (dynamic_cast<const Graphic*>(&c)) roles |= roleGraphic;
+    if (dynamic_cast<const Canvas*>(&c)) roles |= roleCanvas;
+    if (dynamic_cast<const CanvasGroup*>(&c)) roles |= roleCanvasGroup;
+    if (dynamic_cast<const RectMask*>(&c)) roles |= roleRectMask;
+    if (dynamic_cast<const LayoutGroup*>(&c)) roles |= roleLayoutGroup;
+    if (dynamic_cast<const LayoutElement*>(&c)) roles |= roleLayoutElement;
+    if (dynamic_cast<const ContentSizeFitter*>(&c)) roles |= roleContentSizeFitter;
+    if (dynamic_cast<const Selectable*>(&c)) roles |= roleSelectable;
+    if (dynamic_cast<const PointerHandler*>(&c)) roles |= rolePointerHandler;
+    if (dynamic_cast<const DragHandler*>(&c)) roles |= roleDragHandler;
+    return roles;
+}
 
 View::View(std::string name) : name_(std::move(name)), rect_(*this) {}
 
@@ -49,6 +68,7 @@ void View::setActive(bool active) {
     if (active_ == active) return;
     bool before = activeInHierarchy();
     active_ = active;
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
     bool after = activeInHierarchy();
     if (before != after) onActiveChanged(after);
     if (parent_) parent_->childListChanged();
@@ -114,6 +134,7 @@ void View::setSiblingIndex(int target) {
     auto moved = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(moved));
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
     if (parent_) parent_->childListChanged();
     if (Engine* e = Engine::current()) e->requestRedraw();
 }
@@ -245,20 +266,32 @@ void View::attachComponent(std::unique_ptr<Component> c, std::vector<RefSlot*> s
     comp.view_ = this;
     for (RefSlot* s : slots) s->owner_ = &comp;
     comp.slots_ = std::move(slots);
+    comp.roles_ = detail::classifyComponent(comp);
+    componentRoles_ |= comp.roles_;
     components_.push_back(std::move(c));
     if (parent_) parent_->markLayoutDirty();
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
     refreshComponent(comp);
     if (Engine* e = Engine::current()) e->requestRedraw();
 }
 
 void View::markLayoutDirty() {
+    if (!(componentRoles_ & detail::roleLayoutGroup)) return;
     for (auto& c : components_)
-        if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) g->markDirty();
+        if (auto* g = asType<LayoutGroup>(c.get())) g->markDirty();
+}
+
+void View::refreshRoles() {
+    componentRoles_ = 0;
+    for (auto& c : components_) componentRoles_ |= c->roles_;
 }
 
 void View::childListChanged() {
     markLayoutDirty();
-    if (Engine* e = Engine::current()) e->requestRedraw();
+    if (Engine* e = Engine::current()) {
+        e->noteTreeChanged();
+        e->requestRedraw();
+    }
 }
 
 void destroy(View* view) {
@@ -292,6 +325,8 @@ std::unique_ptr<View> View::cloneTree(const View& src, View* parent, RemapTable&
         Component& c = *cloned.component;
         c.view_ = v.get();
         c.cloner_ = sc->cloner_;
+        c.roles_ = sc->roles_;  // same dynamic type as the source
+        v->componentRoles_ |= c.roles_;
         for (RefSlot* s : cloned.slots) s->owner_ = &c;
         c.slots_ = std::move(cloned.slots);
         table[sc.get()] = &c;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +95,13 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     // Number of components.
     std::size_t componentCount() const { return components_.size(); }
+    // Union of the role bits of the components (detail::ComponentRole): lets per-frame passes skip
+    // views that have no graphic, mask, group... without looking at their components.
+    std::uint16_t componentRoles() const { return componentRoles_; }
+    // The component cast to T when it is one: its role bit first, so a component without the bit
+    // costs no dynamic_cast, and none at all for a role's own class. c must not be null.
+    template <class T>
+    static T* asType(Component* c);
     // Component i, nullptr when out of range.
     Component* component(std::size_t i) const { return i < components_.size() ? components_[i].get() : nullptr; }
 
@@ -122,6 +130,9 @@ private:
     void refreshComponent(Component& c);
     // Marks the layout group of this view (if any) dirty.
     void markLayoutDirty();
+    // Recomputes componentRoles_ after a component left.
+    void refreshRoles();
+
     // Copies a subtree for instantiate, filling the template-to-copy table.
     static std::unique_ptr<View> cloneTree(const View& src, View* parent, RemapTable& table,
                                            std::vector<Component*>& made);
@@ -140,6 +151,7 @@ private:
     bool active_ = true;
     bool destroyPending_ = false;
     bool persistentRoot_ = false;
+    std::uint16_t componentRoles_ = 0;  // OR of the components' roles()
 };
 
 // Deep-copies a template view (its subtree, every component by copy constructor) as the last child
@@ -187,9 +199,22 @@ T& View::addComponent(A&&... args) {
 }
 
 template <class T>
+T* View::asType(Component* c) {
+    constexpr std::uint16_t role = detail::roleOf<T>();
+    if constexpr (role != 0) {
+        if (!(c->roles() & role)) return nullptr;
+        if constexpr (detail::isRoleClass<T>()) return static_cast<T*>(c);
+    }
+    return dynamic_cast<T*>(c);
+}
+
+template <class T>
 T* View::getComponent() const {
+    constexpr std::uint16_t role = detail::roleOf<T>();
+    if constexpr (role != 0)
+        if (!(componentRoles_ & role)) return nullptr;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = asType<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -212,8 +237,10 @@ T* View::getComponentInParent() const {
 template <class T>
 void View::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    constexpr std::uint16_t role = detail::roleOf<T>();
+    if (role == 0 || (componentRoles_ & role))
+        for (const auto& c : components_)
+            if (T* t = asType<T>(c.get())) out.push_back(t);
     for (const auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
 }
 
