@@ -65,15 +65,31 @@ void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedD
         platform::log().error("ERROR stored round count out of range: " + std::to_string(storedCount));
     }
     const int readCount = std::min(storedCount, kMaxStoredRounds);
+    bool dropped = false;
+    // Stored number of each kept round.
+    std::vector<int> keptFrom;
     for (int k = 0; k < readCount; ++k) {
         const std::string stored = progress.GetCurrentBoardStr(selectedDiff, boardId, k);
-        auto round = PegoraMatchRoundGuess::BuildExistingRound(k, stored, boardRawData->targetCount);
+        // Kept rounds are numbered by their place in the list: the screen finds a round by its
+        // number, and the next round (numbered by the list's length) must not share one.
+        auto round = PegoraMatchRoundGuess::BuildExistingRound(int(rounds.size()), stored, boardRawData->targetCount);
         if (PegoraInterMatchManager::IsValidRoundForDiff(*round, selectedDiff)) {
             rounds.push_back(std::move(round));
+            keptFrom.push_back(k);
         } else {
-            // The count written is always the one read above minus one, however many rounds drop.
             progress.DeleteBoardStr(selectedDiff, boardId, k);
-            progress.SetCurrentBoardRoundCount(selectedDiff, boardId, storedCount - 1);
+            dropped = true;
         }
     }
+    if (!dropped) return;
+    // The store follows the list: the kept rounds under numbers 0..m-1 and a count of m. Rounds
+    // finished from here on are stored by their place in the list, so a store left with gaps would
+    // have them overwrite kept rounds and be read back short.
+    const int kept = int(rounds.size());
+    for (int k = 0; k < kept; ++k)
+        progress.SetCurrentBoardStr(selectedDiff, boardId, k, rounds[std::size_t(k)]->GetRoundString());
+    // A kept round that moved down leaves its old number behind (dropped ones are deleted above).
+    for (int from : keptFrom)
+        if (from >= kept) progress.DeleteBoardStr(selectedDiff, boardId, from);
+    progress.SetCurrentBoardRoundCount(selectedDiff, boardId, kept);
 }

@@ -65,7 +65,8 @@ public:
     // Stores the last round's string as round number (number of rounds - 1). Does nothing for a
     // board id below 0 or a match without rounds.
     void SaveMatchCurrentRoundOnly();
-    // Appends the stored finished rounds of the board; rounds that fail IsValidRound for
-    // selectedDiff are dropped from the store (and the stored count lowered by one in all).
+    // Appends the stored finished rounds of the board, numbered 0.. by their place in the list;
+    // rounds that fail IsValidRound for selectedDiff are dropped, and then the store is rewritten
+    // to match: the kept rounds under numbers 0..m-1 and a round count of m.
     void PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId);
 };

@@ -128,7 +128,7 @@ TEST_F(CurrentMatchTest, StoredHeaderCountsFinishedRoundsAndRebuildReadsOnlyThos
     EXPECT_EQ(rebuilt.rounds[1]->roundIndex, 1);
 }
 
-TEST_F(CurrentMatchTest, DroppedRoundsAreDeletedAndLowerTheCountByOneInAll) {
+TEST_F(CurrentMatchTest, DroppedRoundsAreDeletedAndTheKeptOnesRenumberedInTheListAndTheStore) {
     auto& p = host.progress;
     p.SetCurrentBoardRoundCount(D::EASY, 2, 4);
     p.SetCurrentBoardStr(D::EASY, 2, 0, "ABCD");
@@ -139,10 +139,16 @@ TEST_F(CurrentMatchTest, DroppedRoundsAreDeletedAndLowerTheCountByOneInAll) {
     match.PopulateBoardData(D::EASY, 2);
     ASSERT_EQ(match.rounds.size(), 2u);
     EXPECT_EQ(match.rounds[0]->roundIndex, 0);
-    EXPECT_EQ(match.rounds[1]->roundIndex, 2);
-    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 2), 3);
+    // Numbered by its place: the next round (number 2) must not share its number.
+    EXPECT_EQ(match.rounds[1]->roundIndex, 1);
+    // The store holds the kept rounds without gaps, so rounds finished later are stored after them.
+    EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 2), 2);
+    EXPECT_EQ(p.GetCurrentBoardStr(D::EASY, 2, 0), "ABCD");
+    EXPECT_EQ(p.GetCurrentBoardStr(D::EASY, 2, 1), "DCBA");
+    EXPECT_FALSE(p.strs.contains(p.R(D::EASY, 2, 2)));
     EXPECT_FALSE(p.strs.contains(p.R(D::EASY, 2, 3)));
-    EXPECT_TRUE(p.strs.contains(p.R(D::EASY, 2, 2)));
+    match.StartNewRound();
+    EXPECT_EQ(match.rounds[2]->roundIndex, 2);
 }
 
 TEST_F(CurrentMatchTest, DamagedHugeRoundCountIsReadOnlyUpToAPlayableLimit) {

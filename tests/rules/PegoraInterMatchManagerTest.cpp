@@ -80,8 +80,10 @@ TEST_F(InterMatchTest, RoundsWithEmptyHolesAreKeptOnlyWhereTheLevelAllowsThem) {
     ASSERT_EQ(rounds.size(), 3u);
     EXPECT_EQ(rounds[0]->GetRoundString(), "AB0D");
     EXPECT_EQ(rounds[1]->GetRoundString(), "ABCD");
-    EXPECT_EQ(rounds[1]->roundIndex, 2);
+    EXPECT_EQ(rounds[1]->roundIndex, 1);
+    EXPECT_EQ(rounds[2]->roundIndex, 2);
     EXPECT_EQ(host.progress.GetCurrentBoardRoundCount(D::HARD, 1), 2);
+    EXPECT_EQ(host.progress.GetCurrentBoardStr(D::HARD, 1, 1), "ABCD");
 }
 
 // A stored round with a character that is no colour code is read with that hole empty, so the
@@ -92,7 +94,9 @@ TEST_F(InterMatchTest, StoredCharacterThatIsNoColourCountsAsAnEmptyHole) {
     ASSERT_TRUE(inter.startOrResumeMatch(1));
     ASSERT_EQ(host.currentMatch->rounds.size(), 2u);
     EXPECT_EQ(host.currentMatch->rounds[0]->GetRoundString(), "ABDC");
-    EXPECT_EQ(host.progress.GetCurrentBoardStr(D::EASY, 1, 0), "");
+    // The kept round moves down to number 0; its old number is free.
+    EXPECT_EQ(host.progress.GetCurrentBoardStr(D::EASY, 1, 0), "ABDC");
+    EXPECT_EQ(host.progress.GetCurrentBoardStr(D::EASY, 1, 1), "");
 
     host.selectedDiff = &D::HARD;
     Store(D::HARD, 1, 10, {"AB#C", "x0BC", "ABCD"});
@@ -102,7 +106,7 @@ TEST_F(InterMatchTest, StoredCharacterThatIsNoColourCountsAsAnEmptyHole) {
     EXPECT_EQ(rounds[0]->GetRoundString(), "AB0C");
     EXPECT_EQ(Hints(*rounds[0]), "BBW-");
     EXPECT_EQ(rounds[1]->GetRoundString(), "ABCD");
-    EXPECT_EQ(rounds[1]->roundIndex, 2);
+    EXPECT_EQ(rounds[1]->roundIndex, 1);
     EXPECT_EQ(host.progress.GetCurrentBoardRoundCount(D::HARD, 1), 2);
     EXPECT_TRUE(host.errors.empty());
 }
