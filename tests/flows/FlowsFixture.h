@@ -92,6 +92,9 @@ inline std::string clockText(int seconds) {
     return buf;
 }
 
+// Stored entries as comparable (key, value) pairs.
+using Entries = std::vector<std::pair<std::string, platform::PreferenceStore::Value>>;
+
 class FlowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,15 +314,15 @@ protected:
     }
 
     // Every stored entry whose key does not mention the board (e.g. "EASY3" in any record of it).
-    std::vector<platform::PreferenceStore::Entry> entriesWithout(const PegoraDifficultyType& diff, int boardId) {
+    Entries entriesWithout(const PegoraDifficultyType& diff, int boardId) {
         const std::string mark = std::string(diff.diffCode) + std::to_string(boardId);
-        std::vector<platform::PreferenceStore::Entry> out;
+        Entries out;
         for (auto& e : store->entries()) {
             const auto at = e.key.find(mark);
             // "EASY3" must not match "EASY30": the next character is the end or '_'.
             const bool ofBoard = at != std::string::npos &&
                                  (at + mark.size() == e.key.size() || e.key[at + mark.size()] == '_');
-            if (!ofBoard) out.push_back(std::move(e));
+            if (!ofBoard) out.emplace_back(std::move(e.key), std::move(e.value));
         }
         return out;
     }
@@ -341,9 +344,5 @@ protected:
 private:
     platform::Services saved_;
 };
-
-inline bool operator==(const platform::PreferenceStore::Entry& a, const platform::PreferenceStore::Entry& b) {
-    return a.key == b.key && a.value == b.value;
-}
 
 }  // namespace flows_test
