@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-using nlohmann::json;
+// Keys keep their insertion order, so every line reads time, event, params (as documented).
+using json = nlohmann::ordered_json;
 
 // One compact line. Texts that are not valid UTF-8 get U+FFFD in place of bad bytes instead of
 // making the writer throw: an event is never lost to an odd byte in a parameter.

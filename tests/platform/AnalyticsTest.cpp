@@ -34,6 +34,10 @@ TEST(JsonlAnalyticsTest, EngineEventsAreOneJsonLineEachWithOptionalParams) {
 
     const auto lines = readLines(path);
     ASSERT_EQ(lines.size(), 2u);
+    // The documented line form, field order included: time, event, params.
+    const std::string raw = testing::readFile(path);
+    EXPECT_EQ(raw.substr(0, 51), R"({"time":"2025-03-04 05:06:07","event":"MAIN_MENU"})" "\n");
+    EXPECT_EQ(raw.substr(51, 65), R"({"time":"2025-03-04 05:06:07","event":"BOARD_FINISHED","params":{)");
     EXPECT_EQ(lines[0], json::parse(R"({"time":"2025-03-04 05:06:07","event":"MAIN_MENU"})"));
     EXPECT_EQ(lines[1]["event"], "BOARD_FINISHED");
     EXPECT_EQ(lines[1]["params"]["board"], "12");
