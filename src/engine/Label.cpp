@@ -102,13 +102,22 @@ void Label::ensureLayout(platform::Renderer& r, float pixelScale) const {
     Rect rect = view().rect().screenRect();
     float width = (wrap_ || bestFit_) ? rect.w : 0.0f;
     float height = bestFit_ ? rect.h : 0.0f;
-    if (layoutValid_ && layoutScale_ == pixelScale && layoutWidth_ == width && layoutHeight_ == height) return;
+    if (layoutValid_ && layoutScale_ == pixelScale && layoutHeight_ == height) {
+        if (layoutWidth_ == width) return;
+        // A wrapped label resized to a width that wraps it the same way keeps its lines and its
+        // rasterised runs (animated or re-laid-out rows would otherwise re-rasterise every frame).
+        if (wrap_ && !bestFit_ && layoutWidth_ > 0 && width > 0 && sameLayoutWidths_.contains(width)) {
+            layoutWidth_ = width;
+            return;
+        }
+    }
     const_cast<Label*>(this)->releaseTextures();
     std::vector<StyledSpan> spans = parseMarkup(text_, richText_);
     float wrapPx = wrap_ ? width : 0.0f;
     auto layoutAt = [&](float size) {
         float px = size * pixelScale;
-        lines_ = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx);
+        lines_ = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx,
+                            &sameLayoutWidths_);
         platform::FontMetrics m = r.fontMetrics(px);
         lineHeightPx_ = m.lineHeight * lineSpacing_;
         ascentPx_ = m.ascent;

@@ -87,6 +87,7 @@ private:
     mutable float layoutScale_ = 0;     // pixels per unit the layout was made for
     mutable float layoutWidth_ = -1;    // wrap width (px) the layout was made for
     mutable float layoutHeight_ = -1;   // rectangle height (px) best fit was made for
+    mutable WrapWidthRange sameLayoutWidths_;  // wrap widths (px) giving the current lines
     mutable float resolvedSize_ = 40;   // size after best fit (own units)
     mutable float lineHeightPx_ = 0;
     mutable float ascentPx_ = 0;

@@ -1,7 +1,9 @@
 // Colour markup parsing and word-wrapping line layout of UTF-8 text.
 #include "engine/TextLayout.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace engine {
 
@@ -165,8 +167,19 @@ std::vector<Token> tokenize(const std::vector<StyledSpan>& spans) {
 }
 }  // namespace
 
-std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const MeasureFn& measure, float wrapWidth) {
+std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const MeasureFn& measure, float wrapWidth,
+                                 WrapWidthRange* sameLayout) {
     std::vector<TextLine> lines;
+    // Every wrap decision is "measured width > wrapWidth"; the widest measure that fitted and the
+    // narrowest that did not bound the widths taking the same decisions.
+    WrapWidthRange range{0, std::numeric_limits<float>::infinity()};
+    auto exceeds = [&](float measured) {
+        bool over = measured > wrapWidth;
+        if (over) range.maxWidth = std::min(range.maxWidth, measured);
+        else range.minWidth = std::max(range.minWidth, measured);
+        return over;
+    };
+    if (wrapWidth > 0 && sameLayout) *sameLayout = range;  // no text: every width gives no lines
     std::vector<Token> tokens = tokenize(spans);
     if (tokens.empty()) return lines;
     LineBuilder line;
@@ -186,7 +199,7 @@ std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const Mea
         }
         std::string spaces;
         for (const Token* s : pendingSpaces) spaces += s->text;
-        if (wrapWidth > 0 && !line.empty() && measure(line.text + spaces + t.text) > wrapWidth) {
+        if (wrapWidth > 0 && !line.empty() && exceeds(measure(line.text + spaces + t.text))) {
             pendingSpaces.clear();
             lines.push_back(finish(line, measure));
             wrapped = true;
@@ -194,14 +207,14 @@ std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const Mea
             for (const Token* s : pendingSpaces) line.add(s->text, s->color);
             pendingSpaces.clear();
         }
-        if (wrapWidth > 0 && line.empty() && measure(t.text) > wrapWidth) {
+        if (wrapWidth > 0 && line.empty() && exceeds(measure(t.text))) {
             // A word wider than the line is broken between characters (at least one per line).
             std::size_t i = 0;
             while (i < t.text.size()) {
                 std::size_t len = utf8Length(static_cast<unsigned char>(t.text[i]));
                 if (i + len > t.text.size()) len = t.text.size() - i;
                 std::string_view ch(t.text.data() + i, len);
-                if (!line.empty() && measure(line.text + std::string(ch)) > wrapWidth) {
+                if (!line.empty() && exceeds(measure(line.text + std::string(ch)))) {
                     lines.push_back(finish(line, measure));
                     wrapped = true;
                 }
@@ -214,6 +227,7 @@ std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const Mea
     }
     for (const Token* s : pendingSpaces) line.add(s->text, s->color);
     lines.push_back(finish(line, measure));
+    if (wrapWidth > 0 && sameLayout) *sameLayout = range;
     return lines;
 }
 

@@ -42,10 +42,19 @@ struct TextLine {
 // Measures one line of plain UTF-8 text at the layout's size (the renderer's measureText).
 using MeasureFn = std::function<float(std::string_view)>;
 
+// Wrap widths that give the same layout: every width w with minWidth <= w < maxWidth makes each
+// wrap decision the same way (maxWidth is +infinity when nothing wrapped).
+struct WrapWidthRange {
+    float minWidth = 0;
+    float maxWidth = 0;
+    bool contains(float w) const { return w >= minWidth && w < maxWidth; }
+};
+
 // Lays out spans into lines: '\n' breaks a line; with wrapWidth > 0 words wrap at spaces (a word
 // longer than the width is broken between UTF-8 characters). Spaces at a wrap point are dropped.
-// Never splits a UTF-8 sequence.
+// Never splits a UTF-8 sequence. With wrapWidth > 0 and sameLayout set, it receives the widths
+// for which the result would be the same (so a resized label can keep its lines and textures).
 std::vector<TextLine> layoutText(const std::vector<StyledSpan>& spans, const MeasureFn& measure,
-                                 float wrapWidth);
+                                 float wrapWidth, WrapWidthRange* sameLayout = nullptr);
 
 }  // namespace engine

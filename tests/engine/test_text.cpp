@@ -78,6 +78,37 @@ TEST(TextLayoutTest, WrapsAtSpacesBreaksLongWordsAndKeepsUtf8Whole) {
     EXPECT_FLOAT_EQ(coloured[0].width, 40);
 }
 
+TEST(TextLayoutTest, EveryWidthOfTheReportedRangeGivesTheSameLayout) {
+    // Uneven glyph widths, so wrap points fall at many different widths.
+    MeasureFn measure = [](std::string_view s) {
+        float w = 0;
+        for (char c : s) w += c == 'i' || c == ' ' ? 3.0f : c == 'm' ? 11.0f : 7.0f;
+        return w;
+    };
+    auto texts = [](const std::vector<TextLine>& lines) {
+        std::vector<std::string> out;
+        for (const auto& l : lines) {
+            std::string s;
+            for (const auto& r : l.runs) s += r.text + "|";
+            out.push_back(s);
+        }
+        return out;
+    };
+    for (const char* text : {"mim imm mimi <color=#ff0000>mmmm</color> i  mm\nmmmmmmmmmmmm i", "single", ""}) {
+        const auto spans = parseMarkup(text);
+        for (int w = 1; w <= 120; ++w) {
+            WrapWidthRange range;
+            const auto lines = texts(layoutText(spans, measure, static_cast<float>(w), &range));
+            EXPECT_TRUE(range.contains(static_cast<float>(w))) << text << " at " << w;
+            for (int w2 = 1; w2 <= 120; ++w2) {
+                if (!range.contains(static_cast<float>(w2))) continue;
+                EXPECT_EQ(texts(layoutText(spans, measure, static_cast<float>(w2))), lines)
+                    << text << " at " << w << " and " << w2;
+            }
+        }
+    }
+}
+
 class LabelTest : public EngineTest {
 protected:
     View* view = nullptr;
@@ -132,13 +163,51 @@ TEST_F(LabelTest, AnUnchangedLabelIsNeverRasterisedAgain) {
     EXPECT_EQ(label->rasterizeCount(), made + 1);
     EXPECT_EQ(static_cast<int>(window.fake.textTextures.size()), liveBefore - made + 1);
 
-    // A new wrap width relays out and rasterises again; moving the label does not.
+    // A wrap width that changes the lines relays out and rasterises again; moving the label, or a
+    // width that wraps it the same way, does not.
     view->rect().setAnchoredPosition({50, -50});
     frame();
     EXPECT_EQ(label->rasterizeCount(), made + 1);
-    view->rect().setSizeDelta({100, 200});
+    view->rect().setSizeDelta({100, 200});  // "changed" (70 px) still fits on one line
     frame();
-    EXPECT_EQ(label->rasterizeCount(), made + 2);
+    EXPECT_EQ(label->rasterizeCount(), made + 1);
+    view->rect().setSizeDelta({50, 200});  // broken into "chang" and "ed"
+    frame();
+    EXPECT_EQ(label->rasterizeCount(), made + 3);
+}
+
+TEST_F(LabelTest, ResizingKeepsLinesAndTexturesWhileTheWrapIsUnchanged) {
+    label->setText("one two three");  // 10 px per byte at size 20: 130 px on one line
+    struct Step {
+        float width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Step> steps = {
+        {400, {"one two three"}}, {200, {"one two three"}}, {130, {"one two three"}},
+        {129, {"one two", "three"}}, {100, {"one two", "three"}}, {70, {"one two", "three"}},
+        {69, {"one", "two", "three"}}, {50, {"one", "two", "three"}}, {49, {"one", "two", "thre", "e"}},
+        {29, {"on", "e", "tw", "o", "th", "re", "e"}},
+        {400, {"one two three"}},
+    };
+    std::vector<std::string> previous;
+    for (const Step& step : steps) {
+        view->rect().setSizeDelta({step.width, 200});
+        const int before = label->rasterizeCount();
+        frame();
+        std::vector<std::string> got;
+        for (const TextLine& l : label->lines()) {
+            std::string t;
+            for (const TextRun& r : l.runs) t += r.text;
+            got.push_back(t);
+        }
+        EXPECT_EQ(got, step.lines) << "width " << step.width;
+        const int expectedNew = got == previous ? 0 : static_cast<int>(got.size());
+        EXPECT_EQ(label->rasterizeCount() - before, expectedNew) << "width " << step.width;
+        std::vector<std::string> drawn;
+        for (const auto& d : window.fake.drawnTexts()) drawn.push_back(d.first);
+        EXPECT_EQ(drawn, step.lines) << "width " << step.width;
+        previous = got;
+    }
 }
 
 TEST_F(LabelTest, AlignmentPlacesTheTextBlock) {
