@@ -25,7 +25,7 @@ void buildToast(engine::View& parent, PegoraMessageManager& messages) {
     plate.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 260}, {940, 190});
     plate.setOutline(4, PegoraTheme::rgb(0xF7A928, 0.85f));
     plate.setRaycastTarget(false);
-    engine::Label& text = PegoraTheme::makeLabel("ToastText", &plate.view(), "", PegoraTheme::FontSmall,
+    engine::Label& text = PegoraTheme::makeLabel("toastText", &plate.view(), "", PegoraTheme::FontSmall,
                                                  PegoraTheme::TextLight, Alignment::MiddleCenter);
     text.view().rect().stretch(40, 20, 40, 20);
     text.setBestFit(true, 24, PegoraTheme::FontSmall);
@@ -35,14 +35,16 @@ void buildToast(engine::View& parent, PegoraMessageManager& messages) {
     messages.toastText = &text;
 }
 
+// Views carry the names of the message manager's layout references (dialog, oneBtn, ...), which is
+// how automation and tests find them.
 // Dialog: a full-screen dim layer that takes every touch (modal), with a light box holding the
 // title, the text and the three buttons (one-button OK, or negative left and positive right).
 void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
-    engine::View& layer = engine::View::create("Dialog", &parent);
+    engine::View& layer = engine::View::create("dialog", &parent);
     layer.rect().stretch();
     layer.addComponent<engine::Image>().setColor(PegoraTheme::DimLayer);
 
-    engine::Image& box = PegoraTheme::makePlate("SimpleDialog", &layer, PegoraTheme::Plate, PegoraTheme::RadiusPlate);
+    engine::Image& box = PegoraTheme::makePlate("simpleDialog", &layer, PegoraTheme::Plate, PegoraTheme::RadiusPlate);
     box.view().rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {940, 940});
     // Accent band along the top of the box, under the title.
     engine::Image& band = PegoraTheme::makePlate("TitleBand", &box.view(), PegoraTheme::Accent, PegoraTheme::RadiusPlate);
@@ -60,24 +62,24 @@ void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
     auto& edge = squareEdge.addComponent<engine::Image>();
     edge.setColor(PegoraTheme::Accent);
     edge.setRaycastTarget(false);
-    engine::Label& title = PegoraTheme::makeLabel("DialogTitle", &band.view(), "", PegoraTheme::FontHeader * 0.8f,
+    engine::Label& title = PegoraTheme::makeLabel("dialogTitle", &band.view(), "", PegoraTheme::FontHeader * 0.8f,
                                                   PegoraTheme::TextOnAccent, Alignment::MiddleCenter, true);
     title.view().rect().stretch(40, 10, 40, 10);
     title.setBestFit(true, 32, PegoraTheme::FontHeader * 0.8f);
 
-    engine::Label& text = PegoraTheme::makeLabel("DialogText", &box.view(), "", PegoraTheme::FontBody,
+    engine::Label& text = PegoraTheme::makeLabel("dialogText", &box.view(), "", PegoraTheme::FontBody,
                                                  PegoraTheme::TextOnPlate, Alignment::MiddleCenter);
     text.view().rect().stretch(60, 220, 60, 200);
     text.setBestFit(true, 26, PegoraTheme::FontBody);
 
     const Vec2 wide{560, 140};
     const Vec2 half{380, 140};
-    engine::Button& one = PegoraTheme::makeButton("OneBtn", &box.view(), "OK", PegoraTheme::PrimaryStyle, wide);
+    engine::Button& one = PegoraTheme::makeButton("oneBtn", &box.view(), "OK", PegoraTheme::PrimaryStyle, wide);
     one.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 50}, wide);
     engine::Button& negative =
-        PegoraTheme::makeButton("NegativeBtn", &box.view(), "", PegoraTheme::SecondaryStyle, half);
+        PegoraTheme::makeButton("negativeBtn", &box.view(), "", PegoraTheme::SecondaryStyle, half);
     negative.view().rect().place({0.5f, 0}, {1, 0}, {-20, 50}, half);
-    engine::Button& positive = PegoraTheme::makeButton("PositiveBtn", &box.view(), "", PegoraTheme::PrimaryStyle, half);
+    engine::Button& positive = PegoraTheme::makeButton("positiveBtn", &box.view(), "", PegoraTheme::PrimaryStyle, half);
     positive.view().rect().place({0.5f, 0}, {0, 0}, {20, 50}, half);
 
     messages.dialog = &layer;

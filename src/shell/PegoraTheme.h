@@ -175,10 +175,18 @@ inline engine::Button& makeButton(std::string name, engine::View* parent, std::s
     return button;
 }
 
-// The label of a button made by makeButton (nullptr for other buttons).
+// The label of a button made by makeButton (nullptr for other buttons). Found as the first label
+// under the face, so a screen may rename it after its layout reference.
 inline engine::Label* buttonLabel(const engine::Button& button) {
-    engine::View* text = button.view().find("Face/Text");
-    return text ? text->getComponent<engine::Label>() : nullptr;
+    engine::View* face = button.view().find("Face");
+    return face ? face->getComponentInChildren<engine::Label>(true) : nullptr;
+}
+
+// Gives the label of a themed button the name of the layout reference that holds it and returns it.
+inline engine::Label* namedButtonLabel(const engine::Button& button, std::string name) {
+    engine::Label* label = buttonLabel(button);
+    if (label) label->view().setName(std::move(name));
+    return label;
 }
 
 // A header band across the top of a canvas: darker navy, with a bold centred title (child "Title")

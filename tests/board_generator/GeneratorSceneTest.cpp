@@ -33,21 +33,21 @@ TEST_F(GeneratorScreen, OpensWithItsLogLineAndTheFourDifficultyCodes) {
 
 TEST_F(GeneratorScreen, EmptyFieldsRunAsOneBoardFromOneAndEveryRunWritesTheNextFile) {
     manager->DiffDropdown->setValue(2);
-    tapNamed("GenerateBtn");
+    tapNamed("GeneratorBtn");
     EXPECT_EQ(manager->BoardCountField->text(), "1");
     EXPECT_EQ(manager->StartBoardIdField->text(), "1");
     EXPECT_EQ(manager->diffType, &PegoraDifficultyType::HARD);
     ASSERT_EQ(manager->BoardStringList.size(), 1u);
     EXPECT_EQ(manager->BoardStringList[0].rfind("1;HARD;6;", 0), 0u) << manager->BoardStringList[0];
     EXPECT_TRUE(files.exists(files.dataFolder() + "/PEGORA_BOARDDATA_HARD_1.txt"));
-    tapNamed("GenerateBtn");
+    tapNamed("GeneratorBtn");
     EXPECT_TRUE(files.exists(files.dataFolder() + "/PEGORA_BOARDDATA_HARD_2.txt"));
 }
 
 TEST_F(GeneratorScreen, TypedNumbersSetTheRun) {
     manager->BoardCountField->setText("3");
     manager->StartBoardIdField->setText("11");
-    tapNamed("GenerateBtn");
+    tapNamed("GeneratorBtn");
     ASSERT_EQ(manager->BoardStringList.size(), 3u);
     EXPECT_EQ(manager->BoardStringList[0].rfind("11;EASY;4;", 0), 0u);
     EXPECT_EQ(manager->BoardStringList[1].rfind("12;EASY;4;", 0), 0u);

@@ -229,8 +229,30 @@ protected:
 
 TEST_F(Dialogs, StartsClosedWithEveryPartHidden) {
     EXPECT_FALSE(messages().HasVisibleDialog());
-    for (const char* name : {"Dialog", "SimpleDialog", "OneBtn", "PositiveBtn", "NegativeBtn"})
+    for (const char* name : {"dialog", "simpleDialog", "oneBtn", "positiveBtn", "negativeBtn"})
         EXPECT_EQ(engine::findActiveView(name), nullptr) << name;
+}
+
+// Automation and tests find the message views by the name of the manager's layout reference.
+TEST_F(Dialogs, LayoutReferencesCarryTheirFieldNames) {
+    messages().CloseDialog();
+    messages().InitializeOneButtonDialog("T", "X", "OK");
+    messages().ShowDialog();
+    messages().ShowToast("0123456789");
+    runFor(0.7);  // the toast is in its hold phase: plate and text shown
+    PegoraMessageManager& m = messages();
+    const std::vector<std::pair<const char*, engine::View*>> views{
+        {"Toast", m.Toast.get()},
+        {"toastText", &m.toastText->view()},
+        {"dialog", m.dialog.get()},
+        {"simpleDialog", m.simpleDialog.get()},
+        {"dialogTitle", &m.dialogTitle->view()},
+        {"dialogText", &m.dialogText->view()},
+        {"oneBtn", &m.oneBtn->view()}};
+    for (const auto& [name, view] : views) EXPECT_EQ(engine::findActiveView(name), view) << name;
+    showTwo();
+    EXPECT_EQ(engine::findActiveView("positiveBtn"), &m.positiveBtn->view());
+    EXPECT_EQ(engine::findActiveView("negativeBtn"), &m.negativeBtn->view());
 }
 
 TEST_F(Dialogs, EachKindShowsExactlyItsButtonsWhateverCameBefore) {

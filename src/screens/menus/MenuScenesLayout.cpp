@@ -65,29 +65,30 @@ void BuildMenuScene() {
     const Vec2 diffSize{740, 150};
     struct DiffButton {
         const char* name;
+        const char* labelName;
         void (MenuSceneManager::*handler)();
         engine::Ref<engine::Label> MenuSceneManager::*label;
     };
     const DiffButton diffs[4] = {
-        {"EasyBtn", &MenuSceneManager::onEasyBtnClick, &MenuSceneManager::EasyBtnTxt},
-        {"MediumBtn", &MenuSceneManager::onMediumBtnClick, &MenuSceneManager::MediumBtnTxt},
-        {"HardBtn", &MenuSceneManager::onHardBtnClick, &MenuSceneManager::HardBtnTxt},
-        {"InsaneBtn", &MenuSceneManager::onInsaneBtnClick, &MenuSceneManager::InsaneBtnTxt},
+        {"EasyBtn", "EasyBtnTxt", &MenuSceneManager::onEasyBtnClick, &MenuSceneManager::EasyBtnTxt},
+        {"MediumBtn", "MediumBtnTxt", &MenuSceneManager::onMediumBtnClick, &MenuSceneManager::MediumBtnTxt},
+        {"HardBtn", "HardBtnTxt", &MenuSceneManager::onHardBtnClick, &MenuSceneManager::HardBtnTxt},
+        {"InsaneBtn", "InsaneBtnTxt", &MenuSceneManager::onInsaneBtnClick, &MenuSceneManager::InsaneBtnTxt},
     };
     for (int i = 0; i < 4; ++i) {
         engine::Button& b = menuButton(root, diffs[i].name, theme::DifficultyStyles[i],
                                        680.0f + 188.0f * static_cast<float>(i), diffSize, theme::FontButton * 1.1f);
         b.onClick().addListener(&manager, diffs[i].handler);
-        manager.*(diffs[i].label) = theme::buttonLabel(b);
+        manager.*(diffs[i].label) = theme::namedButtonLabel(b, diffs[i].labelName);
     }
 
     const Vec2 smallSize{740, 130};
     engine::Button& howTo = menuButton(root, "HowToPlayBtn", theme::SecondaryStyle, 1480, smallSize, theme::FontButton * 0.9f);
     howTo.onClick().addListener(&manager, &MenuSceneManager::onHowToPlayBtnClick);
-    manager.HowToPlayTxt = theme::buttonLabel(howTo);
+    manager.HowToPlayTxt = theme::namedButtonLabel(howTo, "HowToPlayTxt");
     engine::Button& multi = menuButton(root, "MultiplayerBtn", theme::SecondaryStyle, 1636, smallSize, theme::FontButton * 0.9f);
     multi.onClick().addListener(&manager, &MenuSceneManager::onMultiplayerBtnClick);
-    manager.MultiplayerTxt = theme::buttonLabel(multi);
+    manager.MultiplayerTxt = theme::namedButtonLabel(multi, "MultiplayerTxt");
 }
 
 // ---- How to play ----
@@ -101,10 +102,11 @@ constexpr float kPlateHeight = 1920 - kPlateTop - kPlateBottom;
 
 // A page: full-screen view with its title in the header band and a light plate for the content.
 // Returns the plate; the page view is its parent.
-engine::View& buildPage(engine::View& pages, const char* name, engine::Ref<engine::Label>& titleRef) {
+engine::View& buildPage(engine::View& pages, const char* name, const char* titleName,
+                        engine::Ref<engine::Label>& titleRef) {
     engine::View& page = engine::View::create(name, &pages);
     page.rect().stretch();
-    engine::Label& title = theme::makeLabel("Title", &page, "", theme::FontHeader, theme::TextLight,
+    engine::Label& title = theme::makeLabel(titleName, &page, "", theme::FontHeader, theme::TextLight,
                                             Alignment::MiddleCenter, true);
     placeFromTop(title.view(), 20, {760, 180});
     title.setBestFit(true, theme::FontHeader * 0.6f, theme::FontHeader);
@@ -126,12 +128,13 @@ engine::Label& bodyText(engine::View& plate, const char* name, float top, float 
 }
 
 // A dark card with a hint pin in a hole on the left and its explanation on the right.
-engine::Label& hintCard(engine::View& plate, const char* name, const char* hintSprite, float bottom) {
+engine::Label& hintCard(engine::View& plate, const char* name, const char* textName, const char* hintSprite,
+                        float bottom) {
     engine::Image& card = theme::makePlate(name, &plate, theme::Surface, 36);
     card.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, bottom}, {880, 270});
     card.setRaycastTarget(false);
     menu_pieces::makePinInHole(card.view(), "HintPin", hintSprite, {105, 135}, 130);
-    engine::Label& text = theme::makeLabel("Text", &card.view(), "", theme::FontSmall, theme::TextLight,
+    engine::Label& text = theme::makeLabel(textName, &card.view(), "", theme::FontSmall, theme::TextLight,
                                            Alignment::MiddleLeft);
     text.view().rect().stretch(200, 18, 30, 18);
     text.setBestFit(true, 24, theme::FontSmall);
@@ -139,16 +142,16 @@ engine::Label& hintCard(engine::View& plate, const char* name, const char* hintS
 }
 
 void buildPage1(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page1", m.Pg1TitleTxt);
-    m.Pg1BodyTxt = &bodyText(plate, "Body", 50, 650, 44);
-    m.Pg1WhiteTxt = &hintCard(plate, "WhiteCard", "WHITE", 340);
-    m.Pg1BlackTxt = &hintCard(plate, "BlackCard", "BLACK", 45);
+    engine::View& plate = buildPage(pages, "Page1", "Pg1TitleTxt", m.Pg1TitleTxt);
+    m.Pg1BodyTxt = &bodyText(plate, "Pg1BodyTxt", 50, 650, 44);
+    m.Pg1WhiteTxt = &hintCard(plate, "WhiteCard", "Pg1WhiteTxt", "WHITE", 340);
+    m.Pg1BlackTxt = &hintCard(plate, "BlackCard", "Pg1BlackTxt", "BLACK", 45);
     m.howtoplayPages.push_back(plate.parent());
 }
 
 void buildPage2(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page2", m.Pg2TitleTxt);
-    m.Pg2BodyTxt = &bodyText(plate, "Body", 50, 330, 44);
+    engine::View& plate = buildPage(pages, "Page2", "Pg2TitleTxt", m.Pg2TitleTxt);
+    m.Pg2BodyTxt = &bodyText(plate, "Pg2BodyTxt", 50, 330, 44);
     // A harder code: a repeated colour and an empty hole.
     engine::Image& row = theme::makePlate("SampleCode", &plate, theme::Surface, 90);
     row.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 70}, {820, 190});
@@ -184,14 +187,14 @@ void buildExampleBoard(engine::View& plate) {
 }
 
 void buildPage3(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page3", m.Pg3TitleTxt);
-    engine::Label& intro = theme::makeLabel("Body1", &plate, "", theme::FontBody, theme::TextOnPlate,
+    engine::View& plate = buildPage(pages, "Page3", "Pg3TitleTxt", m.Pg3TitleTxt);
+    engine::Label& intro = theme::makeLabel("Pg3Body1Txt", &plate, "", theme::FontBody, theme::TextOnPlate,
                                             Alignment::MiddleLeft, true);
     intro.view().rect().place({0.5f, 1}, {0.5f, 1}, {0, -40}, {870, 100});
     intro.setBestFit(true, 28, theme::FontBody);
     m.Pg3Body1Txt = &intro;
     buildExampleBoard(plate);
-    m.Pg3Body2Txt = &bodyText(plate, "Body2", 665, 45, 42);
+    m.Pg3Body2Txt = &bodyText(plate, "Pg3Body2Txt", 665, 45, 42);
     m.howtoplayPages.push_back(plate.parent());
 }
 

@@ -94,7 +94,8 @@ void BuildGeneratorScene() {
     caption(root, "StartCaption", "First board number", 820);
     engine::InputField& start = numberField(root, "StartBoardIdField", 890);
 
-    engine::Button& generate = theme::makeButton("GenerateBtn", &root, "GENERATE");
+    // Named after its handler, OnGeneratorBtnClick, as the screen has no field for it.
+    engine::Button& generate = theme::makeButton("GeneratorBtn", &root, "GENERATE");
     placeFromTop(generate.view(), 1120, theme::ButtonSize);
     generate.onClick().addListener(&manager, &GeneratorSceneManager::OnGeneratorBtnClick);
 

@@ -130,6 +130,37 @@ TEST_F(MenuScreens, BackKeyQuitsEvenWhileAToastOrDialogIsShowing) {
     EXPECT_TRUE(eng->quitRequested());
 }
 
+// Automation and tests find views by the name of the layout reference that holds them.
+TEST_F(MenuScreens, LayoutReferencesCarryTheirFieldNames) {
+    open("MenuScene");
+    MenuSceneManager& m = menu();
+    const std::vector<std::pair<const char*, const engine::Ref<engine::Label>*>> menuLabels{
+        {"EasyBtnTxt", &m.EasyBtnTxt},     {"MediumBtnTxt", &m.MediumBtnTxt},     {"HardBtnTxt", &m.HardBtnTxt},
+        {"InsaneBtnTxt", &m.InsaneBtnTxt}, {"HowToPlayTxt", &m.HowToPlayTxt}, {"MultiplayerTxt", &m.MultiplayerTxt}};
+    for (const auto& [name, ref] : menuLabels) {
+        ASSERT_TRUE(*ref) << name;
+        EXPECT_EQ(engine::findActiveView(name), &(*ref)->view()) << name;
+    }
+    open("HowToPlay");
+    HowtoplaySceneManager& h = howTo();
+    const std::vector<std::pair<const char*, const engine::Ref<engine::Label>*>> pageLabels{
+        {"Pg1TitleTxt", &h.Pg1TitleTxt}, {"Pg1BodyTxt", &h.Pg1BodyTxt},   {"Pg1WhiteTxt", &h.Pg1WhiteTxt},
+        {"Pg1BlackTxt", &h.Pg1BlackTxt}, {"Pg2TitleTxt", &h.Pg2TitleTxt}, {"Pg2BodyTxt", &h.Pg2BodyTxt},
+        {"Pg3TitleTxt", &h.Pg3TitleTxt}, {"Pg3Body1Txt", &h.Pg3Body1Txt}, {"Pg3Body2Txt", &h.Pg3Body2Txt}};
+    // Every page is shown in turn; a label of a hidden page is not in the active tree.
+    for (int page = 0; page < 3; ++page) {
+        for (const auto& [name, ref] : pageLabels) {
+            ASSERT_TRUE(*ref) << name;
+            if ((*ref)->view().activeInHierarchy()) EXPECT_EQ(engine::findActiveView(name), &(*ref)->view()) << name;
+            else EXPECT_EQ(engine::findActiveView(name), nullptr) << name;
+        }
+        tapNamed("NextPageBtn");
+    }
+    for (const auto& [name, ref] : pageLabels) EXPECT_EQ((*ref)->view().name(), name);
+    EXPECT_EQ(engine::findActiveView("PrevPageBtn"), &h.PrevPageBtn->view());
+    EXPECT_EQ(engine::findActiveView("NextPageBtn"), &h.NextPageBtn->view());
+}
+
 struct LanguageCase {
     const char* device;
     std::vector<std::pair<const char*, const char*>> labels;  // button, text
