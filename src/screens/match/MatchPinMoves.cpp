@@ -328,7 +328,6 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
         if (auto* available = destination->getComponent<AvailablePinControl>()) {
             available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
-            // A hole of a round finished while the pin was in flight keeps what was stored with it.
             // A pin sent by a tap or by code lands on its reservation (or an empty hole); when the
             // hole took another colour meanwhile (a drop displaced the reservation back to its
             // available pin), the late pin must not overwrite it: it vanishes, and the colours in
@@ -336,7 +335,14 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
             const PegoraGuessColorType& present = hole->GetPinColor();
             const bool mayWrite = dragPin.IsDragAction() || present == PegoraGuessColorType::EMPTY ||
                                   present == dragPin.GetPinColor();
-            if (hole->IsCurrentRoundPin() && mayWrite) hole->SetNewPin(dragPin.GetPinColor());
+            if (!hole->IsCurrentRoundPin()) {
+                // The round was finished while the pin was in flight: it keeps what was evaluated
+                // and stored with it, and the hole now shows that (its reserved colour) instead of
+                // the empty look it had while the pin was on its way.
+                hole->SetNewPin(present);
+            } else if (mayWrite) {
+                hole->SetNewPin(dragPin.GetPinColor());
+            }
         }
     }
     dragPin.view().setActive(false);

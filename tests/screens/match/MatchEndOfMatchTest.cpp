@@ -108,6 +108,28 @@ TEST_F(MatchEndTest, FinishedRoundGetsItsHintsFlyingInAndANewRowSlidesIn) {
     EXPECT_FLOAT_EQ(added.RoundBkg->rect().anchoredPosition().x, 0.0f);
 }
 
+TEST_F(MatchEndTest, APinStillFlyingWhenTheRoundIsFinishedLandsInTheFinishedRow) {
+    openBoardAndSettle(D::EASY, 1);
+    const auto guess = wrongGuesses(1)[0];
+    placeGuess({guess[0], guess[1], guess[2]});
+    // The last pin is tapped and the round finished at once, while that pin is in the air.
+    tap(*availablePin(*guess[3]));
+    pressFinish();
+    ASSERT_EQ(match().rounds.size(), 2u);
+    EXPECT_TRUE(screen().IsAnimationgDragPin()) << "the pin is still on its way";
+    runFor(1.0);
+    // The finished row shows what was evaluated and stored: all four pins.
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* hole = row(0).GuessPinList[i]->getComponent<RoundPinControl>();
+        EXPECT_FALSE(hole->IsEmptyHole()) << "hole " << i;
+        EXPECT_EQ(&hole->GetPinColor(), guess[i]) << "hole " << i;
+        EXPECT_EQ(hole->Pin->getComponent<engine::Image>()->sprite(), std::string(guess[i]->colorCode)) << "hole " << i;
+    }
+    // The new round is empty and every colour can be taken again.
+    EXPECT_EQ(openModel(), std::vector<const C*>(4, &C::EMPTY));
+    for (engine::View* v : screen().AvailablePinList) EXPECT_FALSE(v->getComponent<AvailablePinControl>()->IsEmpty);
+}
+
 TEST_F(MatchEndTest, FinishOnAnEmptyRoundCopiesThePreviousGuessOnceASecondHasPassed) {
     openBoardAndSettle(D::EASY, 1);
     const auto guess = wrongGuesses(1)[0];
