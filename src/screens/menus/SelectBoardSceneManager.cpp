@@ -131,10 +131,20 @@ void SelectBoardSceneManager::UpdateGridCellCountIfNeeded() {
     }
     if (n == GridCellNum) return;
     GridCellNum = n;
-    if (n != static_cast<int>(Toasts.size())) {
+    // The page is rebuilt unless it already shows exactly the boards of the page that now holds
+    // LastToastNum. Comparing the count alone is not enough: a short last page can hold as many
+    // tiles as the new count while the new page starts elsewhere (33 boards, 12 then 9 per page:
+    // 25..33 on show, but board 25 now lies on the page 19..27).
+    const int first = GetActualPageNum() * n + 1;
+    const int count = std::max(std::min(n, LastBoard - first + 1), 0);
+    engine::View* firstTile = Toasts.empty() ? nullptr : Toasts[0];
+    auto* firstControl = firstTile ? firstTile->getComponent<BoardToastControl>() : nullptr;
+    const bool samePage = count == static_cast<int>(Toasts.size()) &&
+                          (count == 0 || (firstControl && firstControl->BoardId == first));
+    if (!samePage) {
         UpdateToasts();
     } else {
-        updatePageLabel();
+        setPageButtons(first, first + n - 1);
     }
 }
 

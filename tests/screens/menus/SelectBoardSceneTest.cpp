@@ -124,6 +124,24 @@ TEST_F(SelectBoardTest, ShorterScreenRemeasuresAndShowsThePageOfTheSelection) {
     EXPECT_EQ(shownBoards(), range(13, 24));
 }
 
+TEST_F(SelectBoardTest, NewTileCountEqualToAShortLastPageStillShowsThePageOfTheSelection) {
+    // 33 boards, 12 per page: the last page holds 25 to 33, nine tiles.
+    resources.set("EASYBOARDDATA", catalogue("EASY", 33));
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+    prefs().SetSelectionBoardNumber(PegoraDifficultyType::EASY, 25);
+    openScreen();
+    ASSERT_EQ(shownBoards(), range(25, 33));
+    ASSERT_FALSE(shown(screen->NextPageBtn.get()));
+
+    // Nine tiles per page now, as many as are on show; board 25 lies on the page of 19 to 27.
+    window->setSize(540, 900);
+    frame();
+    ASSERT_EQ(screen->GridCellNum, 9);
+    EXPECT_EQ(shownBoards(), range(19, 27));
+    EXPECT_TRUE(shown(screen->PrevPageBtn.get()));
+    EXPECT_TRUE(shown(screen->NextPageBtn.get()));
+}
+
 TEST_F(SelectBoardTest, TileAreaWithoutRoomForACellStillShowsOneTile) {
     window->setSize(960, 300);
     openScreen();
