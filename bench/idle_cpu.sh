@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Idle CPU benchmark: starts the game under Xvfb, lets it settle, then measures the CPU time it uses
-# while nobody touches it. An idle screen should sleep between frames (well under 5% of one core).
+# while nobody touches it. An idle screen sleeps between frames and draws nothing: the target is under
+# 2% of one core (exit status 1 above it).
 # Usage: bench/idle_cpu.sh [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,4 +30,4 @@ after="$(ticks)"
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 awk -v a="$after" -v b="$before" -v hz="$hz" -v s="$seconds" \
-  'BEGIN{cpu=(a-b)/hz; printf "idle CPU: %.3f s over %d s = %.2f%% of one core\n", cpu, s, 100*cpu/s}'
+  'BEGIN{cpu=(a-b)/hz; pct=100*cpu/s; printf "idle CPU: %.3f s over %d s = %.2f%% of one core (target: under 2%%)\n", cpu, s, pct; exit (pct < 2) ? 0 : 1}'

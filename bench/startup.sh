@@ -27,9 +27,17 @@ measure() {
     rm -f "$out" "$err"
   done
   median() { printf '%s\n' "$@" | grep -v '^$' | sort -g | awk '{a[NR]=$1} END{if(NR) print a[int((NR+1)/2)]; else print "n/a"}'; }
+  last_first="$(median "${inner[@]}")"
+  last_rss="$(median "${rss[@]}")"
   printf '%-10s first frame %8s ms   wall %6s s   peak RSS %8s kB\n' "$label" \
-    "$(median "${inner[@]}")" "$(median "${wall[@]}")" "$(median "${rss[@]}")"
+    "$last_first" "$(median "${wall[@]}")" "$last_rss"
 }
 
 measure "sdl2-bare" "$baseline"
+bare_first="$last_first" bare_rss="$last_rss"
 measure "pegora" "$build/src/app/pegora" --data-dir "$data" --startup-probe
+# The targets: first drawn frame and peak memory each within twice the bare program's.
+awk -v f="$last_first" -v bf="$bare_first" -v r="$last_rss" -v br="$bare_rss" 'BEGIN{
+  if (bf + 0 <= 0 || br + 0 <= 0) { print "ratio: n/a (no baseline measured)"; exit 1 }
+  printf "ratio to sdl2-bare: first frame %.2fx, peak RSS %.2fx (target: each under 2x)\n", f / bf, r / br
+  exit (f / bf < 2 && r / br < 2) ? 0 : 1 }'

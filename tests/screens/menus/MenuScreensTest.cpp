@@ -161,6 +161,38 @@ TEST_F(MenuScreens, LayoutReferencesCarryTheirFieldNames) {
     EXPECT_EQ(engine::findActiveView("NextPageBtn"), &h.NextPageBtn->view());
 }
 
+// Nothing animates on these screens: once their opening work is done an untouched screen draws
+// no new frame (the window sleeps), a toast draws while it runs and the screen goes quiet after it.
+TEST_F(MenuScreens, SettledScreensDrawNoNewFrameUntilSomethingChanges) {
+    struct Step {
+        const char* scene;     // opened first, when not null
+        const char* tapName;   // tapped first, when not null (a page turn)
+    };
+    const std::vector<Step> steps{{"MenuScene", nullptr}, {"HowToPlay", nullptr}, {nullptr, "NextPageBtn"},
+                                  {nullptr, "NextPageBtn"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.scene ? step.scene : step.tapName));
+        if (step.scene) open(step.scene);
+        const auto beforeTap = eng->drawCount();
+        if (step.tapName) {
+            tapNamed(step.tapName);
+            EXPECT_GT(eng->drawCount(), beforeTap);  // the page turn itself is drawn
+        }
+        runFor(1.5);  // delayed opening work (the analytics check after 1 s) has run
+        const auto settled = eng->drawCount();
+        runFor(3);
+        EXPECT_EQ(eng->drawCount(), settled);
+    }
+    messages().ShowToast("0123456789");
+    const auto beforeToast = eng->drawCount();
+    runFor(1);
+    EXPECT_GT(eng->drawCount(), beforeToast + 10);
+    runFor(1.5);  // the 1.8 s toast is over
+    const auto afterToast = eng->drawCount();
+    runFor(2);
+    EXPECT_EQ(eng->drawCount(), afterToast);
+}
+
 struct LanguageCase {
     const char* device;
     std::vector<std::pair<const char*, const char*>> labels;  // button, text
