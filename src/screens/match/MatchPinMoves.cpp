@@ -53,6 +53,7 @@ MatchInputHandler* MatchPinMoves::input() const { return scene_.InputHandler.get
 void MatchPinMoves::OnClickAction() {
     PegoraGameManager* hub = MatchHubAccess::Hub();
     PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
+    returnUnhandledDragPin();
     if (!match || scene_.HasModalPanelOpen() || scene_.ReviewModeOn) return;
     if (match->isMultiplayerMatch && !scene_.IsPlayerTurn()) return;
     MatchInputHandler* in = input();
@@ -153,6 +154,19 @@ void MatchPinMoves::HandleDragPins() {
         dragPin->SetMovingPinParameters(pinPlace(*d), destination, MOVE_PIN);
         in->CleanTouchObjects();
     }
+}
+
+void MatchPinMoves::returnUnhandledDragPin() {
+    MatchInputHandler* in = input();
+    if (!in || in->isDraggingPin || in->isPendingDraggingAction) return;
+    engine::View* d = GetDraggingPinElement();
+    auto* dragPin = d ? d->getComponent<DragPinControl>() : nullptr;
+    if (!dragPin) return;
+    setListScrolling(true);
+    if (scene_.RoundList.size() > 0)
+        if (engine::View* row = scene_.RoundList[scene_.RoundList.size() - 1])
+            if (auto* rowControl = row->getComponent<MatchRoundControl>()) rowControl->UpdateHolePinSizes(nullptr);
+    dragPin->SetMovingPinParameters(pinPlace(*d), GetAvailablePinByColor(dragPin->GetPinColor()), MOVE_PIN);
 }
 
 // ---- Sending a pin ----

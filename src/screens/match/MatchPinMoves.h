@@ -84,6 +84,10 @@ private:
     MatchInputHandler* input() const;
     // Whether a moving pin is on its way to be set down on target.
     bool hasIncomingPin(const engine::View* target) const;
+    // A picked-up pin whose drag and drop the touch reader no longer reports (the finger was lifted
+    // while a dialog or the end panel kept this screen from handling the drop) is sent back to its
+    // available pin, as a drop without a destination.
+    void returnUnhandledDragPin();
     void setListScrolling(bool on);
     void showRepetitionToast();
     void playSetPinSound();

@@ -150,6 +150,35 @@ TEST_F(MatchFlowTest, FirstTimeDialogsAppearOnceASecondAfterTheScreenOpens) {
     EXPECT_FALSE(hub().prefsManager->isFirstTimeHard());
 }
 
+TEST_F(MatchFlowTest, APinHeldWhenTheFirstTimeDialogOpensGoesBackOnceTheFingerLifts) {
+    openBoard(D::MEDIUM, 1);
+    engine::View* source = screen().AvailablePinList[0];
+    const C* color = &source->getComponent<AvailablePinControl>()->GetPinColor();
+    const engine::Vec2 at = centre(*source);
+    window->inject(platform::TouchEvent{0, platform::TouchPhase::Began, at.x, at.y});
+    frame();
+    runFor(0.5);
+    ASSERT_NE(screen().GetDraggingPinElement(), nullptr) << "the pin is picked up";
+    // Still held when the level's dialog opens, one second after the screen.
+    runFor(0.7);
+    ASSERT_TRUE(messages().HasVisibleDialog());
+    window->inject(platform::TouchEvent{0, platform::TouchPhase::Ended, at.x, at.y});
+    frame();
+    runFor(0.6);
+    EXPECT_FALSE(screen().IsAnimationgDragPin()) << "no pin is left hanging";
+    EXPECT_FALSE(availablePin(*color)->getComponent<AvailablePinControl>()->IsEmpty);
+    EXPECT_EQ(match().getCurrentRound()->GetUsedColorCount(*color), 0);
+
+    // After the dialog the board plays as usual.
+    tap(messages().oneBtn->view());
+    runFor(0.3);
+    ASSERT_FALSE(messages().HasVisibleDialog());
+    tap(*availablePin(*color));
+    runFor(0.5);
+    EXPECT_EQ(match().getCurrentRound()->guessColor[0], color);
+    EXPECT_FALSE(openRow().GuessPinList[0]->getComponent<RoundPinControl>()->IsEmptyHole());
+}
+
 TEST_F(MatchFlowTest, EasyBoardsNeverShowAFirstTimeDialog) {
     openBoardAndSettle(D::EASY, 5);
     runFor(1.0);
