@@ -99,7 +99,8 @@ int runApp(const AppOptions& options) {
             settings.screenWidth = options.width;
             settings.screenHeight = options.height;
             settings.packageIdentifier = kPackageIdentifier;
-            services.setDevice(withLanguage(std::make_unique<platform::EnvDevice>(settings), options));
+            services.setDevice(std::make_unique<HeadlessUrlDevice>(
+                withLanguage(std::make_unique<platform::EnvDevice>(settings), options)));
             auto audio = std::make_unique<platform::headless::RecordingAudio>();
             auto* recording = audio.get();
             services.setAudio(std::move(audio));

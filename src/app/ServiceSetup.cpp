@@ -72,3 +72,15 @@ void AppServices::setHttp(std::unique_ptr<platform::HttpClient> http) {
 
 LanguageOverrideDevice::LanguageOverrideDevice(std::unique_ptr<platform::Device> inner, std::string language)
     : inner_(std::move(inner)), language_(platform::languageFromLocale(language)) {}
+
+HeadlessUrlDevice::HeadlessUrlDevice(std::unique_ptr<platform::Device> inner) : inner_(std::move(inner)) {}
+
+bool HeadlessUrlDevice::openUrl(std::string_view url) {
+    if (!platform::isOpenableUrl(url)) {
+        platform::log().error("refusing to open URL: " + std::string(url));
+        return false;
+    }
+    opened_.emplace_back(url);
+    platform::log().info("Open URL (headless run, not launched): " + std::string(url));
+    return true;
+}

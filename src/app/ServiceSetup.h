@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "platform/Services.h"
@@ -80,4 +81,28 @@ public:
 private:
     std::unique_ptr<platform::Device> inner_;
     std::string language_;
+};
+
+// The device of a headless run: URLs are written to the log and kept, never handed to a program of
+// the host, so an automated run that reaches the store page neither opens a browser on the machine
+// that runs it nor depends on one being installed. The URL checks are the real device's; refused
+// URLs answer false as there. Everything else comes from the wrapped device.
+class HeadlessUrlDevice final : public platform::Device {
+public:
+    explicit HeadlessUrlDevice(std::unique_ptr<platform::Device> inner);
+    std::string systemLanguage() const override { return inner_->systemLanguage(); }
+    int screenWidth() const override { return inner_->screenWidth(); }
+    int screenHeight() const override { return inner_->screenHeight(); }
+    void setNeverSleep(bool neverSleep) override { inner_->setNeverSleep(neverSleep); }
+    void quit() override { inner_->quit(); }
+    bool quitRequested() const override { return inner_->quitRequested(); }
+    bool openUrl(std::string_view url) override;
+    std::string packageIdentifier() const override { return inner_->packageIdentifier(); }
+
+    // The URLs accepted so far, oldest first.
+    const std::vector<std::string>& openedUrls() const { return opened_; }
+
+private:
+    std::unique_ptr<platform::Device> inner_;
+    std::vector<std::string> opened_;
 };
