@@ -340,7 +340,16 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
     engine::View* destination = dragPin.GetDestinyPin();
     if (usable(destination)) {
         if (auto* available = destination->getComponent<AvailablePinControl>()) {
-            available->ResetEmptyEmptyHole();
+            // On a level without repeated colours a source stays empty while its colour stands in
+            // the open round: a pin flying home can arrive after the same colour was put back in
+            // (the copy of the previous guess), and must not offer that colour a second time.
+            // The refill shows it again once the colour leaves the round.
+            PegoraGameManager* hub = MatchHubAccess::Hub();
+            PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
+            const PegoraMatchRoundGuess* open = match ? match->getCurrentRound() : nullptr;
+            const bool stillUsed = hub && !hub->GetSelectedDiff().allowsColorRepetition && open &&
+                                   open->GetUsedColorCount(available->GetPinColor()) > 0;
+            if (!stillUsed) available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
             // A pin sent by a tap or by code lands on its reservation (or an empty hole); when the
             // hole took another colour meanwhile (a drop displaced the reservation back to its

@@ -153,6 +153,24 @@ TEST_F(MatchEndTest, FinishOnAnEmptyRoundCopiesThePreviousGuessOnceASecondHasPas
     EXPECT_EQ(toastText(), "Same Guess as previous round.");
 }
 
+TEST_F(MatchEndTest, CopyWhileAPinFliesBackKeepsItsColourTakenOnALevelWithoutRepeats) {
+    openBoardAndSettle(D::EASY, 1);
+    const auto guess = wrongGuesses(1)[0];
+    placeGuess(guess);
+    pressFinish();
+    runFor(1.05);
+    tap(*availablePin(*guess[0]));
+    runFor(0.4);
+    // The pin is taken back out of its hole and, while it flies home, the finish press copies the
+    // previous guess, which uses that colour too.
+    tap(*openRow().GuessPinList[0]);
+    pressFinish();
+    runFor(0.8);
+    EXPECT_EQ(openModel(), guess);
+    // EASY has no repeated colours: every colour of the round stands there, none is offered again.
+    for (const C* c : guess) EXPECT_TRUE(availablePin(*c)->getComponent<AvailablePinControl>()->IsEmpty) << c->colorCode;
+}
+
 TEST_F(MatchEndTest, CopyLeavesOutTheEmptyHoleOfThePreviousGuess) {
     openBoardAndSettle(D::HARD, 1);
     if (messages().HasVisibleDialog()) messages().CloseDialog();
