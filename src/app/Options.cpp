@@ -82,6 +82,10 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             if (!(value.starts_with("http://") || value.starts_with("https://")))
                 return error = "--server-url must start with http:// or https://", std::nullopt;
             o.serverUrl = value;
+        } else if (name == "--legacy-db-dir") {
+            if (!takeValue()) return std::nullopt;
+            if (value.empty()) return error = "--legacy-db-dir needs a folder", std::nullopt;
+            o.legacyDatabaseDir = value;
         } else if (name == "--assets") {
             if (!takeValue()) return std::nullopt;
             o.assetDir = value;
@@ -103,6 +107,7 @@ std::string usageText() {
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --server-url URL   match server URL (http:// or https://)\n"
            "  --assets DIR       packaged assets folder (default: found next to the program)\n"
+           "  --legacy-db-dir DIR  other folder to look in for the older edition's database (pegoradyn)\n"
            "  --headless         run without a window (software rendering, virtual clock)\n"
            "  --automation       headless, reading one JSON command per line on stdin\n"
            "  --generator        open the board generator screen\n"

@@ -12,6 +12,7 @@ struct AppOptions {
     int height = 960;
     std::string serverUrl;    // "" means the built-in match server URL
     std::string assetDir;     // "" means the packaged assets found next to the program
+    std::string legacyDatabaseDir;  // other folder searched for the older edition's database ("" none)
     bool headless = false;    // no window: software rendering, virtual clock
     bool automation = false;  // headless, driven by JSON commands on stdin
     bool generator = false;   // open the board generator screen first

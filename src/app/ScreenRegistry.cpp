@@ -15,7 +15,7 @@ std::string setUpScreens(engine::SceneManager& scenes, const AppOptions& options
     if (options.testScreen) return kTestSceneName;
     // The developer screen needs no hub: it only runs the generator and writes board files.
     if (options.generator) return GeneratorSceneManager::SCENE_NAME;
-    BuildPegoraPersistentObjects();
+    BuildPegoraPersistentObjects(options.legacyDatabaseDir);
     RegisterMenuScenes(scenes);
     RegisterSelectBoardScene(scenes);
     RegisterMatchScene(scenes);

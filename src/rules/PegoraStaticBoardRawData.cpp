@@ -79,7 +79,7 @@ const std::string* LoadBoardText(const PegoraDifficultyType& diffType) {
             text = loader->loadText(name);
         }
         if (!text) {
-            platform::log().error("ERROR board data resource missing: " + name);
+            platform::log().error("board data resource missing: " + name);
         }
         it = cache.texts.emplace(name, std::move(text)).first;
     }

@@ -94,7 +94,7 @@ void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
 
 }  // namespace
 
-engine::View& BuildPegoraPersistentObjects() {
+engine::View& BuildPegoraPersistentObjects(const std::string& legacyDatabaseFolder) {
     engine::Engine& eng = engine::Engine::instance();
     eng.holdAwakes();
     engine::View& root = engine::View::create("PegoraGame");
@@ -116,6 +116,7 @@ engine::View& BuildPegoraPersistentObjects() {
     buildDialog(messagesView, messages);
     buildToast(messagesView, messages);
 
+    hubControl.legacyDatabaseAlternativeFolder = legacyDatabaseFolder;
     hubControl.textureManager = &textures;
     hubControl.soundManager = &sounds;
     hubControl.messageManager = &messages;

@@ -2,6 +2,8 @@
 // overlay canvas, the sound manager and the texture manager.
 #pragma once
 
+#include <string>
+
 namespace engine {
 class View;
 }
@@ -12,8 +14,9 @@ class View;
 // The app calls it once at start, before the first screen is loaded; awake of the new components
 // runs after the whole layout is wired (hub first, so the managers find it). A second call (a
 // screen that brings its own copy) builds an object that destroys itself and changes nothing.
-// Needs a running engine. Returns the root view.
-engine::View& BuildPegoraPersistentObjects();
+// legacyDatabaseFolder is the other folder where an older edition may have left its database
+// (searched when the data folder has none; "" for none). Needs a running engine. Returns the root.
+engine::View& BuildPegoraPersistentObjects(const std::string& legacyDatabaseFolder = {});
 
 // Sorting order of the overlay canvas (screens use 0).
 inline constexpr int PEGORA_OVERLAY_SORTING_ORDER = 100;

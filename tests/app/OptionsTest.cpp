@@ -18,7 +18,7 @@ std::optional<AppOptions> parse(std::vector<std::string> args, std::string& erro
 TEST(Options, AcceptsEveryOptionInBothForms) {
     std::string error;
     auto o = parse({"--data-dir", "/tmp/d", "--lang=pt", "--size", "720x1280", "--server-url",
-                    "https://example.org/drovikapi/PegoraAPI", "--generator"},
+                    "https://example.org/drovikapi/PegoraAPI", "--generator", "--legacy-db-dir", "/tmp/old"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dataDir, "/tmp/d");
@@ -27,6 +27,7 @@ TEST(Options, AcceptsEveryOptionInBothForms) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->serverUrl, "https://example.org/drovikapi/PegoraAPI");
     EXPECT_TRUE(o->generator);
+    EXPECT_EQ(o->legacyDatabaseDir, "/tmp/old");
     EXPECT_FALSE(o->headless);
 
     auto defaults = parse({}, error);
@@ -44,6 +45,7 @@ TEST(Options, RefusesBadInputWithAMessageNamingIt) {
         {{"--bogus"}, "--bogus"},
         {{"--data-dir"}, "needs a value"},
         {{"--data-dir="}, "--data-dir"},
+        {{"--legacy-db-dir="}, "--legacy-db-dir"},
         {{"--size", "540"}, "--size"},
         {{"--size", "10x10"}, "--size"},
         {{"--size", "540x960x2"}, "--size"},
