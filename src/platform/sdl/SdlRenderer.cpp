@@ -25,17 +25,88 @@ int pixelSizeOf(float pixelSize) {
     return std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 1024);
 }
 
+// Shape geometry is snapped to 1/64 pixel before it is cached: an edge moves at most 1/128 pixel,
+// under one grey level of its 255-level fringe ramp, while shapes laid out at nearly the same
+// sub-pixel offset share a texture. Keys hold twice that resolution so clamped radii stay exact.
+constexpr double kSnap = 64.0;
+double snap(float v) { return std::round(static_cast<double>(v) * kSnap) / kSnap; }
+std::int32_t keyUnits(double v) { return static_cast<std::int32_t>(std::lround(v * 2 * kSnap)); }
+// Past this a coordinate is no screen position; such shapes go to the mesh path untouched.
+constexpr double kMaxCoordinate = 1 << 22;
+
+// One run of output pixels along an axis and the texture pixels it copies. A Middle run copies a
+// single texture pixel over a stretch where the shape's edge is straight, so one small texture
+// serves a shape of any length. An Inner run lies between the edge band and the middle: across
+// from a Middle run it is uniform (solid inside a fill, empty inside an outline).
+struct Span {
+    enum class Role : std::uint8_t { Edge, Inner, Middle };
+    int src = 0, srcLen = 0, dst = 0, dstLen = 0;
+    Role role = Role::Edge;
+};
+
+// Lays a shape edge-to-edge interval [pos, pos + len) out along one axis: the pixels it touches
+// (its anti-aliasing fringe reaches half a pixel past each side), the shortened length the
+// texture draws it at and the spans that map texture to output. Pixels whose centres lie at least
+// margin inside both ends look alike, so all but one of them are cut from the texture; within the
+// rest, pixels past edgeBand from the nearer end are Inner.
+struct AxisLayout {
+    int first = 0;          // first output pixel touched
+    int texLen = 0;         // texture pixels along the axis
+    double offset = 0;      // the shape's start inside the texture
+    double shapeLen = 0;    // the shape's length inside the texture
+    Span spans[5];
+    int count = 0;
+
+    AxisLayout(double pos, double len, double margin, double edgeBand, bool compress) {
+        first = static_cast<int>(std::floor(pos - 0.5));
+        const int end = static_cast<int>(std::ceil(pos + len + 0.5));
+        int cut = 0, straightFirst = 0, straightEnd = 0;
+        if (compress) {
+            straightFirst = static_cast<int>(std::ceil(pos + margin - 0.5));           // centre >= pos + margin
+            straightEnd = static_cast<int>(std::floor(pos + len - margin - 0.5)) + 1;  // centre > end - margin
+            if (straightEnd - straightFirst >= 2) cut = straightEnd - straightFirst - 1;
+            if (len - cut < 1) cut = 0;  // a shape under a pixel wide is drawn fainter; keep its width
+        }
+        texLen = end - first - cut;
+        offset = pos - first;
+        shapeLen = len - cut;
+        if (cut == 0) {
+            add(0, texLen, first, texLen, Span::Role::Edge);
+            return;
+        }
+        const int before = straightFirst - first, after = end - straightEnd;
+        const int edgeBefore = std::clamp(static_cast<int>(std::ceil(pos + edgeBand - 0.5)) - first, 0, before);
+        const int edgeAfter =
+            std::clamp(end - (static_cast<int>(std::floor(pos + len - edgeBand - 0.5)) + 1), 0, after);
+        add(0, edgeBefore, first, edgeBefore, Span::Role::Edge);
+        add(edgeBefore, before - edgeBefore, first + edgeBefore, before - edgeBefore, Span::Role::Inner);
+        add(before, 1, straightFirst, cut + 1, Span::Role::Middle);
+        add(before + 1, after - edgeAfter, straightEnd, after - edgeAfter, Span::Role::Inner);
+        add(before + 1 + after - edgeAfter, edgeAfter, end - edgeAfter, edgeAfter, Span::Role::Edge);
+    }
+    void add(int src, int srcLen, int dst, int dstLen, Span::Role role) {
+        if (srcLen > 0 && dstLen > 0) spans[count++] = {src, srcLen, dst, dstLen, role};
+    }
+    int end() const { return count ? spans[count - 1].dst + spans[count - 1].dstLen : first; }
+};
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Config config) : renderer_(renderer), config_(std::move(config)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Config config)
+    : renderer_(renderer), config_(std::move(config)), shapes_(config_.shapeCacheBytes) {
     if (config_.fontDir.empty()) config_.fontDir = config_.assetDir + "/fonts";
     if (TTF_Init() != 0) platform::log().error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (config_.offscreenFrame && !SDL_RenderTargetSupported(renderer_)) config_.offscreenFrame = false;
+    shapeTextures_ = config_.shapeCacheBytes > 0 && SDL_RenderTargetSupported(renderer_);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        maxTextureSide_ = std::min({maxTextureSide_, info.max_texture_width, info.max_texture_height});
 }
 
 SdlRenderer::~SdlRenderer() {
+    shapes_.clear();
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
     if (frameTarget_) SDL_DestroyTexture(frameTarget_);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
@@ -79,6 +150,7 @@ void SdlRenderer::ensureFrameTarget() {
 void SdlRenderer::beginFrame(Color clear) {
     if (config_.offscreenFrame) ensureFrameTarget();
     inFrame_ = true;
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     setClip(std::nullopt);
     SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
     SDL_RenderClear(renderer_);
@@ -102,21 +174,137 @@ void SdlRenderer::drawMesh() {
 }
 
 void SdlRenderer::fillRoundedRect(const RectF& rect, float radius, Color color) {
-    if (clipEmpty_) return;
-    mesh_.fillRoundedRect(rect, radius, color);
-    drawMesh();
+    drawShape(ShapeKey::Kind::Fill, rect, radius, 0, color);
 }
 
 void SdlRenderer::strokeRoundedRect(const RectF& rect, float radius, float thickness, Color color) {
-    if (clipEmpty_) return;
-    mesh_.strokeRoundedRect(rect, radius, thickness, color);
-    drawMesh();
+    drawShape(ShapeKey::Kind::Stroke, rect, radius, thickness, color);
 }
 
 void SdlRenderer::fillEllipse(const RectF& rect, Color color) {
+    drawShape(ShapeKey::Kind::Ellipse, rect, 0, 0, color);
+}
+
+void SdlRenderer::buildMesh(ShapeKey::Kind kind, const RectF& rect, float radius, float thickness, Color color) {
+    switch (kind) {
+        case ShapeKey::Kind::Fill: mesh_.fillRoundedRect(rect, radius, color); break;
+        case ShapeKey::Kind::Stroke: mesh_.strokeRoundedRect(rect, radius, thickness, color); break;
+        case ShapeKey::Kind::Ellipse: mesh_.fillEllipse(rect, color); break;
+    }
+}
+
+void SdlRenderer::applyClip() { SDL_RenderSetClipRect(renderer_, clipOn_ ? &clipRect_ : nullptr); }
+
+// Rasterises a white shape into a new texture with SDL's own mesh drawing, so cached shapes match
+// the mesh path pixel for pixel but for the rounding of the tint. Blending is off while drawing:
+// the texture keeps the mesh's coverage as straight alpha over white.
+SDL_Texture* SdlRenderer::makeShapeTexture(ShapeKey::Kind kind, const RectF& shape, float radius, float thickness,
+                                           int w, int h) {
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 0);
+    SDL_RenderClear(renderer_);
+    buildMesh(kind, shape, radius, thickness, Color{1, 1, 1, 1});
+    const auto& v = mesh_.vertices();
+    const auto& i = mesh_.indices();
+    if (!i.empty())
+        SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), i.data(), static_cast<int>(i.size()));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();  // switching targets resets the clip on some renderers
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // stretched middle runs repeat exact pixels
+    return tex;
+}
+
+void SdlRenderer::drawShape(ShapeKey::Kind kind, const RectF& rect, float radius, float thickness, Color color) {
     if (clipEmpty_) return;
-    mesh_.fillEllipse(rect, color);
-    drawMesh();
+    const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.w) && std::isfinite(rect.h);
+    const bool cacheable = shapeTextures_ && finite && std::abs(rect.x) < kMaxCoordinate &&
+                           std::abs(rect.y) < kMaxCoordinate && rect.w < kMaxCoordinate && rect.h < kMaxCoordinate;
+    if (!cacheable) {
+        buildMesh(kind, rect, radius, thickness, color);
+        drawMesh();
+        return;
+    }
+    const double x = snap(rect.x), y = snap(rect.y), w = snap(rect.w), h = snap(rect.h);
+    if (!(w > 0) || !(h > 0) || !(color.a > 0)) return;
+    const bool stroke = kind == ShapeKey::Kind::Stroke;
+    if (stroke && !(thickness > 0 && std::isfinite(thickness))) return;
+    const double half = std::min(w, h) / 2;
+    const double r = kind == ShapeKey::Kind::Ellipse ? 0 : std::clamp(std::isfinite(radius) ? snap(radius) : 0.0, 0.0, half);
+    const double t = stroke ? std::min(snap(thickness), half) : 0.0;
+    if (stroke && !(t > 0)) return;
+    // Past the margin from every side the shape is uniform: solid inside a fill, empty inside an outline.
+    // One pixel more than the geometry needs: SDL's software renderer truncates mesh vertices to
+    // whole pixels, which can move an edge up to a pixel inward.
+    const double edgeBand = (stroke ? t + 0.5 : 0.5) + 1.0;
+    const double margin = std::max(r + 1.0, edgeBand);
+    const bool compress = kind != ShapeKey::Kind::Ellipse;
+    const AxisLayout ax(x, w, margin, edgeBand, compress), ay(y, h, margin, edgeBand, compress);
+
+    // Shapes wholly outside the output or the clip draw nothing; they are not rasterised either.
+    int left = 0, top = 0, right = outW_, bottom = outH_;
+    if (clipOn_) {
+        left = std::max(left, clipRect_.x);
+        top = std::max(top, clipRect_.y);
+        right = std::min(right, clipRect_.x + clipRect_.w);
+        bottom = std::min(bottom, clipRect_.y + clipRect_.h);
+    }
+    if (inFrame_ && (ax.end() <= left || ax.first >= right || ay.end() <= top || ay.first >= bottom)) return;
+
+    const std::size_t bytes = static_cast<std::size_t>(ax.texLen) * static_cast<std::size_t>(ay.texLen) * 4;
+    if (ax.texLen > maxTextureSide_ || ay.texLen > maxTextureSide_ || bytes > shapes_.budget()) {
+        buildMesh(kind, rect, radius, thickness, color);
+        drawMesh();
+        return;
+    }
+    const ShapeKey key{kind, keyUnits(ax.offset), keyUnits(ay.offset), keyUnits(ax.shapeLen), keyUnits(ay.shapeLen),
+                       keyUnits(r), keyUnits(t)};
+    SDL_Texture* tex = shapes_.find(key);
+    if (!tex) {
+        const RectF shape{static_cast<float>(ax.offset), static_cast<float>(ay.offset), static_cast<float>(ax.shapeLen),
+                          static_cast<float>(ay.shapeLen)};
+        tex = makeShapeTexture(kind, shape, static_cast<float>(r), static_cast<float>(t), ax.texLen, ay.texLen);
+        if (!tex) {
+            platform::log().error(std::string("Cannot cache shape textures, drawing meshes: ") + SDL_GetError());
+            shapeTextures_ = false;
+            buildMesh(kind, rect, radius, thickness, color);
+            drawMesh();
+            return;
+        }
+        shapes_.insert(key, tex, ax.texLen, ay.texLen);
+    }
+    const Uint8 cr = channel(color.r), cg = channel(color.g), cb = channel(color.b), ca = channel(color.a);
+    SDL_SetTextureColorMod(tex, cr, cg, cb);
+    SDL_SetTextureAlphaMod(tex, ca);
+    for (int j = 0; j < ay.count; ++j) {
+        const Span& sy = ay.spans[j];
+        for (int i = 0; i < ax.count; ++i) {
+            const Span& sx = ax.spans[i];
+            const SDL_Rect dst{sx.dst, sy.dst, sx.dstLen, sy.dstLen};
+            const bool uniform = (sx.role == Span::Role::Middle && sy.role != Span::Role::Edge) ||
+                                 (sy.role == Span::Role::Middle && sx.role != Span::Role::Edge);
+            if (uniform) {
+                if (stroke) continue;  // the hollow of an outline
+                // The solid middle of a fill: a plain rectangle fill is far cheaper than a blit, and an
+                // opaque one needs no blending (the software renderer then fills rows like memset).
+                SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
+                if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(renderer_, &dst);
+                if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                continue;
+            }
+            const SDL_Rect src{sx.src, sy.src, sx.srcLen, sy.srcLen};
+            SDL_RenderCopy(renderer_, tex, &src, &dst);
+        }
+    }
 }
 
 TextureId SdlRenderer::add(SDL_Texture* texture, bool sprite) {
@@ -164,7 +352,11 @@ void SdlRenderer::drawTexture(TextureId texture, const RectF& dst, Color tint, f
     SDL_SetTextureAlphaMod(tex, channel(tint.a));
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     const double angle = std::isfinite(rotationDegrees) ? rotationDegrees : 0.0;
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
+    // The rotating copy costs more (the software renderer goes through a rotation path); most draws are upright.
+    if (angle == 0.0)
+        SDL_RenderCopyF(renderer_, tex, nullptr, &r);
+    else
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &r, angle, nullptr, SDL_FLIP_NONE);
 }
 
 TTF_Font* SdlRenderer::font(float pixelSize, bool bold) {
@@ -231,6 +423,7 @@ void SdlRenderer::releaseTexture(TextureId texture) {
 void SdlRenderer::setClip(const std::optional<RectF>& clip) {
     if (!clip) {
         clipEmpty_ = false;
+        clipOn_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -243,9 +436,11 @@ void SdlRenderer::setClip(const std::optional<RectF>& clip) {
         return;
     }
     clipEmpty_ = false;
+    clipOn_ = true;
     const float lim = 1 << 24;
     const SDL_Rect r{static_cast<int>(std::clamp(x0, -lim, lim)), static_cast<int>(std::clamp(y0, -lim, lim)),
                      static_cast<int>(std::clamp(x1 - x0, 1.0f, lim)), static_cast<int>(std::clamp(y1 - y0, 1.0f, lim))};
+    clipRect_ = r;
     SDL_RenderSetClipRect(renderer_, &r);
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "platform/Renderer.h"
+#include "platform/sdl/ShapeCache.h"
 #include "platform/sdl/ShapeMesh.h"
 
 namespace platform::sdl {
@@ -26,6 +28,9 @@ public:
         // frame can still be read for a screenshot after it was presented (window renderers lose
         // the back buffer on present). Off for an SDL_Surface-backed software renderer.
         bool offscreenFrame = false;
+        // Pixel bytes of anti-aliased shape textures kept for reuse (least recently used go first).
+        // 0 draws every shape as a triangle mesh, which SDL's software renderer rasterises slowly.
+        std::size_t shapeCacheBytes = std::size_t{24} << 20;
     };
 
     SdlRenderer(SDL_Renderer* renderer, Config config);
@@ -53,6 +58,10 @@ public:
     // Reads the last finished frame as RGBA bytes (4 per pixel, rows top to bottom); for tests and
     // screenshots. Empty on failure.
     std::string readPixels(int& width, int& height);
+    // The shape texture cache, to check its bound and reuse.
+    const ShapeCache& shapeCache() const { return shapes_; }
+    // Drops every cached shape texture; call when the device lost its render targets.
+    void dropShapeCache() { shapes_.clear(); }
 
 private:
     struct Texture {
@@ -63,6 +72,11 @@ private:
 
     TTF_Font* font(float pixelSize, bool bold);
     void drawMesh();
+    void drawShape(ShapeKey::Kind kind, const RectF& rect, float radius, float thickness, Color color);
+    SDL_Texture* makeShapeTexture(ShapeKey::Kind kind, const RectF& shape, float radius, float thickness, int w,
+                                  int h);
+    void buildMesh(ShapeKey::Kind kind, const RectF& rect, float radius, float thickness, Color color);
+    void applyClip();
     TextureId add(SDL_Texture* texture, bool sprite);
     void ensureFrameTarget();
 
@@ -70,6 +84,12 @@ private:
     Config config_;
     ShapeMesh mesh_;
     bool clipEmpty_ = false;  // SDL treats an empty clip as "no clip"; we draw nothing instead
+    bool clipOn_ = false;     // clipRect_ applies; reapplied after drawing into a shape texture
+    SDL_Rect clipRect_{};
+    int outW_ = 0, outH_ = 0;  // output size of the current frame, to skip shapes drawn off it
+    ShapeCache shapes_;
+    bool shapeTextures_ = true;  // off when the renderer cannot draw into textures
+    int maxTextureSide_ = 4096;
     bool inFrame_ = false;
     SDL_Texture* frameTarget_ = nullptr;
     int frameW_ = 0, frameH_ = 0;
