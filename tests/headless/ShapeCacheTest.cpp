@@ -89,6 +89,7 @@ TEST_P(ShapeCacheTest, CachedShapesDrawTheMeshPixels) {
     HeadlessWindow plain(kW, kH, config(0));
     const std::string first = drawFrame(cached, GetParam().draw);
     const std::size_t entries = cached.sdlRenderer().shapeCache().size();
+    EXPECT_GT(entries, 0u) << "nothing went through the cache";
     const std::string second = drawFrame(cached, GetParam().draw);
     const std::string mesh = drawFrame(plain, GetParam().draw);
     ASSERT_EQ(first.size(), static_cast<std::size_t>(kW * kH * 4));
@@ -149,7 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                       r.fillRoundedRect({280.6f, -20.4f, 100, 60}, 20, kGlass);
                       r.fillRoundedRect({400, 400, 50, 50}, 5, kWhite);  // wholly off the image
                   },
-                  20}),
+                  20},
+        // Sprites the software renderer would resample on every copy are resampled once per drawn size.
+        ShapeCase{"ScaledSpritesTintedAndTranslucent",
+                  [](Renderer& r) {
+                      const auto pin = r.loadSprite("BLUE");
+                      r.drawTexture(pin, {10.6f, 10.2f, 148, 148}, kWhite);
+                      r.drawTexture(pin, {170.2f, 20.7f, 76.5f, 76.5f}, kGlass);
+                      r.drawTexture(pin, {250, 120, 60, 90}, kOrange);
+                      r.drawTexture(pin, {30.3f, 170.9f, 41, 41}, Color{1, 1, 1, 0.3f}, 30);  // rotated: as before
+                      r.drawTexture(pin, {400, 10, 50, 50}, kWhite);  // off the image
+                  },
+                  0}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(ShapeCache, OneTextureServesEveryTintAndEveryLengthOfAStraightEdge) {

@@ -103,6 +103,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Config config)
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
         maxTextureSide_ = std::min({maxTextureSide_, info.max_texture_width, info.max_texture_height});
+    softwareScaling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -190,6 +191,7 @@ void SdlRenderer::buildMesh(ShapeKey::Kind kind, const RectF& rect, float radius
         case ShapeKey::Kind::Fill: mesh_.fillRoundedRect(rect, radius, color); break;
         case ShapeKey::Kind::Stroke: mesh_.strokeRoundedRect(rect, radius, thickness, color); break;
         case ShapeKey::Kind::Ellipse: mesh_.fillEllipse(rect, color); break;
+        case ShapeKey::Kind::ScaledSprite: break;  // not a shape
     }
 }
 
@@ -220,6 +222,48 @@ SDL_Texture* SdlRenderer::makeShapeTexture(ShapeKey::Kind kind, const RectF& sha
     applyClip();  // switching targets resets the clip on some renderers
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);  // stretched middle runs repeat exact pixels
+    return tex;
+}
+
+// True when an upright rectangle cannot touch the output or the clip, so drawing it can be skipped.
+bool SdlRenderer::offOutput(const SDL_FRect& r) const {
+    if (!inFrame_) return false;
+    float left = 0, top = 0, right = static_cast<float>(outW_), bottom = static_cast<float>(outH_);
+    if (clipOn_) {
+        left = std::max(left, static_cast<float>(clipRect_.x));
+        top = std::max(top, static_cast<float>(clipRect_.y));
+        right = std::min(right, static_cast<float>(clipRect_.x + clipRect_.w));
+        bottom = std::min(bottom, static_cast<float>(clipRect_.y + clipRect_.h));
+    }
+    // A pixel of slack on each side: renderers round the rectangle's edges in their own ways.
+    return r.x + r.w < left - 1 || r.x > right + 1 || r.y + r.h < top - 1 || r.y > bottom + 1;
+}
+
+SDL_Texture* SdlRenderer::scaledSprite(TextureId id, SDL_Texture* sprite, int w, int h) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (w > maxTextureSide_ || h > maxTextureSide_ || bytes > shapes_.budget() / 4) return nullptr;
+    const ShapeKey key{ShapeKey::Kind::ScaledSprite, static_cast<std::int32_t>(id), 0, w, h, 0, 0};
+    if (SDL_Texture* found = shapes_.find(key)) return found;
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, tex) != 0) {
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    // Straight copy of the resampled pixels, alpha included; tint and blending happen when drawn.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sprite, &mode);
+    SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(sprite, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sprite, 255);
+    SDL_RenderCopy(renderer_, sprite, nullptr, nullptr);
+    SDL_SetTextureBlendMode(sprite, mode);
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    shapes_.insert(key, tex, w, h);
     return tex;
 }
 
@@ -348,10 +392,26 @@ void SdlRenderer::drawTexture(TextureId texture, const RectF& dst, Color tint, f
     if (it == textures_.end()) return;
     if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return;
     SDL_Texture* tex = it->second.texture;
-    SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(tex, channel(tint.a));
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     const double angle = std::isfinite(rotationDegrees) ? rotationDegrees : 0.0;
+    if (angle == 0.0 && offOutput(r)) return;
+    // A software renderer resamples a scaled sprite through a scratch image on every copy; a copy
+    // resampled once to the drawn size is then blitted 1:1 (SDL truncates the rectangle the same way).
+    if (softwareScaling_ && angle == 0.0 && it->second.sprite && shapeTextures_ && std::abs(r.x) < kMaxCoordinate &&
+        std::abs(r.y) < kMaxCoordinate && r.w < kMaxCoordinate && r.h < kMaxCoordinate) {
+        const int w = static_cast<int>(r.w), h = static_cast<int>(r.h);
+        if (w > 0 && h > 0 && (w != it->second.w || h != it->second.h)) {
+            if (SDL_Texture* scaled = scaledSprite(texture, tex, w, h)) {
+                SDL_SetTextureColorMod(scaled, channel(tint.r), channel(tint.g), channel(tint.b));
+                SDL_SetTextureAlphaMod(scaled, channel(tint.a));
+                const SDL_Rect d{static_cast<int>(r.x), static_cast<int>(r.y), w, h};
+                SDL_RenderCopy(renderer_, scaled, nullptr, &d);
+                return;
+            }
+        }
+    }
+    SDL_SetTextureColorMod(tex, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(tex, channel(tint.a));
     // The rotating copy costs more (the software renderer goes through a rotation path); most draws are upright.
     if (angle == 0.0)
         SDL_RenderCopyF(renderer_, tex, nullptr, &r);

@@ -77,6 +77,8 @@ private:
                                   int h);
     void buildMesh(ShapeKey::Kind kind, const RectF& rect, float radius, float thickness, Color color);
     void applyClip();
+    bool offOutput(const SDL_FRect& r) const;
+    SDL_Texture* scaledSprite(TextureId id, SDL_Texture* sprite, int w, int h);
     TextureId add(SDL_Texture* texture, bool sprite);
     void ensureFrameTarget();
 
@@ -90,6 +92,7 @@ private:
     ShapeCache shapes_;
     bool shapeTextures_ = true;  // off when the renderer cannot draw into textures
     int maxTextureSide_ = 4096;
+    bool softwareScaling_ = false;  // the renderer scales textures on the CPU on every copy
     bool inFrame_ = false;
     SDL_Texture* frameTarget_ = nullptr;
     int frameW_ = 0, frameH_ = 0;

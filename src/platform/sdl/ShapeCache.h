@@ -13,9 +13,11 @@ namespace platform::sdl {
 // The geometry a cached shape texture was rasterised for, in 1/64 pixel units. The position is the
 // shape's offset inside its texture (the fraction of a pixel plus the half-pixel fringe), so one
 // texture serves every copy of the shape that sits at the same sub-pixel offset. Colour is not
-// part of it: textures are white and tinted when drawn.
+// part of it: textures are white and tinted when drawn. A ScaledSprite entry is a sprite resampled
+// once to a drawn size in whole pixels (x holds the sprite's handle), for renderers that scale on
+// the CPU.
 struct ShapeKey {
-    enum class Kind : std::uint8_t { Fill, Stroke, Ellipse };
+    enum class Kind : std::uint8_t { Fill, Stroke, Ellipse, ScaledSprite };
     Kind kind = Kind::Fill;
     std::int32_t x = 0, y = 0, w = 0, h = 0, radius = 0, thickness = 0;
 
