@@ -174,6 +174,12 @@ void SdlWindow::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             break;
         }
         case SDL_TEXTINPUT: out.emplace_back(TextEvent{e.text.text}); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The device lost what was drawn into render targets; cached shapes are drawn again.
+            renderer_->dropShapeCache();
+            out.emplace_back(ExposeEvent{});
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
