@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/View.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryLog.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/MemoryTextResources.h"
-#include "platform/Services.h"
-#include "platform/Window.h"
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "screens/menus/SelectBoardScene.h"
@@ -28,74 +22,16 @@
 
 namespace {
 
-// Draws nothing; text measures as half the size per byte.
-class NullRenderer final : public platform::Renderer {
-public:
-    int outputWidth() const override { return 1080; }
-    int outputHeight() const override { return 1920; }
-    void beginFrame(platform::Color) override {}
-    void endFrame() override {}
-    void fillRoundedRect(const platform::RectF&, float, platform::Color) override {}
-    void strokeRoundedRect(const platform::RectF&, float, float, platform::Color) override {}
-    void fillEllipse(const platform::RectF&, platform::Color) override {}
-    platform::TextureId loadSprite(std::string_view) override { return 1; }
-    platform::TextureSize textureSize(platform::TextureId) const override { return {256, 256}; }
-    void drawTexture(platform::TextureId, const platform::RectF&, platform::Color, float) override {}
-    platform::FontMetrics fontMetrics(float px) override { return {px * 0.8f, px * 0.2f, px * 1.2f}; }
-    float measureText(std::string_view s, float px, bool) override { return 0.5f * px * static_cast<float>(s.size()); }
-    platform::TextureId renderText(std::string_view, float, bool) override { return ++next_; }
-    void releaseTexture(platform::TextureId) override {}
-    void setClip(const std::optional<platform::RectF>&) override {}
-    bool saveScreenshot(const std::string&) override { return true; }
-
-private:
-    platform::TextureId next_ = 1;
-};
-
-class StepClock final : public platform::FrameClock {
-public:
-    double nowSeconds() const override { return now_; }
-    void sleepFor(double s) override { now_ += s; }
-
-private:
-    double now_ = 0;
-};
-
-class NullWindow final : public platform::Window {
-public:
-    void pollEvents(std::vector<platform::InputEvent>&) override {}
-    platform::Renderer& renderer() override { return renderer_; }
-    platform::FrameClock& clock() override { return clock_; }
-    void setTextInputActive(bool) override {}
-    void step() { clock_.sleepFor(1.0 / 60.0); }
-
-private:
-    NullRenderer renderer_;
-    StepClock clock_;
-};
-
 void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
-    platform::MemoryLog log;
-    platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::MemoryDevice device;
-    platform::MemoryTextResources resources;
-    platform::MemoryEngineAnalytics engineAnalytics;
-    const platform::Services saved = platform::services();
-    auto& s = platform::services();
-    s.log = &log;
-    s.prefs = &store;
-    s.clock = &clock;
-    s.device = &device;
-    s.resources = &resources;
-    s.engineAnalytics = &engineAnalytics;
+    bench::MemoryServices<platform::MemoryTextResources> services;
+    platform::services().eventAnalytics = nullptr;  // this run has always had no event sink
     std::string catalogue;
     for (int id = 1; id <= 200; ++id) catalogue += std::to_string(id) + ";MEDIUM;4;" + std::to_string(id % 7) + ";ABCA\n";
-    resources.set("MEDIUMBOARDDATA", catalogue);
+    services.resources.set("MEDIUMBOARDDATA", catalogue);
     PegoraStaticBoardRawData::ClearBoardDataCache();
 
     {
-        NullWindow window;
+        bench::NullWindow window(1.0 / 60.0);
         engine::Engine eng(window);
         RegisterSelectBoardScene(eng.scenes());
         eng.scenes().registerScene("MenuScene", [] {});
@@ -140,7 +76,6 @@ void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
         state.counters["tiles"] = tiles;
     }
     PegoraStaticBoardRawData::ClearBoardDataCache();
-    platform::services() = saved;
 }
 BENCHMARK(BM_OpenSelectBoardOnLastPageOf200)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
@@ -14,52 +15,12 @@
 #include "engine/LayoutGroup.h"
 #include "engine/Time.h"
 #include "engine/View.h"
-#include "platform/Window.h"
 
 namespace {
 
-// A renderer that draws nothing and counts text rasterisation.
-class NullRenderer : public platform::Renderer {
-public:
-    long renderTextCalls = 0;
-    platform::TextureId next = 1;
-    int outputWidth() const override { return 1080; }
-    int outputHeight() const override { return 1920; }
-    void beginFrame(platform::Color) override {}
-    void endFrame() override {}
-    void fillRoundedRect(const platform::RectF&, float, platform::Color) override {}
-    void strokeRoundedRect(const platform::RectF&, float, float, platform::Color) override {}
-    void fillEllipse(const platform::RectF&, platform::Color) override {}
-    platform::TextureId loadSprite(std::string_view) override { return 1; }
-    platform::TextureSize textureSize(platform::TextureId) const override { return {64, 64}; }
-    void drawTexture(platform::TextureId, const platform::RectF&, platform::Color, float) override {}
-    platform::FontMetrics fontMetrics(float px) override { return {px * 0.8f, px * 0.2f, px * 1.2f}; }
-    float measureText(std::string_view s, float px, bool) override { return 0.5f * px * static_cast<float>(s.size()); }
-    platform::TextureId renderText(std::string_view, float, bool) override {
-        ++renderTextCalls;
-        return ++next;
-    }
-    void releaseTexture(platform::TextureId) override {}
-    void setClip(const std::optional<platform::RectF>&) override {}
-    bool saveScreenshot(const std::string&) override { return true; }
-};
-
-class VirtualClock : public platform::FrameClock {
-public:
-    double now = 0;
-    double nowSeconds() const override { return now; }
-    void sleepFor(double s) override { now += s; }
-};
-
-class NullWindow : public platform::Window {
-public:
-    NullRenderer r;
-    VirtualClock c;
-    void pollEvents(std::vector<platform::InputEvent>&) override {}
-    platform::Renderer& renderer() override { return r; }
-    platform::FrameClock& clock() override { return c; }
-    void setTextInputActive(bool) override {}
-};
+// Frames of 1/60 s; sprites report 64 pixels square.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kSpriteSize = 64;
 
 // A component with a small per-frame step, like the screens' animated views.
 class Spinner : public engine::Component {
@@ -98,14 +59,14 @@ engine::View& buildTree() {
 }
 
 void BM_FrameUpdateLayoutRaycast(benchmark::State& state) {
-    NullWindow window;
+    bench::NullWindow window(kFrameSeconds, kSpriteSize);
     engine::Engine e(window);
     engine::View& grid = buildTree();
     e.runFrame();
     std::vector<engine::RaycastHit> hits;
     float w = 150;
     for (auto _ : state) {
-        window.c.now += 1.0 / 60.0;
+        window.step();
         w = w == 150 ? 151 : 150;  // a real layout change every frame
         grid.getComponent<engine::GridLayoutGroup>()->setCellSize({w, 150});
         e.runFrame();
@@ -117,28 +78,28 @@ void BM_FrameUpdateLayoutRaycast(benchmark::State& state) {
 BENCHMARK(BM_FrameUpdateLayoutRaycast);
 
 void BM_RedrawUnchangedTreeRasterisesNoText(benchmark::State& state) {
-    NullWindow window;
+    bench::NullWindow window(kFrameSeconds, kSpriteSize);
     engine::Engine e(window);
     buildTree();
     e.runFrame();
-    long before = window.r.renderTextCalls;
+    long before = window.nullRenderer().rasterised;
     for (auto _ : state) {
-        window.c.now += 1.0 / 60.0;
+        window.step();
         e.requestRedraw();  // draw every frame although nothing changed
         e.runFrame();
     }
     state.counters["renderText_per_frame"] =
-        benchmark::Counter(static_cast<double>(window.r.renderTextCalls - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(window.nullRenderer().rasterised - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RedrawUnchangedTreeRasterisesNoText);
 
 void BM_IdleFrame(benchmark::State& state) {
-    NullWindow window;
+    bench::NullWindow window(kFrameSeconds, kSpriteSize);
     engine::Engine e(window);
     buildTree();
     e.runFrame();
     for (auto _ : state) {
-        window.c.now += 1.0 / 60.0;
+        window.step();
         e.runFrame();
     }
 }
