@@ -28,14 +28,7 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/AssetTextResources.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
@@ -55,6 +48,7 @@
 #include "screens/menus/SelectBoardSceneManager.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace flows_test {
 
@@ -95,27 +89,14 @@ inline std::string clockText(int seconds) {
 // Stored entries as comparable (key, value) pairs.
 using Entries = std::vector<std::pair<std::string, platform::PreferenceStore::Value>>;
 
-class FlowsTest : public ::testing::Test {
+class FlowsTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     void SetUp() override {
-        saved_ = platform::services();
         beforeServices();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &catalogue;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
-        s.audio = &audio;
+        installServices(store, &catalogue, &audio);
         PegoraStaticBoardRawData::ClearBoardDataCache();
         beforeEngine();
-        platform::sdl::SdlRenderer::Config config;
-        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        config.fontDir = PEGORA_FONT_DIR;
+        const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
@@ -132,7 +113,7 @@ protected:
         eng.reset();
         window.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     // Hooks for tests that choose the store (beforeServices) or set stored values and the device
@@ -327,22 +308,12 @@ protected:
         return out;
     }
 
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore memoryStore;
     platform::PreferenceStore* store = &memoryStore;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     platform::headless::RecordingAudio audio;
     std::unique_ptr<platform::headless::HeadlessWindow> window;
     std::unique_ptr<engine::Engine> eng;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace flows_test

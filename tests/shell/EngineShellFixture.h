@@ -12,15 +12,8 @@
 #include "engine/Introspection.h"
 #include "engine/Time.h"
 #include "engine/View.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/MemoryTextResources.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
 #include "rules/PegoraStaticBoardRawData.h"
@@ -28,6 +21,7 @@
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraSoundManager.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace engine_test {
 
@@ -37,28 +31,15 @@ inline constexpr int kHeight = 960;
 // One frame at the menu's 24 frames per second, the default step of frame().
 inline constexpr double kFrame = 1.0 / 24.0;
 
-class EngineShellTest : public ::testing::Test {
+class EngineShellTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     void SetUp() override {
-        saved_ = platform::services();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = &store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &resources;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
-        s.audio = &audio;
+        installServices(&store, &resources, &audio);
         eventAnalytics.answerImmediately = false;
         resources.set("EASYBOARDDATA", "1;EASY;4;0;ABCD\n2;EASY;4;1;BCDE\n12;EASY;4;0;DCBA\n");
         PegoraStaticBoardRawData::ClearBoardDataCache();
         beforeEngine();
-        platform::sdl::SdlRenderer::Config config;
-        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        config.fontDir = PEGORA_FONT_DIR;
+        const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
@@ -70,7 +51,7 @@ protected:
         eng.reset();
         window.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     // Hook for tests that set services (device language, stored prefs) before the hub is made.
@@ -120,22 +101,12 @@ protected:
         return out;
     }
 
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::MemoryTextResources resources;
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     platform::headless::RecordingAudio audio;
     std::unique_ptr<platform::headless::HeadlessWindow> window;
     std::unique_ptr<engine::Engine> eng;
     engine::View* persistent = nullptr;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace engine_test

@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/MemoryTextResources.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraHubComponents.h"
 #include "shell/PegoraSceneLoader.h"
 #include "shell/PegoraScheduler.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace hub_test {
 
@@ -108,20 +102,10 @@ public:
 };
 
 // Installs the services and makes one awake hub wired to the fakes.
-class HubTest : public ::testing::Test {
+class HubTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     void SetUp() override {
-        saved_ = platform::services();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = &store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &resources;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
+        installServices(&store, &resources);
         resources.set("EASYBOARDDATA", "1;EASY;4;0;ABCD\n2;EASY;4;1;BCDE\n12;EASY;4;0;DCBA\n");
         PegoraStaticBoardRawData::ClearBoardDataCache();
         hub = std::make_unique<PegoraGameManager>(&scenes, &scheduler);
@@ -130,7 +114,7 @@ protected:
     void TearDown() override {
         hub.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     // Awake and Start, as the engine does for a new hub.
@@ -139,22 +123,12 @@ protected:
         hub->Start();
     }
 
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::MemoryTextResources resources;
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     RecordingSceneLoader scenes;
     ManualScheduler scheduler;
     RecordingComponents components;
     std::unique_ptr<PegoraGameManager> hub;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace hub_test

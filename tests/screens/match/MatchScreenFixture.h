@@ -19,14 +19,7 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/AssetTextResources.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
 #include "rules/PegoraCurrentMatch.h"
@@ -42,6 +35,7 @@
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace match_screen_test {
 
@@ -54,26 +48,13 @@ inline constexpr int kHeight = 960;
 // The match screen's 24 frames per second.
 inline constexpr double kFrame = 1.0 / 24.0;
 
-class MatchScreenTest : public ::testing::Test {
+class MatchScreenTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     void SetUp() override {
-        saved_ = platform::services();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = &store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &catalogue;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
-        s.audio = &audio;
+        installServices(&store, &catalogue, &audio);
         PegoraStaticBoardRawData::ClearBoardDataCache();
         beforeEngine();
-        platform::sdl::SdlRenderer::Config config;
-        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        config.fontDir = PEGORA_FONT_DIR;
+        const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<platform::headless::HeadlessWindow>(windowWidth, windowHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
@@ -91,7 +72,7 @@ protected:
         eng.reset();
         window.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     // Hook for tests that set services (device language, stored values, window size) before the
@@ -209,21 +190,11 @@ protected:
 
     int windowWidth = kWidth;
     int windowHeight = kHeight;
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     platform::headless::RecordingAudio audio;
     std::unique_ptr<platform::headless::HeadlessWindow> window;
     std::unique_ptr<engine::Engine> eng;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace match_screen_test

@@ -15,15 +15,8 @@
 #include "engine/LayoutGroup.h"
 #include "engine/ScrollRect.h"
 #include "engine/View.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/MemoryTextResources.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
 #include "rules/PegoraCurrentMatch.h"
@@ -43,6 +36,7 @@
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace pin_moves_test {
 
@@ -52,27 +46,14 @@ using C = PegoraGuessColorType;
 inline constexpr float kFrame = 1.0f / 60.0f;
 
 // Services, engine, persistent objects and the match screen, with helpers for touches and frames.
-class PinMovesTest : public ::testing::Test {
+class PinMovesTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     void SetUp() override {
-        saved_ = platform::services();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = &store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &resources;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
-        s.audio = &audio;
+        installServices(&store, &resources, &audio);
         resources.set("EASYBOARDDATA", "1;EASY;4;0;ABCD\n2;EASY;4;0;DCBA\n");
         resources.set("HARDBOARDDATA", "1;HARD;4;0;AABC\n");
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::sdl::SdlRenderer::Config config;
-        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        config.fontDir = PEGORA_FONT_DIR;
+        const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<platform::headless::HeadlessWindow>(540, 960, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([this] { return eng->gameTime(); });
@@ -87,7 +68,7 @@ protected:
         eng.reset();
         window.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     PegoraGameManager* hub() const { return PegoraGameManager::pegoraGame; }
@@ -214,22 +195,12 @@ protected:
     }
     engine::Ref<engine::View> blocker;
 
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::MemoryTextResources resources;
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     platform::headless::RecordingAudio audio;
     std::unique_ptr<platform::headless::HeadlessWindow> window;
     std::unique_ptr<engine::Engine> eng;
     MatchSceneManager* scene = nullptr;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace pin_moves_test

@@ -13,15 +13,8 @@
 #include "engine/View.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
-#include "platform/FixedClock.h"
-#include "platform/MemoryAnalytics.h"
-#include "platform/MemoryDevice.h"
-#include "platform/MemoryFileSystem.h"
-#include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/MemoryTextResources.h"
-#include "platform/ScriptedRandom.h"
-#include "platform/Services.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
 #include "rules/PegoraDifficultyType.h"
@@ -33,6 +26,7 @@
 #include "shell/PegoraLanguageType.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
+#include "support/HeadlessGameBoot.h"
 
 namespace select_board_test {
 
@@ -99,7 +93,7 @@ private:
 
 // Services in memory, an engine on a 540x960 screen (half the 1080x1920 layout), the persistent
 // objects and stand-in screens for the menu and the match, and the board grid screen itself.
-class SelectBoardTest : public ::testing::Test {
+class SelectBoardTest : public ::testing::Test, protected test_support::HeadlessGameServices {
 protected:
     // Board lines "<id>;EASY;<pins>;0;<code>" for boards 1..count (4 pins, 5 on every third board).
     static std::string catalogue(const std::string& diffCode, int count) {
@@ -114,24 +108,11 @@ protected:
     void SetUp() override { setUpWith(540, 960, 960, 960); }
 
     void setUpWith(int w, int h, int imageW, int imageH) {
-        saved_ = platform::services();
-        auto& s = platform::services();
-        s.log = &log;
-        s.prefs = &store;
-        s.clock = &clock;
-        s.random = &random;
-        s.files = &files;
-        s.device = &device;
-        s.resources = &resources;
-        s.engineAnalytics = &engineAnalytics;
-        s.eventAnalytics = &eventAnalytics;
-        s.audio = &audio;
+        installServices(&store, &resources, &audio);
         resources.set("EASYBOARDDATA", catalogue("EASY", 30));
         resources.set("HARDBOARDDATA", catalogue("HARD", 24));
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::sdl::SdlRenderer::Config config;
-        config.assetDir = PEGORA_SOURCE_ASSET_DIR;
-        config.fontDir = PEGORA_FONT_DIR;
+        const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<SizedWindow>(imageW, imageH, w, h, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([this] { return eng->gameTime(); });
@@ -148,7 +129,7 @@ protected:
         eng.reset();
         window.reset();
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        platform::services() = saved_;
+        restoreServices();
     }
 
     PegoraGameManager* hub() const { return PegoraGameManager::pegoraGame; }
@@ -237,22 +218,12 @@ protected:
         records().SetCurrentBoardStr(*hub()->selectedDiff, boardId, 0, "ABCD");
     }
 
-    platform::MemoryLog log;
     platform::MemoryPreferenceStore store;
-    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    platform::ScriptedRandom random;
-    platform::MemoryFileSystem files;
-    platform::MemoryDevice device;
     platform::MemoryTextResources resources;
-    platform::MemoryEngineAnalytics engineAnalytics;
-    platform::MemoryEventAnalytics eventAnalytics;
     platform::headless::RecordingAudio audio;
     std::unique_ptr<SizedWindow> window;
     std::unique_ptr<engine::Engine> eng;
     SelectBoardSceneManager* screen = nullptr;
-
-private:
-    platform::Services saved_;
 };
 
 }  // namespace select_board_test
