@@ -1,6 +1,7 @@
 // Clock formatting with reused buffers, and UTF-8 aware first-letter capitalisation.
 #include "shell/PegoraUtil.h"
 
+#include <charconv>
 #include <cstdint>
 
 std::array<int, 5> PegoraUtil::timeDigitsWithHour{};
@@ -24,7 +25,8 @@ int nonNegative(int value) {
 
 std::string PegoraUtil::formatTime(int totalTimeSeconds) {
     const int t = nonNegative(totalTimeSeconds);
-    const int hours = t / 3600 - (t / 86400) * 24;
+    // Hours keep counting past a day: a board played for 25 hours shows 25:01:01, not 1:01:01.
+    const int hours = t / 3600;
     const int minutes = t / 60 - (t / 3600) * 60;
     const int secs = t % 60;
     if (hours <= 0) return formatTimeWithoutHour(minutes, secs);
@@ -34,12 +36,21 @@ std::string PegoraUtil::formatTime(int totalTimeSeconds) {
 std::string PegoraUtil::formatTimeWithHour(int hours, int minutes, int secs) {
     const int m = nonNegative(minutes);
     const int s = nonNegative(secs);
-    timeDigitsWithHour = {lastDigit(hours), lastDigit(m / 10), m % 10, lastDigit(s / 10), s % 10};
+    const int h = nonNegative(hours);
+    timeDigitsWithHour = {h % 10, lastDigit(m / 10), m % 10, lastDigit(s / 10), s % 10};
     // Digit i goes to position i + (i + 1) / 2: 0, 2, 3, 5, 6 of "0:00:00".
     for (int i = 0; i < 5; ++i) {
         timeWithHourStringBuffer[i + (i + 1) / 2] = static_cast<char>('0' + timeDigitsWithHour[i]);
     }
-    return std::string(timeWithHourStringBuffer, 7);
+    if (h < 10) return std::string(timeWithHourStringBuffer, 7);
+    // Ten hours or more: every digit of the hour, then the buffer's ":mm:ss".
+    char hourDigits[12];
+    const auto end = std::to_chars(hourDigits, hourDigits + sizeof hourDigits, h).ptr;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(end - hourDigits) + 6);
+    out.append(hourDigits, end);
+    out.append(timeWithHourStringBuffer + 1, 6);
+    return out;
 }
 
 std::string PegoraUtil::formatTimeWithoutHour(int minutes, int secs) {

@@ -21,12 +21,12 @@ public:
 
     // ---- Clock formatting ----
     // "m:ss"-style clock text for a number of seconds: "mm:ss" below one hour, "h:mm:ss" from one
-    // hour on. Whole days are dropped and the hour shows one digit only (10 h gives "0:00:00").
+    // hour on; the hours keep counting (10 h gives "10:00:00", a day "24:00:00").
     // Negative input is read as 0. Main thread only: it rewrites the shared buffers below; the call
     // allocates only its result.
     static std::string formatTime(int totalTimeSeconds);
-    // "h:mm:ss" from its parts (each digit position shows the last decimal digit of its value;
-    // negative parts read as 0).
+    // "h:mm:ss" from its parts: the hours with all their digits, minutes and seconds in two digit
+    // positions each showing the last decimal digit of its value; negative parts read as 0.
     static std::string formatTimeWithHour(int hours, int minutes, int secs);
     // "mm:ss" from its parts (same digit rule).
     static std::string formatTimeWithoutHour(int minutes, int secs);

@@ -418,5 +418,34 @@ TEST_F(PlayerFlows, LevelDialogsShowOnceAndHelpElsewhereShowsTheLevelsDialog) {
     }
 }
 
+TEST_F(PlayerFlows, TimesOfTenHoursAndMoreKeepTheirHoursOnTheTileTheClockAndTheEndPanel) {
+    // Board 4 won once in a day, an hour, a minute and a second; board 2 played for 10 h less 1 s.
+    records().SetBoardAsFinished(D::EASY, 4);
+    records().UpdateBestBoardTimeInSecIfNeeded(D::EASY, 4, 90061);
+    records().UpdateBestBoardScoreRoundsIfNeeded(D::EASY, 4, 7);
+    records().SetCurrentBoardTimeInSec(D::EASY, 2, 35999);
+    records().SetCurrentBoardRoundCount(D::EASY, 2, 1);
+    records().SetCurrentBoardStr(D::EASY, 2, 0, "0000");
+
+    tapNamed("EasyBtn");
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    EXPECT_EQ(textOf(tile(4).TimeLabel.get()), "25:01:01");
+
+    openTile(2);
+    EXPECT_EQ(labelText("clockLabel"), "9:59:59");
+    runFor(1.05);
+    EXPECT_EQ(labelText("clockLabel"), "10:00:00");
+    tapGuess(catalogueCode(D::EASY, 2));
+    tapNamed("FinishBtn");
+    ASSERT_TRUE(matchScreen().isFinishedMatch);
+    const int seconds = match().totalSecondsPlayed;
+    ASSERT_GE(seconds, 36000);
+    ASSERT_LT(seconds, 36010);
+    runFor(3.5);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "10:00:%02d", seconds - 36000);
+    EXPECT_EQ(labelText("EndTimeLbl"), std::string("Time: ") + shown + "   Best Time: " + shown);
+}
+
 }  // namespace
 }  // namespace flows_test

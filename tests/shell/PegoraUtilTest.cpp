@@ -19,12 +19,13 @@ TEST(PegoraUtilTest, FormatTimeTable) {
         {3600, "1:00:00"},
         {3661, "1:01:01"},
         {9 * 3600 + 59 * 60 + 59, "9:59:59"},
-        {10 * 3600, "0:00:00"},            // the hour shows its last digit only
-        {23 * 3600 + 5, "3:00:05"},
-        {86400, "00:00"},                  // whole days are dropped
-        {86400 + 3661, "1:01:01"},
+        {36000, "10:00:00"},               // hours keep every digit
+        {23 * 3600 + 5, "23:00:05"},
+        {86400, "24:00:00"},               // a whole day is not dropped
+        {90061, "25:01:01"},
+        {100 * 3600 + 59, "100:00:59"},
         {-5, "00:00"},                     // negative input reads as zero
-        {2147483647, "3:14:07"},           // largest int: day-dropping keeps the result well formed
+        {2147483647, "596523:14:07"},      // largest int stays well formed
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PegoraUtil::formatTime(c.seconds), c.expected) << c.seconds << " s";
@@ -37,6 +38,8 @@ TEST(PegoraUtilTest, ReusedBuffersDoNotLeakDigitsBetweenCalls) {
     EXPECT_EQ(PegoraUtil::formatTime(7), "00:07");
     EXPECT_EQ(PegoraUtil::formatTime(3600), "1:00:00");
     EXPECT_EQ(PegoraUtil::formatTime(59 * 60 + 58), "59:58");
+    EXPECT_EQ(PegoraUtil::formatTime(36000), "10:00:00");
+    EXPECT_EQ(PegoraUtil::formatTime(3600), "1:00:00");
     EXPECT_STREQ(PegoraUtil::timeWithHourStringBuffer, "1:00:00");
     EXPECT_STREQ(PegoraUtil::timeWithoutHourStringBuffer, "59:58");
     EXPECT_EQ(PegoraUtil::timeDigitsWithoutHour, (std::array<int, 4>{5, 9, 5, 8}));
@@ -47,7 +50,7 @@ TEST(PegoraUtilTest, FormatPartsOutOfRangeStayDigits) {
     // Called directly with parts formatTime never passes: still only digits in the digit positions.
     EXPECT_EQ(PegoraUtil::formatTimeWithoutHour(125, 7), "25:07");
     EXPECT_EQ(PegoraUtil::formatTimeWithoutHour(-1, -30), "00:00");
-    EXPECT_EQ(PegoraUtil::formatTimeWithHour(17, 5, 9), "7:05:09");
+    EXPECT_EQ(PegoraUtil::formatTimeWithHour(17, 5, 9), "17:05:09");
     EXPECT_EQ(PegoraUtil::formatTimeWithHour(-2, 61, 99), "0:61:99");
 }
 
