@@ -80,6 +80,12 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     backDown_ = backUp_ = false;
     keysDown_.clear();
     text_.clear();
+    // A back press released within the frame it went down was held for that frame; it is up now.
+    if (backReleasePending_) {
+        backReleasePending_ = false;
+        backHeld_ = false;
+        backUp_ = true;
+    }
 
     // Touches that ended last frame are gone; the rest hold still until samples say otherwise.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -102,6 +108,12 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
                 if (key->down && !backHeld_) {
                     backHeld_ = true;
                     backDown_ = true;
+                } else if (key->down && backReleasePending_) {
+                    backReleasePending_ = false;  // pressed again in the same frame: still held
+                } else if (!key->down && backHeld_ && backDown_) {
+                    // Down and up between two frames: reported held (and down) in this frame and
+                    // up in the next, like a touch that begins and ends between two frames.
+                    backReleasePending_ = true;
                 } else if (!key->down && backHeld_) {
                     backHeld_ = false;
                     backUp_ = true;
@@ -128,16 +140,13 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
                 samples.clear();  // moves or ends of a finger never seen going down
                 continue;
             }
+            // The touch begins where the finger went down; moves that followed in the same frame
+            // are the next frame's Moved, so whatever lies under the press is what gets pressed.
             Touch t;
             t.fingerId = p.fingerId;
             t.position = {samples[used].x, samples[used].y};
             t.phase = TouchPhase::Began;
             ++used;
-            while (used < samples.size() && (samples[used].phase == platform::TouchPhase::Moved ||
-                                             samples[used].phase == platform::TouchPhase::Stationary)) {
-                t.position = {samples[used].x, samples[used].y};
-                ++used;
-            }
             touches_.push_back(t);
         } else {
             Touch& t = *it;

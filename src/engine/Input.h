@@ -23,8 +23,11 @@ struct Touch {
 
 // Input of the running engine for the current frame, read from anywhere on the main thread.
 // Touches are listed in the order they began (touch 0 is the oldest finger still reported); the
-// mouse's left button arrives from the backend as finger 0. A touch that begins and ends between
-// two frames is still reported as Began in one frame and Ended in the next.
+// mouse's left button arrives from the backend as finger 0. The events of one frame are taken in
+// order: a touch begins at the position it went down at, and moves that arrived in the same frame
+// show as Moved in the next frame; a touch that begins and ends between two frames is still
+// reported as Began in one frame and Ended in the next. Likewise the back key pressed and released
+// between two frames is held in one frame and up in the next.
 class Input {
 public:
     // Number of touches this frame (including those that ended this frame).
@@ -75,6 +78,7 @@ private:
     std::vector<platform::Key> keysDown_;
     std::string text_;
     bool backHeld_ = false, backDown_ = false, backUp_ = false;
+    bool backReleasePending_ = false;  // the back key went down and up in the last frame's events
     bool changed_ = false;
 };
 

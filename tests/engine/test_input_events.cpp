@@ -41,6 +41,53 @@ TEST_F(InputTest, APressAndReleaseBetweenTwoFramesIsSeenAsBeganThenEnded) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(InputTest, APressAndAMoveInOneFrameBeginAtThePressThenMove) {
+    // A quick flick: the button goes down and the pointer moves twice before the next frame.
+    touch(P::Began, 100, 200);
+    touch(P::Moved, 160, 230);
+    touch(P::Moved, 220, 260);
+    frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::getTouch(0).position, (Vec2{100, 200}));
+    frame();
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::getTouch(0).position, (Vec2{220, 260}));
+    EXPECT_EQ(Input::getTouch(0).deltaPosition, (Vec2{120, 60}));
+    // Down, moved and up within one frame: begins at the press, ends where it was lifted.
+    frame();
+    touch(P::Ended, 220, 260);
+    touch(P::Began, 10, 20, 4);
+    touch(P::Moved, 40, 20, 4);
+    touch(P::Ended, 40, 20, 4);
+    frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::getTouch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::getTouch(1).position, (Vec2{10, 20}));
+    frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::getTouch(0).position, (Vec2{40, 20}));
+}
+
+TEST_F(InputTest, APressAndMoveInOneFramePressesWhatLiesUnderThePress) {
+    View& canvas = makeCanvas();
+    View& pin = box("Pin", canvas, {50, 150, 100, 100});
+    int downs = 0;
+    struct Probe : Component, PointerHandler {
+        int* downs = nullptr;
+        void onPointerDown(const PointerEvent&) override { ++*downs; }
+    };
+    pin.addComponent<Probe>().downs = &downs;
+    frame();
+    touch(P::Began, 100, 200);  // on the pin
+    touch(P::Moved, 400, 600);  // far off it before the frame ran
+    frame();
+    EXPECT_EQ(downs, 1);
+    touch(P::Ended, 400, 600);
+    frame();
+}
+
 TEST_F(InputTest, FingersMoveHoldStillAndKeepTheirOrder) {
     touch(P::Began, 10, 10, 7);
     frame();
@@ -72,6 +119,18 @@ TEST_F(InputTest, BackKeyHeldAndPressedThisFrame) {
     frame();
     EXPECT_FALSE(Input::backKey());
     EXPECT_TRUE(Input::backKeyUp());
+
+    // Pressed and released between two frames: held and down in one frame, up in the next.
+    for (bool down : {true, false}) key(platform::Key::Back, down);
+    frame();
+    EXPECT_TRUE(Input::backKey());
+    EXPECT_TRUE(Input::backKeyDown());
+    EXPECT_FALSE(Input::backKeyUp());
+    frame();
+    EXPECT_FALSE(Input::backKey());
+    EXPECT_TRUE(Input::backKeyUp());
+    frame();
+    EXPECT_FALSE(Input::backKeyUp());
 }
 
 TEST_F(InputTest, RaycastListsHitsTopmostFirstWithTheirCanvasTag) {
