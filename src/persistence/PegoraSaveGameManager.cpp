@@ -148,3 +148,23 @@ void PegoraSaveGameManager::ResetCurrentBoardData(const PegoraDifficultyType& di
     removeKey(BoardKey(CURRENT_BOARD_TIME, diff, boardId));
     removeKey(BoardKey(CURRENT_BOARD_ROUND, diff, boardId));
 }
+
+PegoraBoardWinResult PegoraSaveGameManager::RecordBoardWin(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                                           std::int32_t seconds, std::int32_t rounds) {
+    {
+        platform::PreferenceBatch batch(store());
+        SetBoardAsFinished(diff, boardId);
+        UpdateBestBoardTimeInSecIfNeeded(diff, boardId, seconds);
+        UpdateBestBoardScoreRoundsIfNeeded(diff, boardId, rounds);
+        ResetCurrentBoardData(diff, boardId);
+    }
+    return {GetBestBoardTimeInSec(diff, boardId), GetBestBoardScoreRounds(diff, boardId)};
+}
+
+void PegoraSaveGameManager::BeginWriteBatch() {
+    if (platform::PreferenceStore* prefs = store()) prefs->beginBatch();
+}
+
+void PegoraSaveGameManager::EndWriteBatch() {
+    if (platform::PreferenceStore* prefs = store()) prefs->endBatch();
+}

@@ -10,6 +10,12 @@
 class PegoraDifficultyType;
 class PegoraPersistenceHost;
 
+// The best values of a board right after a win was recorded (the win's own values included).
+struct PegoraBoardWinResult {
+    std::int32_t bestTimeInSec = -1;
+    std::int32_t bestRounds = -1;
+};
+
 // Keeps each single-player board's progress in the preference store under keys made of a prefix,
 // the difficulty code and the board number ("FINISHED_BOARD_EASY12"); rounds of the game in
 // progress add "_" and the round number ("CURRENT_BOARD_HARD7_0"). Reads never fail: an absent
@@ -66,6 +72,16 @@ public:
     void DeleteBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId, std::int32_t roundCount) override;
     // Deletes rounds 0..count-1, the current time and the current round count of the board.
     void ResetCurrentBoardData(const PegoraDifficultyType& diff, std::int32_t boardId);
+
+    // Records a win of the board in `seconds` and `rounds` as ONE store transaction: finished mark
+    // (SetBoardAsFinished), best time and best rounds when better, and the game in progress
+    // cleared. A crash leaves either the whole win or none of it. Returns the best values after it.
+    PegoraBoardWinResult RecordBoardWin(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                        std::int32_t seconds, std::int32_t rounds);
+
+    // Writes of the board records between these two calls are committed together (nesting).
+    void BeginWriteBatch() override;
+    void EndWriteBatch() override;
 
     // "{prefix}{diffCode}{boardId}", e.g. FINISHED_BOARD_EASY12.
     static std::string BoardKey(std::string_view prefix, const PegoraDifficultyType& diff, std::int32_t boardId);

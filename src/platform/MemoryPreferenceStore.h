@@ -19,13 +19,27 @@ public:
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     std::vector<Entry> entries() const override;
+    void beginBatch() override { ++batchDepth_; }
+    void endBatch() override {
+        if (batchDepth_ > 0 && --batchDepth_ == 0) ++batches_;
+    }
+    SaveState saveState() const override { return saveState_; }
 
     // Number of setInt/setString/deleteKey calls so far.
     int writeCount() const { return writes_; }
+    // Number of outermost batches ended so far, and whether one is open now.
+    int batchCount() const { return batches_; }
+    bool inBatch() const { return batchDepth_ > 0; }
+    // Makes the store report writes as failing (or saved again); the values stay readable, as
+    // with a real store whose disk fails.
+    void setSaveState(SaveState state) { saveState_ = state; }
 
 private:
     std::map<std::string, Value, std::less<>> values_;
     int writes_ = 0;
+    int batchDepth_ = 0;
+    int batches_ = 0;
+    SaveState saveState_ = SaveState::Saved;
 };
 
 }  // namespace platform

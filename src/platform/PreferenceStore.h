@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// The app's preference store. Every write is durable before the call returns. Reading an integer
-// key that holds a text (or the reverse) returns the read's default.
+// The app's preference store. Every write is durable before the call returns, unless a batch is
+// open: then the batch's writes become durable together when it ends. Reading an integer key that
+// holds a text (or the reverse) returns the read's default.
 class PreferenceStore {
 public:
     // One stored value: an integer or a text.
@@ -19,6 +20,14 @@ public:
     struct Entry {
         std::string key;
         Value value;
+    };
+    // Whether the writes so far reached the disk, and if not, why. A store whose writes fail keeps
+    // the values in memory for the run (reads see them) and tries them again at the next write.
+    enum class SaveState {
+        Saved,     // every write so far is on disk (or the store never claims to be on disk)
+        DiskFull,  // the disk or the quota is full
+        ReadOnly,  // the file or its folder cannot be written
+        Failed,    // any other failure (I/O error, locked by another program)
     };
 
     virtual ~PreferenceStore() = default;
@@ -41,6 +50,31 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
     // Every stored entry, sorted by key (for tooling and tests).
     virtual std::vector<Entry> entries() const = 0;
+
+    // Opens a batch: the writes until the matching endBatch() reach the disk as one transaction,
+    // all or none, even if the app is killed between them. Batches nest; the outermost one commits.
+    // Reads inside a batch see its writes. The default store writes through (nothing to group).
+    virtual void beginBatch() {}
+    // Closes the batch opened by the matching beginBatch().
+    virtual void endBatch() {}
+    // Where the writes stand (see SaveState).
+    virtual SaveState saveState() const { return SaveState::Saved; }
+};
+
+// Holds a batch of a store open for its lifetime; does nothing for a null store.
+class PreferenceBatch {
+public:
+    explicit PreferenceBatch(PreferenceStore* store) : store_(store) {
+        if (store_) store_->beginBatch();
+    }
+    ~PreferenceBatch() {
+        if (store_) store_->endBatch();
+    }
+    PreferenceBatch(const PreferenceBatch&) = delete;
+    PreferenceBatch& operator=(const PreferenceBatch&) = delete;
+
+private:
+    PreferenceStore* store_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -45,6 +46,25 @@ bool meansUnusableFile(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ||
            primary == SQLITE_FORMAT || primary == SQLITE_MISMATCH || primary == SQLITE_CONSTRAINT;
+}
+
+// Why a write or an open failed, from SQLite's code and the last system error.
+PreferenceStore::SaveState classifyFailure(int rc, int systemErrno) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return PreferenceStore::SaveState::DiskFull;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return PreferenceStore::SaveState::ReadOnly;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            if (systemErrno == ENOSPC || systemErrno == EDQUOT) return PreferenceStore::SaveState::DiskFull;
+            if (systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
+                return PreferenceStore::SaveState::ReadOnly;
+            return PreferenceStore::SaveState::Failed;
+        default:
+            return PreferenceStore::SaveState::Failed;
+    }
 }
 
 // Resets a reused statement when the operation that stepped it ends.
@@ -101,7 +121,8 @@ struct SqlitePreferenceStore::Statements {
     }
 };
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Synchronous synchronous) : path_(std::move(path)) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Synchronous synchronous)
+    : path_(std::move(path)), synchronous_(synchronous) {
     OpenResult r = openAt(path_, synchronous);
     if (r == OpenResult::Unusable) {
         if (moveAside()) {
@@ -116,6 +137,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Synchronous synch
     }
     persistent_ = r == OpenResult::Ok;
     if (!persistent_) {
+        saveState_ = openFailure_;
         platform::log().error("preference store " + path_ + " unavailable; settings are kept only until the app ends");
         if (openAt(":memory:", synchronous) != OpenResult::Ok) {
             // Only an out-of-memory SQLite gets here; every read then returns its default.
@@ -138,6 +160,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::openAt(const std::strin
     auto fail = [&](const char* step, int code) {
         platform::log().error(std::string("preference store ") + file + ": " + step + " failed: " +
                               (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
+        openFailure_ = classifyFailure(code, db_ ? sqlite3_system_errno(db_) : errno);
         const bool unusable = meansUnusableFile(code);
         closeDb();
         return unusable ? OpenResult::Unusable : OpenResult::Failed;
@@ -230,6 +253,10 @@ bool SqlitePreferenceStore::moveAside() {
 }
 
 std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+    if (const auto* p = pendingFor(key)) {
+        const auto* v = *p ? std::get_if<std::int32_t>(&**p) : nullptr;
+        return v ? *v : defaultValue;
+    }
     if (!stmts_) return defaultValue;
     StmtReset reset{stmts_->get};
     bindKey(stmts_->get, key);
@@ -244,6 +271,10 @@ std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t de
 }
 
 std::optional<std::string> SqlitePreferenceStore::getString(std::string_view key) const {
+    if (const auto* p = pendingFor(key)) {
+        const auto* v = *p ? std::get_if<std::string>(&**p) : nullptr;
+        return v ? std::optional<std::string>(*v) : std::nullopt;
+    }
     if (!stmts_) return std::nullopt;
     StmtReset reset{stmts_->get};
     bindKey(stmts_->get, key);
@@ -258,61 +289,142 @@ std::optional<std::string> SqlitePreferenceStore::getString(std::string_view key
 }
 
 bool SqlitePreferenceStore::hasKey(std::string_view key) const {
+    if (const auto* p = pendingFor(key)) return p->has_value();
     if (!stmts_) return false;
     StmtReset reset{stmts_->get};
     bindKey(stmts_->get, key);
     return sqlite3_step(stmts_->get) == SQLITE_ROW;
 }
 
-void SqlitePreferenceStore::runWrite(sqlite3_stmt* stmt, std::string_view key) {
-    const int rc = sqlite3_step(stmt);
-    lastWriteOk_ = rc == SQLITE_DONE;
-    if (!lastWriteOk_)
-        platform::log().error("preference store: writing " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+const std::optional<PreferenceStore::Value>* SqlitePreferenceStore::pendingFor(std::string_view key) const {
+    if (pending_.empty()) return nullptr;
+    auto it = pending_.find(key);
+    return it == pending_.end() ? nullptr : &it->second;
 }
 
-void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
-    if (!stmts_) {
-        lastWriteOk_ = false;
-        return;
-    }
-    StmtReset reset{stmts_->setInt};
-    bindKey(stmts_->setInt, key);
-    sqlite3_bind_int64(stmts_->setInt, 2, value);
-    runWrite(stmts_->setInt, key);
-}
+void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) { write(key, Value(value)); }
 
 void SqlitePreferenceStore::setString(std::string_view key, std::string_view value) {
-    if (!stmts_) {
-        lastWriteOk_ = false;
-        return;
-    }
-    StmtReset reset{stmts_->setText};
-    bindKey(stmts_->setText, key);
-    bindText(stmts_->setText, 2, value);
-    runWrite(stmts_->setText, key);
+    write(key, Value(std::string(value)));
 }
 
-void SqlitePreferenceStore::deleteKey(std::string_view key) {
+void SqlitePreferenceStore::deleteKey(std::string_view key) { write(key, std::nullopt); }
+
+void SqlitePreferenceStore::beginBatch() { ++batchDepth_; }
+
+void SqlitePreferenceStore::endBatch() {
+    if (batchDepth_ == 0) {
+        platform::log().error("preference store: batch ended that was never begun");
+        return;
+    }
+    if (--batchDepth_ == 0) flush();
+}
+
+void SqlitePreferenceStore::write(std::string_view key, std::optional<Value> value) {
+    pending_.insert_or_assign(std::string(key), std::move(value));
+    if (batchDepth_ == 0) flush();
+}
+
+void SqlitePreferenceStore::flush() {
+    if (pending_.empty()) return;
+    // A connection opened on a read-only file stays read-only; once the file can be written again
+    // only a new connection sees it. Probe first so a failed reopen never loses the open store.
+    if (reopenBeforeCommit_ && persistent_) {
+        sqlite3* probe = nullptr;
+        const bool writable = sqlite3_open_v2(path_.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                              sqlite3_db_readonly(probe, "main") == 0;
+        sqlite3_close(probe);
+        if (writable) {
+            if (openAt(path_, synchronous_) == OpenResult::Ok) {
+                reopenBeforeCommit_ = false;
+            } else if (openAt(path_, synchronous_) != OpenResult::Ok) {
+                // Reads fall back to defaults for what is not pending; the writes stay pending.
+                platform::log().error("preference store " + path_ + ": reopening for writing failed");
+            }
+        }
+    }
     if (!stmts_) {
         lastWriteOk_ = false;
         return;
     }
-    StmtReset reset{stmts_->remove};
-    bindKey(stmts_->remove, key);
-    runWrite(stmts_->remove, key);
+    std::string failedKey;
+    std::string message;
+    const int rc = commitPending(failedKey, message);
+    lastWriteOk_ = rc == SQLITE_OK;
+    if (lastWriteOk_) {
+        const std::size_t written = pending_.size();
+        pending_.clear();
+        if (persistent_ && saveState_ != SaveState::Saved) {
+            saveState_ = SaveState::Saved;
+            platform::log().info("preference store: writing works again; " + std::to_string(written) +
+                                 " values saved");
+        }
+        return;
+    }
+    const SaveState state = classifyFailure(rc, sqlite3_system_errno(db_));
+    if ((rc & 0xff) == SQLITE_READONLY) reopenBeforeCommit_ = true;
+    // Logged when the failure starts or changes kind, not at every later write that retries it.
+    if (saveState_ != state || !persistent_)
+        platform::log().error("preference store: writing " + failedKey + " failed: " + message + "; " +
+                              std::to_string(pending_.size()) + " values kept in memory and tried again");
+    if (persistent_) saveState_ = state;
+}
+
+int SqlitePreferenceStore::commitPending(std::string& failedKey, std::string& message) {
+    failedKey = pending_.begin()->first;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, value] : pending_) {
+            sqlite3_stmt* stmt = !value                                      ? stmts_->remove
+                                 : std::holds_alternative<std::int32_t>(*value) ? stmts_->setInt
+                                                                             : stmts_->setText;
+            StmtReset reset{stmt};
+            bindKey(stmt, key);
+            if (value && std::holds_alternative<std::int32_t>(*value))
+                sqlite3_bind_int64(stmt, 2, std::get<std::int32_t>(*value));
+            else if (value)
+                bindText(stmt, 2, std::get<std::string>(*value));
+            rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                failedKey = key;
+                break;
+            }
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        message = sqlite3_errmsg(db_);
+        // A failed COMMIT (or a full disk) may leave the transaction open, or SQLite may have
+        // rolled it back already.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return rc;
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::entries() const {
     std::vector<Entry> out;
-    if (!stmts_) return out;
-    StmtReset reset{stmts_->all};
-    int rc;
-    while ((rc = sqlite3_step(stmts_->all)) == SQLITE_ROW) {
-        if (auto v = rowValue(stmts_->all, 1)) out.push_back({columnText(stmts_->all, 0), std::move(*v)});
+    if (stmts_) {
+        StmtReset reset{stmts_->all};
+        int rc;
+        while ((rc = sqlite3_step(stmts_->all)) == SQLITE_ROW) {
+            if (auto v = rowValue(stmts_->all, 1)) out.push_back({columnText(stmts_->all, 0), std::move(*v)});
+        }
+        if (rc != SQLITE_DONE)
+            platform::log().error(std::string("preference store: listing failed: ") + sqlite3_errmsg(db_));
     }
-    if (rc != SQLITE_DONE) platform::log().error(std::string("preference store: listing failed: ") + sqlite3_errmsg(db_));
-    return out;
+    if (pending_.empty()) return out;
+    // Both lists are sorted by key: one merge pass lays the pending writes over the file's rows.
+    std::vector<Entry> merged;
+    merged.reserve(out.size() + pending_.size());
+    auto row = out.begin();
+    for (const auto& [key, value] : pending_) {
+        while (row != out.end() && row->key < key) merged.push_back(std::move(*row++));
+        if (row != out.end() && row->key == key) ++row;
+        if (value) merged.push_back({key, *value});
+    }
+    while (row != out.end()) merged.push_back(std::move(*row++));
+    return merged;
 }
 
 }  // namespace platform

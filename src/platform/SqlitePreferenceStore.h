@@ -1,6 +1,7 @@
 // The preference store as one SQLite file in the data folder, every write committed on return.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,14 +12,22 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-// One table "prefs" (key, kind, int_value, text_value) in WAL mode; each write is its own
-// autocommitted statement, so a crash of the app never loses a write that returned. Statements are
-// prepared once and reused. Keys are always bound as parameters.
+// One table "prefs" (key, kind, int_value, text_value) in WAL mode; each write outside a batch is
+// committed before it returns, and a batch commits as one transaction, so a crash of the app never
+// loses a write that returned nor leaves half a batch. Statements are prepared once and reused.
+// Keys are always bound as parameters.
+//
+// Writes first go to a pending map that reads consult; a commit moves them to the file. When a
+// commit fails (disk full, file turned read-only, I/O error) the values stay pending, so the run
+// goes on with them, and the next write tries them all again in one transaction (reopening the file
+// first when it was refused as read-only). saveState() tells where things stand; the failure and
+// the recovery are each logged once, not at every write.
 //
 // Opening never fails: a file that is not a usable store (garbage, truncated, a foreign database)
 // is renamed aside with a timestamp suffix and a fresh store is started, with an error logged.
-// When not even a fresh file can be made (read-only folder, ...), the store lives in memory for
-// this run (persistent() is false) and the failure is logged. Main thread only.
+// When not even a fresh file can be made (read-only folder, full disk, ...), the store lives in
+// memory for this run (persistent() is false, saveState() says why) and the failure is logged.
+// Main thread only.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // How hard SQLite pushes each commit to the disk. In WAL mode both keep the file consistent
@@ -41,6 +50,9 @@ public:
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     std::vector<Entry> entries() const override;
+    void beginBatch() override;
+    void endBatch() override;
+    SaveState saveState() const override { return saveState_; }
 
     // False when the file could not be opened or created and values live only for this run.
     bool persistent() const { return persistent_; }
@@ -48,24 +60,42 @@ public:
     const std::string& path() const { return path_; }
     // Where an unusable file found at open was moved, or "" when none was.
     const std::string& movedAsidePath() const { return movedAside_; }
-    // Whether the last write reached the file (false after a failed write, which is logged).
+    // Whether the last commit reached the file (false after a failed one, which is logged).
     bool lastWriteOk() const { return lastWriteOk_; }
+    // Number of values written but not yet on disk.
+    std::size_t pendingCount() const { return pending_.size(); }
 
 private:
     struct Statements;
     enum class OpenResult { Ok, Unusable, Failed };
+    // A pending write: the new value, or none for a deletion.
+    using PendingMap = std::map<std::string, std::optional<Value>, std::less<>>;
 
     OpenResult openAt(const std::string& file, Synchronous synchronous);
     void closeDb();
     bool moveAside();
-    void runWrite(sqlite3_stmt* stmt, std::string_view key);
+    void write(std::string_view key, std::optional<Value> value);
+    void flush();
+    // Runs the pending writes in one transaction; SQLITE_OK or the failing code.
+    int commitPending(std::string& failedKey, std::string& message);
+    // The pending entry of key, or null.
+    const std::optional<Value>* pendingFor(std::string_view key) const;
 
     std::string path_;
     std::string movedAside_;
+    Synchronous synchronous_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> stmts_;
+    PendingMap pending_;
+    int batchDepth_ = 0;
     bool persistent_ = false;
     bool lastWriteOk_ = true;
+    // The last commit was refused as read-only: reopen the file before the next try, since a
+    // connection opened on a read-only file stays read-only after the file is writable again.
+    bool reopenBeforeCommit_ = false;
+    SaveState saveState_ = SaveState::Saved;
+    // Why the last openAt() failed.
+    SaveState openFailure_ = SaveState::Failed;
 };
 
 }  // namespace platform

@@ -33,4 +33,21 @@ public:
                                     const std::string& boardStr) = 0;
     // Deletes stored round string number roundCount.
     virtual void DeleteBoardStr(const PegoraDifficultyType& diff, int boardId, int roundCount) = 0;
+
+    // Groups the writes until the matching EndWriteBatch() so that they are stored together or not
+    // at all (a round and its count must never be split by a crash). Batches nest.
+    virtual void BeginWriteBatch() {}
+    virtual void EndWriteBatch() {}
+
+    // Holds a write batch open for its lifetime.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(PegoraBoardProgress& progress) : progress_(progress) { progress_.BeginWriteBatch(); }
+        ~WriteBatch() { progress_.EndWriteBatch(); }
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        PegoraBoardProgress& progress_;
+    };
 };

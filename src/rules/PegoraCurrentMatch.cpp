@@ -59,6 +59,8 @@ void PegoraCurrentMatch::SaveMatchCurrentRoundOnly() {
 
 void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId) {
     PegoraBoardProgress& progress = pegoraGame.GetBoardProgress();
+    // Dropping damaged rounds and renumbering the kept ones is stored all at once or not at all.
+    PegoraBoardProgress::WriteBatch batch(progress);
     const int storedCount = progress.GetCurrentBoardRoundCount(selectedDiff, boardId);
     constexpr int kMaxStoredRounds = PegoraBoardProgress::kMaxStoredRounds;
     if (storedCount > kMaxStoredRounds) {

@@ -93,6 +93,9 @@ bool PegoraIntraMatchManager::FinishCurrentRound(bool ForceRoundFinish) {
         return false;
     }
     lastRoundFinishedTime = pegoraGame.GetGameTimeNow();
+    // The round, its number and the count that covers it are stored as one batch: a crash between
+    // them would keep a round the count does not reach, or a count past the stored rounds.
+    PegoraBoardProgress::WriteBatch batch(pegoraGame.GetBoardProgress());
     // Stored before the hints and before the next round exists: the stored count then excludes the
     // round being finished, which is stored under that count as its number.
     match->SaveMatchHeaderOnly();

@@ -152,4 +152,29 @@ TEST_F(SaveGameManagerTest, NoBoardsInTheLevelIsNotAllFinished) {
     EXPECT_TRUE(host.events.empty());
 }
 
+TEST_F(SaveGameManagerTest, RecordBoardWinStoresTheWholeWinInOneBatchAndReturnsTheBest) {
+    host.boardCount = 2;
+    saves.SetCurrentBoardTimeInSec(EASY, 2, 50);
+    saves.SetCurrentBoardRoundCount(EASY, 2, 2);
+    saves.SetCurrentBoardStr(EASY, 2, 0, "ABCD");
+    saves.SetCurrentBoardStr(EASY, 2, 1, "DCBA");
+    saves.MigrateBoardAsFinished(EASY, 1);
+    const int batchesBefore = store.batchCount();
+    const PegoraBoardWinResult first = saves.RecordBoardWin(EASY, 2, 61, 7);
+    EXPECT_EQ(store.batchCount(), batchesBefore + 1);
+    EXPECT_EQ(first.bestTimeInSec, 61);
+    EXPECT_EQ(first.bestRounds, 7);
+    EXPECT_TRUE(saves.HasFinishedBoard(EASY, 2));
+    EXPECT_FALSE(saves.HasOnGoingBoard(EASY, 2));
+    EXPECT_EQ(saves.GetCurrentBoardRoundCount(EASY, 2), -1);
+    EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 2, 1), "");
+    EXPECT_EQ(host.starAnimRequests, std::vector<int>{2});
+    ASSERT_EQ(host.events.size(), 1u) << "every board of the level is now finished";
+    // A slower win with fewer rounds keeps the best time and lowers the best rounds.
+    const PegoraBoardWinResult second = saves.RecordBoardWin(EASY, 2, 90, 4);
+    EXPECT_EQ(second.bestTimeInSec, 61);
+    EXPECT_EQ(second.bestRounds, 4);
+    EXPECT_EQ(host.starAnimRequests.size(), 1u);
+}
+
 }  // namespace

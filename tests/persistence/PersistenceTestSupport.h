@@ -20,6 +20,8 @@
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/ScriptedRandom.h"
 #include "platform/Services.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraIntraMatchManager.h"
 
 namespace pegora_test {
 
@@ -70,6 +72,10 @@ public:
 
     PegoraPrefsManager prefs{this};
     PegoraSaveGameManager saves{this};
+    // A match played on the real records, for tests that finish rounds through the rules.
+    std::unique_ptr<PegoraCurrentMatch> currentMatch;
+    PegoraIntraMatchManager intraMatchManager{*this};
+    float now = 0.0f;
     const PegoraDifficultyType* selectedDiff = &PegoraDifficultyType::EASY;
     int boardCount = 0;
     int sessionMatchCount = 0;
@@ -84,11 +90,11 @@ public:
     void IncrementSessionMatchCount() override { ++sessionMatchCount; }
     void OnSoundSettingChanged() override { ++soundSettingChanges; }
 
-    PegoraCurrentMatch* GetCurrentMatch() override { return nullptr; }
-    void SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch>) override { throw std::logic_error("not used"); }
+    PegoraCurrentMatch* GetCurrentMatch() override { return currentMatch.get(); }
+    void SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) override { currentMatch = std::move(match); }
     const PegoraDifficultyType& GetSelectedDiff() override { return *selectedDiff; }
     PegoraBoardProgress& GetBoardProgress() override { return saves; }
-    PegoraIntraMatchManager& GetIntraMatchManager() override { throw std::logic_error("not used"); }
+    PegoraIntraMatchManager& GetIntraMatchManager() override { return intraMatchManager; }
     void SetSelectionBoardNumber(const PegoraDifficultyType& diff, int boardId) override {
         prefs.SetSelectionBoardNumber(diff, boardId);
     }
@@ -105,7 +111,7 @@ public:
     void ReportError(std::string_view code, std::string_view message) override {
         reports.push_back({std::string(code), std::string(message)});
     }
-    float GetGameTimeNow() override { return 0.0f; }
+    float GetGameTimeNow() override { return now; }
 };
 
 // Installs in-memory services for one test and restores the previous table afterwards.

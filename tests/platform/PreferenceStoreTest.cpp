@@ -266,5 +266,44 @@ TEST_F(SqliteStoreTest, WriteBlockedByAnotherWriterIsLoggedAndReported) {
     EXPECT_TRUE(store.lastWriteOk());
 }
 
+TEST_F(SqliteStoreTest, ABatchReachesTheFileAsOneTransaction) {
+    SqlitePreferenceStore store(path);
+    store.setInt("KEEP", 1);
+    store.setInt("GONE", 2);
+    auto countInFile = [&] {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        const int n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(other);
+        return n;
+    };
+    {
+        PreferenceBatch outer(&store);
+        store.setInt("A", 1);
+        store.setString("B", "two");
+        store.deleteKey("GONE");
+        {
+            PreferenceBatch inner(&store);
+            store.setInt("C", 3);
+        }
+        // Reads inside the batch see its writes; the file sees none of them until the outer end.
+        EXPECT_EQ(store.getInt("A", 0), 1);
+        EXPECT_EQ(store.getString("B"), "two");
+        EXPECT_FALSE(store.hasKey("GONE"));
+        EXPECT_EQ(store.entries().size(), 4u);
+        EXPECT_EQ(countInFile(), 2);
+    }
+    EXPECT_EQ(countInFile(), 4);
+    EXPECT_EQ(store.pendingCount(), 0u);
+    SqlitePreferenceStore reopened(path);
+    EXPECT_EQ(reopened.getInt("C", 0), 3);
+    EXPECT_FALSE(reopened.hasKey("GONE"));
+    EXPECT_EQ(reopened.getInt("KEEP", 0), 1);
+}
+
 }  // namespace
 }  // namespace platform

@@ -148,6 +148,10 @@ TEST_F(IntraMatchTest, FinishStoresBeforeTheNextRoundAndComputesHints) {
     ASSERT_TRUE(FinishWith("ABCE"));
     EXPECT_EQ(p.GetCurrentBoardRoundCount(D::EASY, 7), 2);
     EXPECT_EQ(p.GetCurrentBoardStr(D::EASY, 7, 1), "ABCE");
+    // Each finish stored its round, time and count as one batch, nothing outside it.
+    EXPECT_EQ(p.batchesEnded, 2);
+    EXPECT_EQ(p.batchDepth, 0);
+    EXPECT_EQ(p.unbatchedWrites, 0);
 }
 
 TEST_F(IntraMatchTest, WinningRoundStaysLastAndIsRecordedOnce) {

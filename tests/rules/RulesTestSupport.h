@@ -58,6 +58,18 @@ public:
     std::map<Key, int> times;
     std::map<Key, int> counts;
     std::map<RoundKey, std::string> strs;
+    // Write batches: how deep one is open now, how many have ended, and how many writes were made
+    // outside any batch.
+    int batchDepth = 0;
+    int batchesEnded = 0;
+    int unbatchedWrites = 0;
+    void BeginWriteBatch() override { ++batchDepth; }
+    void EndWriteBatch() override {
+        if (--batchDepth == 0) ++batchesEnded;
+    }
+    void wrote() {
+        if (batchDepth == 0) ++unbatchedWrites;
+    }
 
     static Key K(const PegoraDifficultyType& d, int b) { return {std::string(d.diffCode), b}; }
     static RoundKey R(const PegoraDifficultyType& d, int b, int r) { return {std::string(d.diffCode), b, r}; }
@@ -67,20 +79,30 @@ public:
         auto it = times.find(K(d, b));
         return it == times.end() ? -1 : it->second;
     }
-    void SetCurrentBoardTimeInSec(const PegoraDifficultyType& d, int b, int t) override { times[K(d, b)] = t; }
+    void SetCurrentBoardTimeInSec(const PegoraDifficultyType& d, int b, int t) override {
+        wrote();
+        times[K(d, b)] = t;
+    }
     int GetCurrentBoardRoundCount(const PegoraDifficultyType& d, int b) override {
         auto it = counts.find(K(d, b));
         return it == counts.end() ? -1 : it->second;
     }
-    void SetCurrentBoardRoundCount(const PegoraDifficultyType& d, int b, int c) override { counts[K(d, b)] = c; }
+    void SetCurrentBoardRoundCount(const PegoraDifficultyType& d, int b, int c) override {
+        wrote();
+        counts[K(d, b)] = c;
+    }
     std::string GetCurrentBoardStr(const PegoraDifficultyType& d, int b, int r) override {
         auto it = strs.find(R(d, b, r));
         return it == strs.end() ? std::string() : it->second;
     }
     void SetCurrentBoardStr(const PegoraDifficultyType& d, int b, int r, const std::string& s) override {
+        wrote();
         strs[R(d, b, r)] = s;
     }
-    void DeleteBoardStr(const PegoraDifficultyType& d, int b, int r) override { strs.erase(R(d, b, r)); }
+    void DeleteBoardStr(const PegoraDifficultyType& d, int b, int r) override {
+        wrote();
+        strs.erase(R(d, b, r));
+    }
 };
 
 // A hub that records what the rules asked of it.

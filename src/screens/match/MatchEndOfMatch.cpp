@@ -161,12 +161,7 @@ void MatchSceneManager::DoFinishMatch() {
         }
     } else {
         pegoraGame->SendEvent(PegoraAnalyticsEventType::SHOW_MATCH_END_PANEL, "BOARD_ID", std::to_string(b));
-        if (saves) {
-            saves->SetBoardAsFinished(diff, b);
-            saves->UpdateBestBoardTimeInSecIfNeeded(diff, b, s);
-            saves->UpdateBestBoardScoreRoundsIfNeeded(diff, b, r);
-            saves->ResetCurrentBoardData(diff, b);
-        }
+        if (saves) saves->RecordBoardWin(diff, b, s, r);
     }
     pegoraGame->IncrementNumberOfMatchesFinished();
     invoke(&MatchSceneManager::ShowRateIfNeeded, 8.0f);
