@@ -3,10 +3,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 #include "platform/Services.h"
@@ -161,6 +163,16 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::openAt(const std::strin
         platform::log().error(std::string("preference store ") + file + ": " + step + " failed: " +
                               (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)));
         openFailure_ = classifyFailure(code, db_ ? sqlite3_system_errno(db_) : errno);
+        // SQLite's last system error on a refused create is often that of an earlier probe
+        // (ENOENT); a folder or file that cannot be written is what the player must hear of.
+        if (openFailure_ == PreferenceStore::SaveState::Failed && (code & 0xff) == SQLITE_CANTOPEN &&
+            file != ":memory:") {
+            const std::string folder = std::filesystem::path(file).parent_path().string();
+            const bool fileRefused = fileExists(file) && ::access(file.c_str(), W_OK) != 0;
+            const bool folderRefused = ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 &&
+                                       (errno == EACCES || errno == EROFS || errno == EPERM);
+            if (fileRefused || folderRefused) openFailure_ = PreferenceStore::SaveState::ReadOnly;
+        }
         const bool unusable = meansUnusableFile(code);
         closeDb();
         return unusable ? OpenResult::Unusable : OpenResult::Failed;
@@ -335,11 +347,18 @@ void SqlitePreferenceStore::flush() {
                               sqlite3_db_readonly(probe, "main") == 0;
         sqlite3_close(probe);
         if (writable) {
-            if (openAt(path_, synchronous_) == OpenResult::Ok) {
-                reopenBeforeCommit_ = false;
-            } else if (openAt(path_, synchronous_) != OpenResult::Ok) {
+            closeDb();
+            // A read-only connection made the journal files with the read-only mode of the store;
+            // left so, they would keep every new connection read-only too.
+            for (const char* companion : {"-wal", "-shm"}) {
+                const std::string file = path_ + companion;
+                if (fileExists(file) && ::access(file.c_str(), W_OK) != 0) ::chmod(file.c_str(), 0600);
+            }
+            if (openAt(path_, synchronous_) != OpenResult::Ok && openAt(path_, synchronous_) != OpenResult::Ok) {
                 // Reads fall back to defaults for what is not pending; the writes stay pending.
                 platform::log().error("preference store " + path_ + ": reopening for writing failed");
+            } else {
+                reopenBeforeCommit_ = sqlite3_db_readonly(db_, "main") == 1;
             }
         }
     }

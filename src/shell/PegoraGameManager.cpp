@@ -88,6 +88,7 @@ void PegoraGameManager::Start() {
 void PegoraGameManager::Update() {
     // A failed analytics readiness answer may arrive on another thread; it is logged here.
     logReadinessFailureIfAny();
+    ShowSaveStateChangeIfAny();
     // The server client's per-frame reply handling joins here with the multiplayer library.
 }
 
@@ -129,6 +130,28 @@ std::int32_t PegoraGameManager::GetMatchBoardOrigin() const { return OrigenBoard
 void PegoraGameManager::ShowServerErrorMessage() {
     if (components == nullptr || translationManager == nullptr) return;
     components->ShowToast(translationManager->GetToastMessage(TOAST_SERVER_ERROR));
+}
+
+void PegoraGameManager::ShowSaveStateChangeIfAny() {
+    using SaveState = platform::PreferenceStore::SaveState;
+    const platform::PreferenceStore* prefs = platform::services().prefs;
+    if (prefs == nullptr || components == nullptr || translationManager == nullptr) return;
+    const SaveState state = prefs->saveState();
+    if (state == toldSaveState_) return;
+    toldSaveState_ = state;
+    if (state == SaveState::Saved) {
+        if (!saveFailureShown_) return;
+        saveFailureShown_ = false;
+        components->ShowToast(translationManager->GetToastMessage(TOAST_SAVE_RECOVERED));
+        return;
+    }
+    // A failure that changes kind (full disk, then read-only) is still the same failure.
+    if (saveFailureShown_) return;
+    saveFailureShown_ = true;
+    const PegoraToastMessageType toast = state == SaveState::DiskFull   ? TOAST_SAVE_FAILED_DISK_FULL
+                                         : state == SaveState::ReadOnly ? TOAST_SAVE_FAILED_READ_ONLY
+                                                                        : TOAST_SAVE_FAILED;
+    components->ShowToast(translationManager->GetToastMessage(toast));
 }
 
 // ---- Session and legacy import ----

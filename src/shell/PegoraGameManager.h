@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "persistence/PegoraPersistenceHost.h"
+#include "platform/PreferenceStore.h"
 #include "rules/PegoraDifficultyType.h"
 #include "shell/PegoraLanguageType.h"
 #include "shell/PegoraScreenType.h"
@@ -105,6 +106,9 @@ public:
     std::int32_t GetMatchBoardOrigin() const;
     // Shows the server error toast (the two-player match is no longer running).
     void ShowServerErrorMessage();
+    // Tells the player, by toast, when the store starts failing to save (with the reason) and when
+    // it saves again. Each failure is told once, not at every failed write; run every frame.
+    void ShowSaveStateChangeIfAny();
 
     // ---- Session and legacy import ----
     void IncrementSessionMatchCount() override;
@@ -183,6 +187,10 @@ private:
     void logReadinessFailureIfAny();
 
     bool awake_ = false;
+    // The store's save state as last told to the player, and whether a failure toast was shown
+    // that no recovery toast has answered yet.
+    platform::PreferenceStore::SaveState toldSaveState_ = platform::PreferenceStore::SaveState::Saved;
+    bool saveFailureShown_ = false;
     // Shared with the readiness completion, which may outlive the hub: the destructor unlinks the
     // hub under the lock, so a late answer never writes into a dead object.
     struct ReadinessLink;

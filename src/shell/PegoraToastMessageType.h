@@ -10,4 +10,8 @@ enum PegoraToastMessageType : int32_t {
     TOAST_JOING_ERROR = 2,            // a join request was refused
     TOAST_MATCH_DRAW = 3,             // a two-player match ended in a draw
     TOAST_ABANDONED_MATCHES = 4,      // join refused: too many abandoned matches
+    TOAST_SAVE_FAILED_DISK_FULL = 5,  // progress cannot be saved: the storage is full
+    TOAST_SAVE_FAILED_READ_ONLY = 6,  // progress cannot be saved: the storage cannot be written
+    TOAST_SAVE_FAILED = 7,            // progress cannot be saved: any other storage error
+    TOAST_SAVE_RECOVERED = 8,         // progress is saved again after a failure
 };

@@ -105,6 +105,20 @@ constexpr Texts kToastAbandonedMatches{
     "Too many abandoned matches. Please try again later.",
     "Demasiados partidos abandonados. Por favor, inténtelo de nuevo más tarde.",
     "Muitas partidas abandonadas. Por favor, tente novamente mais tarde."};
+constexpr Texts kToastSaveFailedDiskFull{
+    "Progress cannot be saved: the device storage is full.",
+    "No se puede guardar el progreso: el almacenamiento del dispositivo está lleno.",
+    "Não é possível salvar o progresso: o armazenamento do dispositivo está cheio."};
+constexpr Texts kToastSaveFailedReadOnly{
+    "Progress cannot be saved: the game's storage is read-only.",
+    "No se puede guardar el progreso: el almacenamiento del juego es de solo lectura.",
+    "Não é possível salvar o progresso: o armazenamento do jogo é somente leitura."};
+constexpr Texts kToastSaveFailed{
+    "Progress cannot be saved: storage error.", "No se puede guardar el progreso: error de almacenamiento.",
+    "Não é possível salvar o progresso: erro de armazenamento."};
+constexpr Texts kToastSaveRecovered{
+    "Progress is being saved again.", "El progreso se está guardando de nuevo.",
+    "O progresso voltou a ser salvo."};
 
 // ---- Long texts: how-to-play pages and lobby descriptions ----
 constexpr Texts kHowToPlayPg1Text{
@@ -305,6 +319,10 @@ std::string_view PegoraTranslationManager::GetToastMessage(PegoraToastMessageTyp
         case TOAST_JOING_ERROR: return pick(kToastJoiningError, hubLang());
         case TOAST_MATCH_DRAW: return pick(kToastMatchDraw, hubLang());
         case TOAST_ABANDONED_MATCHES: return pick(kToastAbandonedMatches, hubLang());
+        case TOAST_SAVE_FAILED_DISK_FULL: return pick(kToastSaveFailedDiskFull, hubLang());
+        case TOAST_SAVE_FAILED_READ_ONLY: return pick(kToastSaveFailedReadOnly, hubLang());
+        case TOAST_SAVE_FAILED: return pick(kToastSaveFailed, hubLang());
+        case TOAST_SAVE_RECOVERED: return pick(kToastSaveRecovered, hubLang());
     }
     return {};
 }

@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "TempDir.h"
+#include "support/SmallDisk.h"
 
 namespace platform {
 namespace {
@@ -303,6 +304,88 @@ TEST_F(SqliteStoreTest, ABatchReachesTheFileAsOneTransaction) {
     EXPECT_EQ(reopened.getInt("C", 0), 3);
     EXPECT_FALSE(reopened.hasKey("GONE"));
     EXPECT_EQ(reopened.getInt("KEEP", 0), 1);
+}
+
+TEST(SqliteStoreFailures, AFullDiskKeepsTheValuesForTheRunAndSavesThemOnceThereIsRoom) {
+    LogCapture capture;
+    test_support::SmallDisk disk(512 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string path = disk.file(SqlitePreferenceStore::kFileName);
+    SqlitePreferenceStore store(path);
+    ASSERT_TRUE(store.persistent());
+    store.setInt("ROUND_1", 1);
+    ASSERT_EQ(store.saveState(), PreferenceStore::SaveState::Saved);
+
+    disk.fill();
+    // Rounds played after the disk filled: large enough that SQLite must grow its files.
+    const std::string bulk(64 * 1024, 'r');
+    for (int r = 2; r <= 4; ++r) store.setString("ROUND_" + std::to_string(r), bulk + std::to_string(r));
+    EXPECT_EQ(store.saveState(), PreferenceStore::SaveState::DiskFull);
+    EXPECT_FALSE(store.lastWriteOk());
+    EXPECT_TRUE(capture.log.containsError("database or disk is full"));
+    EXPECT_EQ(capture.log.errors().size(), 1u) << "the failure is logged when it starts, not at every write";
+    // The run goes on with the values.
+    EXPECT_EQ(store.getString("ROUND_3"), bulk + "3");
+    EXPECT_EQ(store.getInt("ROUND_1", 0), 1);
+    EXPECT_EQ(store.entries().size(), 4u);
+
+    disk.release();
+    store.setInt("ROUND_5", 5);
+    EXPECT_EQ(store.saveState(), PreferenceStore::SaveState::Saved);
+    EXPECT_EQ(store.pendingCount(), 0u);
+    SqlitePreferenceStore reopened(path);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(reopened.getString("ROUND_" + std::to_string(r)), bulk + std::to_string(r));
+    EXPECT_EQ(reopened.getInt("ROUND_5", 0), 5);
+}
+
+TEST(SqliteStoreFailures, AReadOnlyFileIsReportedKeptInMemoryAndWrittenOnceWritableAgain) {
+    TempDir dir;
+    const std::string path = dir.file(SqlitePreferenceStore::kFileName);
+    {
+        LogCapture capture;
+        SqlitePreferenceStore store(path);
+        store.setInt("OLD", 7);
+    }
+    ::chmod(path.c_str(), 0444);
+    test_support::chownTree(dir.path());
+    // Exit codes name the step that went wrong.
+    const int result = test_support::runUnprivileged([&] {
+        LogCapture capture;
+        SqlitePreferenceStore store(path);
+        if (!store.persistent()) return 1;
+        store.setInt("NEW", 8);
+        if (store.saveState() != PreferenceStore::SaveState::ReadOnly) return 2;
+        if (!capture.log.containsError("attempt to write a readonly database")) return 3;
+        if (store.getInt("NEW", 0) != 8 || store.getInt("OLD", 0) != 7) return 4;
+        store.setInt("NEWER", 9);
+        if (capture.log.errors().size() != 1) return 5;
+        ::chmod(path.c_str(), 0644);
+        store.setInt("LAST", 10);
+        if (store.saveState() != PreferenceStore::SaveState::Saved || store.pendingCount() != 0) return 6;
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    LogCapture capture;
+    SqlitePreferenceStore reopened(path);
+    EXPECT_EQ(reopened.getInt("OLD", 0), 7);
+    EXPECT_EQ(reopened.getInt("NEW", 0), 8);
+    EXPECT_EQ(reopened.getInt("NEWER", 0), 9);
+    EXPECT_EQ(reopened.getInt("LAST", 0), 10);
+}
+
+TEST(SqliteStoreFailures, AFolderThatCannotBeWrittenGivesAMemoryStoreThatSaysWhy) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0555);
+    test_support::chownTree(dir.path());
+    const int result = test_support::runUnprivileged([&] {
+        LogCapture capture;
+        SqlitePreferenceStore store(dir.file(SqlitePreferenceStore::kFileName));
+        if (store.persistent()) return 1;
+        if (store.saveState() != PreferenceStore::SaveState::ReadOnly) return 2 + int(store.saveState()) * 10;
+        store.setInt("A", 1);
+        return store.getInt("A", 0) == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "persistence/PegoraPrefsManager.h"
@@ -159,6 +160,49 @@ TEST_F(HubTest, ServerErrorShowsItsToast) {
     ASSERT_EQ(components.toasts.size(), 1u);
     EXPECT_EQ(components.toasts[0], hub->translationManager->GetToastMessage(TOAST_SERVER_ERROR));
     EXPECT_FALSE(components.toasts[0].empty());
+}
+
+TEST_F(HubTest, SaveFailuresAreToldOnceWithTheirReasonAndAgainOnRecovery) {
+    using SaveState = platform::PreferenceStore::SaveState;
+    startHub();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) hub->Update();
+    };
+    frames(3);
+    EXPECT_TRUE(components.toasts.empty());
+    struct Case {
+        SaveState state;
+        PegoraToastMessageType toast;
+    };
+    for (const Case c : {Case{SaveState::DiskFull, TOAST_SAVE_FAILED_DISK_FULL},
+                         Case{SaveState::ReadOnly, TOAST_SAVE_FAILED_READ_ONLY},
+                         Case{SaveState::Failed, TOAST_SAVE_FAILED}}) {
+        components.toasts.clear();
+        store.setSaveState(c.state);
+        frames(5);
+        ASSERT_EQ(components.toasts.size(), 1u) << int(c.state);
+        EXPECT_EQ(components.toasts[0], hub->translationManager->GetToastMessage(c.toast));
+        // The failure changing kind is the same failure: no second toast.
+        store.setSaveState(c.state == SaveState::DiskFull ? SaveState::ReadOnly : SaveState::DiskFull);
+        frames(5);
+        EXPECT_EQ(components.toasts.size(), 1u);
+        store.setSaveState(SaveState::Saved);
+        frames(5);
+        ASSERT_EQ(components.toasts.size(), 2u);
+        EXPECT_EQ(components.toasts[1], hub->translationManager->GetToastMessage(TOAST_SAVE_RECOVERED));
+    }
+}
+
+TEST_F(HubTest, SaveToastsExistInEveryLanguageAndDiffer) {
+    startHub();
+    for (const PegoraLanguageType* lang : {&PegoraLanguageType::EN, &PegoraLanguageType::ES, &PegoraLanguageType::PT}) {
+        hub->selectedLang = lang;
+        std::set<std::string> seen;
+        for (auto t : {TOAST_SAVE_FAILED_DISK_FULL, TOAST_SAVE_FAILED_READ_ONLY, TOAST_SAVE_FAILED, TOAST_SAVE_RECOVERED})
+            seen.insert(std::string(hub->translationManager->GetToastMessage(t)));
+        EXPECT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen.count(""), 0u);
+    }
 }
 
 // ---- Analytics ----
