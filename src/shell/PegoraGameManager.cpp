@@ -336,6 +336,15 @@ void PegoraGameManager::IncrementNumberOfMatchesFinished() {
     prefsManager->IncrementNumberOfMatchesFinished();
 }
 
+bool PegoraGameManager::TryHandleEscapePress() {
+    if (scheduler == nullptr) return true;  // no clock to measure by; each screen's own guard holds
+    const double now = scheduler->GameTimeNow();
+    // A hair of slack: twelve 1/24 s frames add up to 0.5 s give or take a rounding error.
+    if (now - lastEscapeActionTime_ < BACK_KEY_REPEAT_SEC - 1e-6) return false;
+    lastEscapeActionTime_ = now;
+    return true;
+}
+
 float PegoraGameManager::GetGameTimeNow() {
     return scheduler != nullptr ? static_cast<float>(scheduler->GameTimeNow()) : 0.0f;
 }

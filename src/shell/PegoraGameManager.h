@@ -110,6 +110,15 @@ public:
     // it saves again. Each failure is told once, not at every failed write; run every frame.
     void ShowSaveStateChangeIfAny();
 
+    // ---- Back key ----
+    // Shortest time between two actions of the back key, in seconds of game time.
+    static constexpr double BACK_KEY_REPEAT_SEC = 0.5;
+    // The back key's guard for the whole app: true when no back-key action ran in the last
+    // BACK_KEY_REPEAT_SEC (and records that one runs now), false otherwise. Screens ask it before
+    // acting on the key, so a key still held when the next screen opens does not act there before
+    // the interval has passed: one press walks back one screen, a long hold one screen each 0.5 s.
+    bool TryHandleEscapePress();
+
     // ---- Session and legacy import ----
     void IncrementSessionMatchCount() override;
     // A match was finished since the app started.
@@ -191,6 +200,8 @@ private:
     // that no recovery toast has answered yet.
     platform::PreferenceStore::SaveState toldSaveState_ = platform::PreferenceStore::SaveState::Saved;
     bool saveFailureShown_ = false;
+    // Game time of the last back-key action; far in the past before the first.
+    double lastEscapeActionTime_ = -1e9;
     // Shared with the readiness completion, which may outlive the hub: the destructor unlinks the
     // hub under the lock, so a late answer never writes into a dead object.
     struct ReadinessLink;

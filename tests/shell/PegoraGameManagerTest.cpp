@@ -138,6 +138,21 @@ TEST_F(HubTest, DestroyedHubDropsItsDelayedCalls) {
     EXPECT_EQ(PegoraGameManager::pegoraGame, nullptr);
 }
 
+TEST_F(HubTest, BackKeyActsAtMostOnceEveryHalfSecondAcrossTheWholeApp) {
+    startHub();
+    EXPECT_TRUE(hub->TryHandleEscapePress());
+    // Frames at 24 fps: the next screen asks again while the key is still down.
+    for (int frame = 1; frame < 12; ++frame) {
+        scheduler.advance(1.0 / 24.0);
+        EXPECT_FALSE(hub->TryHandleEscapePress()) << "frame " << frame;
+    }
+    scheduler.advance(1.0 / 24.0);  // twelve frames: half a second
+    EXPECT_TRUE(hub->TryHandleEscapePress());
+    EXPECT_FALSE(hub->TryHandleEscapePress()) << "the action that passed starts the next interval";
+    scheduler.advance(3.0);
+    EXPECT_TRUE(hub->TryHandleEscapePress());
+}
+
 TEST_F(HubTest, SessionCountIgnoresTheStoredCount) {
     store.setInt("NUMBER_OF_MATCHES_FINISHED", 500);
     startHub();

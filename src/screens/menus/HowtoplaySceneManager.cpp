@@ -69,6 +69,8 @@ void HowtoplaySceneManager::OnCloseBtnClick() {
 
 void HowtoplaySceneManager::handleBackKey() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
+    // The guard spans the whole app: a press that just left the previous screen does not act here.
+    if (pegoraGame != nullptr && !pegoraGame->TryHandleEscapePress()) return;
     HandledEscapePress = true;
     invoke(&HowtoplaySceneManager::resetEscapePress, BACK_KEY_BLOCK_SEC);
     PegoraMessageManager* messages = pegoraGame != nullptr ? pegoraGame->messageManager : nullptr;

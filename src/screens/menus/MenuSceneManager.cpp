@@ -88,6 +88,8 @@ void MenuSceneManager::RateGame() {
 
 void MenuSceneManager::OnBackBtnPress() {
     if (!engine::Input::backKeyDown()) return;
+    // A press within 0.5 s of a back action elsewhere belongs to that action, not to quitting.
+    if (pegoraGame != nullptr && !pegoraGame->TryHandleEscapePress()) return;
     if (platform::Device* device = platform::services().device) device->quit();
     if (engine::Engine* eng = engine::Engine::current()) eng->requestQuit();
 }

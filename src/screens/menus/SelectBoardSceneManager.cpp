@@ -262,6 +262,8 @@ void SelectBoardSceneManager::OnBackBtnClick() {
 
 void SelectBoardSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
+    // The guard spans the whole app: a press that just left the previous screen does not act here.
+    if (pegoraGame && !pegoraGame->TryHandleEscapePress()) return;
     HandledEscapePress = true;
     invoke(&SelectBoardSceneManager::ResetEscapePress, BACK_KEY_REPEAT_SEC);
     PegoraMessageManager* messages = pegoraGame ? pegoraGame->messageManager : nullptr;
