@@ -43,6 +43,7 @@ enum ComponentRole : std::uint16_t {
     roleSelectable = 1u << 7,
     rolePointerHandler = 1u << 8,
     roleDragHandler = 1u << 9,
+    roleScrollHandler = 1u << 10,
 };
 // The role bits of a component's dynamic type (defined with the role classes; a few casts).
 std::uint16_t classifyComponent(const Component& c);

@@ -125,6 +125,15 @@ void EventSystem::process(const InputState& input) {
             }
         }
     }
+    for (const platform::WheelEvent& w : input.wheels()) {
+        const Vec2 at{w.x, w.y};
+        raycastAll(at, scratch_);
+        // The nearest scroll area above the topmost element under the pointer; elements that
+        // catch the pointer but do not scroll (a button in a list) pass the turn on to their area.
+        View* top = scratch_.empty() ? nullptr : scratch_.front().view;
+        if (auto* h = dynamic_cast<ScrollHandler*>(top ? nearestHandler<ScrollHandler>(top) : nullptr))
+            h->onScroll(ScrollEvent{at, {w.dx, w.dy}});
+    }
     if (InputField* f = focusedField()) {
         if (!input.text().empty()) f->handleText(input.text());
         if (input.keyDown(platform::Key::Backspace)) f->handleBackspace();

@@ -60,6 +60,21 @@ public:
     virtual void onEndDrag(const PointerEvent&) {}
 };
 
+// A wheel turn delivered to a scroll handler.
+struct ScrollEvent {
+    Vec2 position;  // screen pixels of the pointer
+    Vec2 delta;     // wheel notches; y > 0 towards the top of the content, x > 0 to the right
+};
+
+// Implemented by components that scroll with the mouse wheel (scroll areas). A wheel turn goes to
+// the nearest scroll handler above the topmost element under the pointer.
+class ScrollHandler {
+public:
+    static constexpr std::uint16_t componentRole = detail::roleScrollHandler;  // see detail::ComponentRole
+    virtual ~ScrollHandler() = default;
+    virtual void onScroll(const ScrollEvent&) {}
+};
+
 // Hit-testing and event routing for the running engine.
 // Raycast targets: active graphics with raycastTarget, inside their screen rectangle and every
 // enclosing RectMask, not under a CanvasGroup that blocks no raycasts. Order: topmost first (the
@@ -86,7 +101,7 @@ public:
     // Gives focus to a field (nullptr: none); the previous one ends editing.
     void setFocusedField(InputField* field);
 
-    // Engine-internal: routes this frame's touches to handlers.
+    // Engine-internal: routes this frame's touches and wheel turns to handlers.
     void process(const InputState& input);
 
 private:

@@ -79,6 +79,7 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     changed_ = false;
     backDown_ = backUp_ = false;
     keysDown_.clear();
+    wheels_.clear();
     text_.clear();
     // A back press released within the frame it went down was held for that frame; it is up now.
     if (backReleasePending_) {
@@ -122,6 +123,9 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
         } else if (const auto* text = std::get_if<platform::TextEvent>(&ev)) {
             changed_ = true;
             text_ += text->utf8;
+        } else if (const auto* wheel = std::get_if<platform::WheelEvent>(&ev)) {
+            changed_ = true;
+            wheels_.push_back(*wheel);
         }
     }
     for (const auto& e : injected_) feedTouch(e);

@@ -59,6 +59,8 @@ public:
     bool backDown() const { return backDown_; }
     bool backUp() const { return backUp_; }
     bool keyDown(platform::Key key) const;
+    // Wheel turns of this frame, in arrival order.
+    const std::vector<platform::WheelEvent>& wheels() const { return wheels_; }
     // Text typed this frame (UTF-8), for the focused input field.
     const std::string& text() const { return text_; }
     // Whether any event of this frame changed the touch or key state.
@@ -76,6 +78,7 @@ private:
     std::vector<std::vector<platform::TouchEvent>> spareSamples_;  // storage of drained entries
     std::vector<platform::TouchEvent> injected_;
     std::vector<platform::Key> keysDown_;
+    std::vector<platform::WheelEvent> wheels_;
     std::string text_;
     bool backHeld_ = false, backDown_ = false, backUp_ = false;
     bool backReleasePending_ = false;  // the back key went down and up in the last frame's events

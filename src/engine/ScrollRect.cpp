@@ -224,6 +224,20 @@ void ScrollRect::onDrag(const PointerEvent& e) {
 
 void ScrollRect::onEndDrag(const PointerEvent&) { dragging_ = false; }
 
+void ScrollRect::onScroll(const ScrollEvent& e) {
+    if (!content_ || dragging_) return;
+    const Vec2 scale = view().rect().screenScale();
+    // Wheel away from the user (y > 0) brings the top into view: the content moves down the
+    // screen. Wheel right (x > 0) brings the right side in: the content moves left.
+    Vec2 move{horizontal_ ? -e.delta.x * scrollSensitivity_ * scale.x : 0.0f,
+              vertical_ ? e.delta.y * scrollSensitivity_ * scale.y : 0.0f};
+    if (move.x == 0 && move.y == 0) return;
+    velocity_ = {};
+    moveContent(move);
+    clampContent();
+    syncScrollbar();
+}
+
 void ScrollRect::update() {
     if (!content_) return;
     float dt = Time::deltaTime();

@@ -47,11 +47,12 @@ private:
 };
 
 // A scroll area: a content view moved inside a viewport (the view itself unless set; give it a
-// RectMask to clip) by finger drags, clamped so the content never leaves the viewport's edges.
+// RectMask to clip) by finger drags and mouse-wheel turns over it, clamped so the content never
+// leaves the viewport's edges.
 // Vertical and horizontal scrolling can be switched off at any time (a drag then does not move
 // that axis). verticalNormalizedPosition 1 shows the top of the content, 0 the bottom; a linked
 // vertical scrollbar follows it and drives it.
-class ScrollRect : public Component, public DragHandler {
+class ScrollRect : public Component, public DragHandler, public ScrollHandler {
 public:
     View* content() const { return content_.get(); }
     void setContent(View* v);
@@ -76,6 +77,9 @@ public:
     // 0 = left edge visible, 1 = right edge; 0 when the content fits.
     float horizontalNormalizedPosition() const;
     void setHorizontalNormalizedPosition(float v);
+    // Distance one wheel notch scrolls, in the scroll area's own units (default 120).
+    float scrollSensitivity() const { return scrollSensitivity_; }
+    void setScrollSensitivity(float units) { scrollSensitivity_ = units; }
     // Stops inertia movement.
     void stopMovement() { velocity_ = Vec2{}; }
     // Whether a finger drags the content now.
@@ -86,6 +90,9 @@ public:
     void onBeginDrag(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
     void onEndDrag(const PointerEvent& e) override;
+    // A wheel turn over the area scrolls it (only along the axes that scroll), unless a finger
+    // drags it.
+    void onScroll(const ScrollEvent& e) override;
 
 protected:
     void update() override;
@@ -110,6 +117,7 @@ private:
     float lastScrollbarValue_ = -1;
     float lastPosition_ = -1;
     float decelerationRate_ = 0.135f;
+    float scrollSensitivity_ = 120;
     bool vertical_ = true;
     bool horizontal_ = false;
     bool inertia_ = true;

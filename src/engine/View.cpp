@@ -30,6 +30,7 @@ std::uint16_t detail::classifyComponent(const Component& c) {
     if (dynamic_cast<const Selectable*>(&c)) roles |= roleSelectable;
     if (dynamic_cast<const PointerHandler*>(&c)) roles |= rolePointerHandler;
     if (dynamic_cast<const DragHandler*>(&c)) roles |= roleDragHandler;
+    if (dynamic_cast<const ScrollHandler*>(&c)) roles |= roleScrollHandler;
     return roles;
 }
 

@@ -32,6 +32,14 @@ struct TextEvent {
     std::string utf8;
 };
 
+// The mouse wheel (or a touchpad's two-finger scroll) turned over a point: x, y in output pixels,
+// origin top left; dx, dy in wheel notches (fractions from touchpads). dy > 0 is the wheel turned
+// away from the user, which scrolls towards the top of a list; dx > 0 scrolls to the right.
+struct WheelEvent {
+    float x = 0, y = 0;
+    float dx = 0, dy = 0;
+};
+
 // The output was resized to width × height pixels.
 struct ResizeEvent {
     int width = 0, height = 0;
@@ -43,6 +51,6 @@ struct QuitEvent {};
 // The output must be redrawn (exposed, restored) although nothing in the app changed.
 struct ExposeEvent {};
 
-using InputEvent = std::variant<TouchEvent, KeyEvent, TextEvent, ResizeEvent, QuitEvent, ExposeEvent>;
+using InputEvent = std::variant<TouchEvent, KeyEvent, TextEvent, ResizeEvent, QuitEvent, ExposeEvent, WheelEvent>;
 
 }  // namespace platform

@@ -335,6 +335,32 @@ TEST_F(ScrollTest, SettingTheScrollbarValueScrollsTheContent) {
     EXPECT_EQ(bar->handle()->rect().anchorMax().y, 1.0f);
 }
 
+TEST_F(ScrollTest, TheWheelScrollsTheAreaUnderThePointer) {
+    View& other = box("Other", *viewport->parent(), {0, 700, 1000, 200});  // no scroll area of its own
+    (void)other;
+    frame();
+    auto wheel = [this](float x, float y, float notches) {
+        window.queued.push_back(platform::WheelEvent{x, y, 0, notches});
+        frame();
+    };
+    wheel(500, 300, -2);  // towards the user, over the list: further down the content
+    EXPECT_NEAR(content->rect().screenRect().y, 100 - 240, 0.01f);
+    EXPECT_NEAR(bar->value(), 1 - 240.0f / 1000, 1e-4f);
+    wheel(500, 160, 1);  // over a row's button: the list under it scrolls
+    EXPECT_NEAR(content->rect().screenRect().y, 100 - 120, 0.01f);
+    EXPECT_EQ(rowClicks, 0);
+    wheel(500, 800, -3);  // not over the scroll area
+    EXPECT_NEAR(content->rect().screenRect().y, 100 - 120, 0.01f);
+    wheel(500, 300, 5);  // past the top: clamped
+    EXPECT_NEAR(content->rect().screenRect().y, 100, 0.01f);
+    wheel(500, 300, -50);  // past the end
+    EXPECT_NEAR(content->rect().screenRect().y, 100 - 1000, 0.01f);
+    EXPECT_NEAR(bar->value(), 0.0f, 1e-4f);
+    scroll->setVertical(false);  // switched off (a pin dragged out of a hole)
+    wheel(500, 300, 4);
+    EXPECT_NEAR(content->rect().screenRect().y, 100 - 1000, 0.01f);
+}
+
 TEST_F(ScrollTest, TappingARowInsideTheScrollAreaStillClicks) {
     touch(P::Began, 500, 150);
     frame();

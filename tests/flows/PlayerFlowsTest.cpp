@@ -447,5 +447,37 @@ TEST_F(PlayerFlows, TimesOfTenHoursAndMoreKeepTheirHoursOnTheTileTheClockAndTheE
     EXPECT_EQ(labelText("EndTimeLbl"), std::string("Time: ") + shown + "   Best Time: " + shown);
 }
 
+TEST_F(PlayerFlows, TheMouseWheelOverTheRoundListScrollsIt) {
+    const Guess code = catalogueCode(D::EASY, 5);
+    openFromMenu("EasyBtn", 5);
+    runFor(1.2);
+    for (int r = 0; r < 5; ++r) playRound(rotated(code, 1 + r % 3));
+    runFor(0.6);
+    MatchSceneManager& m = matchScreen();
+    ASSERT_EQ(m.RoundList.size(), 6u);
+    ASSERT_FLOAT_EQ(m.ScrollBar->value(), 1.0f) << "the list shows its top, the open round";
+    const engine::Rect list = m.ScrollAreaContent->rect().screenRect();
+    const engine::Vec2 overList{list.x + list.w * 0.5f, list.y + list.h * 0.5f};
+    const float openTop = openRow().view().rect().screenRect().y;
+    // Two notches towards the player: the older rows come into view, the open row moves up.
+    for (int notch = 0; notch < 2; ++notch) {
+        window->inject(platform::WheelEvent{overList.x, overList.y, 0, -1});
+        frame();
+    }
+    EXPECT_LT(m.ScrollBar->value(), 1.0f);
+    EXPECT_LT(openRow().view().rect().screenRect().y, openTop - 1.0f);
+    // Over the colour tray the wheel scrolls nothing.
+    const float scrolled = m.ScrollBar->value();
+    const engine::Rect tray = m.AvailablePinPanel->rect().screenRect();
+    window->inject(platform::WheelEvent{tray.x + tray.w * 0.5f, tray.y + tray.h * 0.5f, 0, 3});
+    frame();
+    EXPECT_FLOAT_EQ(m.ScrollBar->value(), scrolled);
+    // And back up to the top.
+    window->inject(platform::WheelEvent{overList.x, overList.y, 0, 10});
+    frame();
+    EXPECT_FLOAT_EQ(m.ScrollBar->value(), 1.0f);
+    EXPECT_NEAR(openRow().view().rect().screenRect().y, openTop, 1.0f);
+}
+
 }  // namespace
 }  // namespace flows_test

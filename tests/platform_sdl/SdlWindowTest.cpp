@@ -60,6 +60,33 @@ protected:
     std::unique_ptr<sdl::SdlWindow> window;
 };
 
+TEST_F(SdlWindowEvents, WheelTurnsComeWithThePointerPosition) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 200;
+    push(motion);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1.0f;
+    wheel.wheel.mouseX = 100;
+    wheel.wheel.mouseY = 200;
+    push(wheel);
+    wheel.wheel.y = 0;
+    wheel.wheel.preciseY = 0;  // a horizontal-only turn of zero: nothing
+    push(wheel);
+    std::vector<WheelEvent> wheels;
+    for (auto& e : poll())
+        if (auto* w = std::get_if<WheelEvent>(&e)) wheels.push_back(*w);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_FLOAT_EQ(wheels[0].dy, -1.0f);
+    EXPECT_FLOAT_EQ(wheels[0].dx, 0.0f);
+    // Window coordinates scaled to drawable pixels (the same on the dummy driver).
+    EXPECT_FLOAT_EQ(wheels[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(wheels[0].y, 200.0f);
+}
+
 TEST_F(SdlWindowEvents, LeftMouseDragIsFingerZeroInOrder) {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;

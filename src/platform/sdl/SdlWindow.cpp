@@ -139,14 +139,31 @@ void SdlWindow::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             break;
         }
         case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             TouchEvent t;
             t.fingerId = 0;
             t.phase = TouchPhase::Moved;
             toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), t.x, t.y);
+            // Followed with the button up too, so a wheel turn knows what it is over.
             lastMouseX_ = t.x;
             lastMouseY_ = t.y;
-            out.emplace_back(t);
+            if (mouseDown_) out.emplace_back(t);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            WheelEvent w;
+            // As the system reports it: with "natural" scrolling (SDL_MOUSEWHEEL_FLIPPED) the
+            // content follows the fingers, as the player set it up.
+            w.dx = e.wheel.preciseX;
+            w.dy = e.wheel.preciseY;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            toPixels(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), w.x, w.y);
+#else
+            w.x = lastMouseX_;
+            w.y = lastMouseY_;
+#endif
+            if (w.dx != 0 || w.dy != 0) out.emplace_back(w);
             break;
         }
         case SDL_FINGERDOWN:

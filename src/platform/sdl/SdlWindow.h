@@ -67,7 +67,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     SdlFrameClock clock_;
     bool mouseDown_ = false;
-    float lastMouseX_ = 0, lastMouseY_ = 0;  // in pixels, for a drag cancelled by focus loss
+    float lastMouseX_ = 0, lastMouseY_ = 0;  // in pixels: a drag cancelled by focus loss, wheel turns
     std::map<SDL_FingerID, std::int64_t> fingers_;  // real fingers numbered from 1 (the mouse is 0)
     std::int64_t nextFinger_ = 1;
 };
