@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the packaged board catalogue, assets/<LEVEL>BOARDDATA.txt, 200 boards per level,
-# with the project's own generator and fixed seeds, then verifies the result.
+# with the project's own generator and fixed seeds, verifies the result and computes every board's par
+# (assets/<LEVEL>PARDATA.txt).
 #
 # Usage: scripts/generate-boards.sh            (builds the pegora program into build/ first)
 #        PEGORA_BIN=/path/to/pegora scripts/generate-boards.sh
@@ -31,3 +32,7 @@ for level_seed in EASY:1101 MEDIUM:2203 HARD:3307 INSANE:4409; do
 done
 
 "$pegora" verify --assets "$root/assets"
+
+# The par of every board (the reference solver's rounds on its code), beside the boards:
+# assets/<LEVEL>PARDATA.txt. About a minute on one core.
+"$pegora" par --assets "$root/assets"

@@ -1,8 +1,12 @@
-// The board catalogue commands: option parsing, service set-up, and generate/show/count/verify.
+// The board catalogue commands: option parsing, service set-up, and generate/show/count/verify/par.
 #include "app/CatalogueCommand.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,9 +20,11 @@
 #include "platform/LocalFileSystem.h"
 #include "platform/Services.h"
 #include "platform/StdRandom.h"
+#include "rules/PegoraBoardParData.h"
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraGuessColorType.h"
 #include "rules/PegoraStaticBoardRawData.h"
+#include "rules/solver/PegoraBoardPars.h"
 #include "tools/board_generator/PegoraBoardGenerator.h"
 #include "tools/board_generator/PegoraCatalogueVerifier.h"
 
@@ -36,6 +42,7 @@ constexpr std::string_view TOOL_HELP =
     "  show      print one board of the packaged catalogue with its palette\n"
     "  count     print how many boards each level's catalogue holds\n"
     "  verify    check the four packaged board files\n"
+    "  par       compute every board's par with the reference solver (<LEVEL>PARDATA.txt)\n"
     "\n"
     "Run 'pegora <command> --help' for the options of a command.\n";
 
@@ -79,6 +86,18 @@ constexpr std::string_view VERIFY_HELP =
     "\n"
     "  --assets DIR    folder of the board files (default: the packaged assets folder)\n";
 
+constexpr std::string_view PAR_HELP =
+    "Usage: pegora par [--diff D] [--assets DIR] [--out DIR] [--check]\n"
+    "\n"
+    "Computes the par of every board of level D (or of every level): the rounds the reference solver\n"
+    "takes on the board's code (exhaustive minimax on EASY and MEDIUM, a fixed-seed sampled split on\n"
+    "HARD and INSANE). Writes DIR/<D>PARDATA.txt, one line 'board;LEVEL;code;par' per board.\n"
+    "\n"
+    "  --diff D        EASY, MEDIUM, HARD or INSANE (default: all four)\n"
+    "  --assets DIR    folder of the board files (default: the packaged assets folder)\n"
+    "  --out DIR       folder the par files go to (default: the assets folder)\n"
+    "  --check         write nothing; exit with 1 when a par file differs from the computed pars\n";
+
 // Writes normal log lines to the command's output and error lines to its error stream.
 class StreamLog final : public platform::Log {
 public:
@@ -111,7 +130,9 @@ struct UsageError {
 // The options of one command line: "--name value" or "--name=value", each at most once.
 class Options {
 public:
-    Options(int argc, char** argv, int first, const std::set<std::string>& known) {
+    // `flags` are options that take no value ("--check").
+    Options(int argc, char** argv, int first, const std::set<std::string>& known,
+            const std::set<std::string>& flags = {}) {
         for (int i = first; i < argc; ++i) {
             std::string_view arg = argv[i] != nullptr ? argv[i] : "";
             if (arg == "--help" || arg == "-h") {
@@ -126,6 +147,12 @@ public:
             if (const std::size_t eq = name.find('='); eq != std::string::npos) {
                 value = name.substr(eq + 1);
                 name.resize(eq);
+            }
+            if (flags.count(name) != 0) {
+                if (value) throw UsageError{"option '--" + name + "' takes no value"};
+                if (values_.count(name) != 0) throw UsageError{"option '--" + name + "' given twice"};
+                values_[name] = "1";
+                continue;
             }
             if (known.count(name) == 0) throw UsageError{"unknown option '--" + name + "'"};
             if (!value) {
@@ -307,11 +334,107 @@ int runVerify(const Options& options, std::ostream& out, std::ostream& err) {
     return allOk ? EXIT_OK : EXIT_FAILED;
 }
 
+// Writes `text` to `path` through a temporary file in the same folder, so a failed write leaves the
+// previous file whole.
+bool writeFileWhole(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    const std::filesystem::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temp.string();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+int runPar(const Options& options, std::ostream& out, std::ostream& err) {
+    std::vector<const PegoraDifficultyType*> levels(PegoraDifficultyType::values.begin(),
+                                                    PegoraDifficultyType::values.end());
+    if (auto diff = options.get("diff")) levels = {&parseDifficulty(*diff)};
+    const std::string folder = assetFolder(options);
+    const std::string outFolder = options.get("out").value_or(folder);
+    const bool check = options.get("check").has_value();
+    if (!check && !std::filesystem::is_directory(outFolder)) throw UsageError{"output folder '" + outFolder + "' is not a folder"};
+    platform::AssetTextResources resources(folder);
+    platform::services().resources = &resources;
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+
+    bool allOk = true;
+    for (const PegoraDifficultyType* diff : levels) {
+        const auto started = std::chrono::steady_clock::now();
+        const int count = PegoraStaticBoardRawData::GetBoardCountByDiff(*diff);
+        std::vector<std::shared_ptr<const PegoraStaticBoardRawData>> boards;
+        for (int id = 1; id <= count; ++id) {
+            std::shared_ptr<const PegoraStaticBoardRawData> board;
+            try {
+                board = PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(id, *diff);
+            } catch (const std::exception& e) {
+                err << "pegora par: board " << id << " of " << diff->diffCode << " is unreadable: " << e.what() << '\n';
+            }
+            if (!board) {
+                err << "pegora par: no readable board " << id << " in " << diff->diffCode << '\n';
+                return EXIT_FAILED;
+            }
+            boards.push_back(board);
+        }
+        const std::vector<int> pars = PegoraComputeBoardPars(boards);
+        std::string text;
+        int worst = 0;
+        long total = 0;
+        for (std::size_t i = 0; i < boards.size(); ++i) {
+            if (pars[i] < 1) {
+                err << "pegora par: the solver cannot take board " << boards[i]->boardId << " of " << diff->diffCode << '\n';
+                return EXIT_FAILED;
+            }
+            text += PegoraBoardParData::BuildParLine(*boards[i], pars[i]) + "\n";
+            worst = std::max(worst, pars[i]);
+            total += pars[i];
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const std::string name = PegoraBoardParData::GetParDataFilenameForKey(diff->diffCode) + ".txt";
+        char summary[160];
+        std::snprintf(summary, sizeof summary, "%zu pars, mean %.2f, most %d, %.1f s", boards.size(),
+                      boards.empty() ? 0.0 : double(total) / double(boards.size()), worst, seconds);
+        const std::filesystem::path path = std::filesystem::path(check ? folder : outFolder) / name;
+        if (check) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.is_open() || shipped != text) {
+                err << name << ": differs from the computed pars (" << summary << ")\n";
+                allOk = false;
+            } else {
+                out << name << ": " << summary << ", up to date\n";
+            }
+            continue;
+        }
+        std::string error;
+        if (!writeFileWhole(path, text, error)) {
+            err << "pegora par: " << error << '\n';
+            return EXIT_FAILED;
+        }
+        out << path.string() << ": " << summary << '\n';
+    }
+    return allOk ? EXIT_OK : EXIT_FAILED;
+}
+
 struct Command {
     std::string_view name;
     std::string_view help;
     std::set<std::string> options;
     int (*run)(const Options&, std::ostream&, std::ostream&);
+    std::set<std::string> flags = {};
 };
 
 const std::vector<Command>& commands() {
@@ -320,6 +443,7 @@ const std::vector<Command>& commands() {
         {"show", SHOW_HELP, {"diff", "board", "assets"}, &runShow},
         {"count", COUNT_HELP, {"diff", "assets"}, &runCount},
         {"verify", VERIFY_HELP, {"assets"}, &runVerify},
+        {"par", PAR_HELP, {"diff", "assets", "out"}, &runPar, {"check"}},
     };
     return table;
 }
@@ -370,7 +494,7 @@ int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& 
     StreamLog log(out, err);
     platform::services().log = &log;
     try {
-        const Options options(argc, argv, 2, command->options);
+        const Options options(argc, argv, 2, command->options, command->flags);
         if (options.help()) {
             out << command->help;
             return EXIT_OK;

@@ -73,9 +73,9 @@ TEST(CatalogueCommandTest, HelpOfTheToolAndOfEachCommand) {
         const CommandRun run = runCommand({first});
         EXPECT_EQ(run.code, 0) << first;
         EXPECT_THAT(run.out, HasSubstr("Usage: pegora <command>"));
-        for (const char* command : {"generate", "show", "count", "verify"}) EXPECT_THAT(run.out, HasSubstr(command));
+        for (const char* command : {"generate", "show", "count", "verify", "par"}) EXPECT_THAT(run.out, HasSubstr(command));
     }
-    for (const std::string command : {"generate", "show", "count", "verify"}) {
+    for (const std::string command : {"generate", "show", "count", "verify", "par"}) {
         const CommandRun run = runCommand({command, "--help"});
         EXPECT_EQ(run.code, 0) << command;
         EXPECT_THAT(run.out, HasSubstr("Usage: pegora " + command));
@@ -214,6 +214,38 @@ TEST(CatalogueCommandTest, VerifyPassesOnTheShippedCatalogue) {
     }
     EXPECT_EQ(runCommand({"count", "--assets", PEGORA_SOURCE_ASSET_DIR}).out,
               "EASY 200\nMEDIUM 200\nHARD 200\nINSANE 200\n");
+}
+
+// `pegora par` recomputes the shipped EASY pars exactly, --check tells a stale file from a current one,
+// and a failed run leaves the previous file whole.
+TEST(CatalogueCommandTest, ParWritesAndChecksTheParFiles) {
+    TempFolder assets;
+    TempFolder out;
+    const fs::path shipped(PEGORA_SOURCE_ASSET_DIR);
+    fs::copy_file(shipped / "EASYBOARDDATA.txt", assets.file("EASYBOARDDATA.txt"));
+    const CommandRun run = runCommand({"par", "--diff", "EASY", "--assets", assets.path(), "--out", out.path()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("EASYPARDATA.txt: 200 pars"));
+    std::ifstream expected(shipped / "EASYPARDATA.txt", std::ios::binary);
+    std::ostringstream expectedText;
+    expectedText << expected.rdbuf();
+    EXPECT_EQ(out.read("EASYPARDATA.txt"), expectedText.str());
+
+    EXPECT_EQ(runCommand({"par", "--diff", "EASY", "--check"}).code, 0);  // the packaged files are current
+    assets.write("EASYPARDATA.txt", "1;EASY;BDHC;1\n");
+    const CommandRun stale = runCommand({"par", "--diff", "EASY", "--assets", assets.path(), "--check"});
+    EXPECT_EQ(stale.code, 1);
+    EXPECT_THAT(stale.err, HasSubstr("EASYPARDATA.txt: differs from the computed pars"));
+    EXPECT_EQ(assets.read("EASYPARDATA.txt"), "1;EASY;BDHC;1\n");  // --check writes nothing
+
+    EXPECT_EQ(runCommand({"par", "--check=1"}).code, 2);
+    EXPECT_EQ(runCommand({"par", "--diff", "EASY", "--out", out.file("missing")}).code, 2);
+    // A board the solver cannot take (a colour outside its palette) fails the run, the old file stays.
+    assets.write("EASYBOARDDATA.txt", "1;EASY;4;0;ABCH\n");
+    const CommandRun bad = runCommand({"par", "--diff", "EASY", "--assets", assets.path(), "--out", out.path()});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_THAT(bad.err, HasSubstr("cannot take board 1 of EASY"));
+    EXPECT_EQ(out.read("EASYPARDATA.txt"), expectedText.str());
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The codes still possible after finished rounds: the check, a pruned enumeration, an exact count
+// within a budget and a sampled estimate.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "rules/solver/PegoraCodeRules.h"
+
+// One finished round: the guess and the hint it earned.
+struct PegoraRoundRecord {
+    PegoraCode guess;
+    PegoraHint hint;
+};
+
+// Limits of one search: a number of visited tree nodes, a wall-clock deadline, a cancel flag set from
+// another thread. The clock and the flag are looked at every 4096 nodes, so a stop lands within a few
+// tens of microseconds.
+struct PegoraSearchBudget {
+    std::uint64_t maxNodes = UINT64_MAX;
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// A count of consistent codes: exact, or an estimate when the exact count ran out of budget.
+struct PegoraCodeCount {
+    std::uint64_t count = 0;
+    bool exact = false;
+};
+
+// The finished rounds of a board and the codes that agree with all of them. Immutable after
+// construction; safe to use from one thread while another owns a copy.
+class PegoraConsistentCodes {
+public:
+    // The rules must be Supported(); rounds may be empty (every code is consistent).
+    PegoraConsistentCodes(const PegoraCodeRules& rules, std::vector<PegoraRoundRecord> rounds);
+
+    const PegoraCodeRules& Rules() const { return rules_; }
+    const std::vector<PegoraRoundRecord>& Rounds() const { return rounds_; }
+
+    // Whether `code` (allowed by the rules) would have earned every round's hint.
+    bool IsConsistent(const PegoraCode& code) const;
+    bool IsConsistent(const PegoraPackedCode& code) const;
+
+    // Calls visit(code) for every consistent code, in lexicographic order, until visit returns false or
+    // the budget runs out. Returns true when the walk went through the whole space. Cost: the pruned
+    // tree, roughly (consistent codes) x length x rounds, far less than the space on late rounds.
+    bool ForEach(const std::function<bool(const PegoraCode&)>& visit, const PegoraSearchBudget& budget = {}) const;
+
+    // The exact number of consistent codes, or (exact false) the number counted before the budget ran out.
+    PegoraCodeCount CountExact(const PegoraSearchBudget& budget) const;
+
+    // An estimate: the share of `draws` uniform random codes of the space that are consistent, times
+    // the space size. Deterministic for a given generator state.
+    std::uint64_t EstimateCount(std::uint64_t draws, std::mt19937_64& random) const;
+
+    // Exact when the budget allows, else the estimate from `draws` random codes.
+    PegoraCodeCount Count(const PegoraSearchBudget& budget, std::uint64_t draws, std::uint64_t seed) const;
+
+private:
+    PegoraCodeRules rules_;
+    std::vector<PegoraRoundRecord> rounds_;
+    std::vector<PegoraPackedCode> packedGuesses_;
+    std::vector<int> hintIndexes_;
+};
+
+// A uniform random code of the space (rejection from independent uniform holes).
+PegoraCode PegoraRandomCode(const PegoraCodeRules& rules, std::mt19937_64& random);
