@@ -2,6 +2,7 @@
 #include "shell/PegoraMessageManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Image.h"
 #include "engine/Time.h"
@@ -40,6 +41,54 @@ void PegoraMessageManager::StartToastAnimation() {
     toastDelayTime = 0.3f + 0.05f * static_cast<float>(chars);
     setPlateAlpha(0);
     setVisible(Toast.get(), true);
+    PlaceToast();
+}
+
+void PegoraMessageManager::SetToastKeepClear(const std::vector<engine::View*>& views) {
+    toastKeepClear_.clear();
+    for (engine::View* v : views)
+        if (v != nullptr) toastKeepClear_.emplace_back(v);
+    if (isAnimatingToast) PlaceToast();
+}
+
+void PegoraMessageManager::PlaceToast() {
+    if (!Toast || Toast->parent() == nullptr) return;
+    engine::RectTransform& rt = Toast->rect();
+    if (!toastRestKnown_) {
+        toastRestPosition_ = rt.anchoredPosition();
+        toastRestKnown_ = true;
+    }
+    const engine::Vec2 scale = rt.screenScale();
+    if (!(scale.y > 0)) return;
+    // Where the plate stands at its layout place (a positive anchored y is further up the screen).
+    engine::Rect rest = rt.screenRect();
+    rest.x += (toastRestPosition_.x - rt.anchoredPosition().x) * scale.x;
+    rest.y -= (toastRestPosition_.y - rt.anchoredPosition().y) * scale.y;
+    engine::Rect plate = rest;
+    const float clearance = kToastClearance * scale.y;
+    // Rising above one view can bring the plate over another one higher up; a few rounds settle
+    // any stack of them (the list holds a handful of views).
+    for (std::size_t round = 0; round <= toastKeepClear_.size(); ++round) {
+        bool moved = false;
+        for (const auto& ref : toastKeepClear_) {
+            engine::View* v = ref.get();
+            if (v == nullptr || !v->activeInHierarchy()) continue;
+            const engine::Rect r = v->rect().screenRect();
+            const bool covers = plate.x < r.x + r.w && r.x < plate.x + plate.w && plate.y < r.y + r.h + clearance &&
+                                r.y - clearance < plate.y + plate.h;
+            if (!covers) continue;
+            plate.y = r.y - clearance - plate.h;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    // Never above the top of the overlay.
+    const engine::Rect area = Toast->parent()->rect().screenRect();
+    plate.y = std::max(plate.y, area.y + clearance);
+    const engine::Vec2 target{toastRestPosition_.x, toastRestPosition_.y + (rest.y - plate.y) / scale.y};
+    // Rounding of the screen rectangles must not move (and redraw) a plate that stands still.
+    if (std::fabs(target.y - rt.anchoredPosition().y) > 0.01f || target.x != rt.anchoredPosition().x)
+        rt.setAnchoredPosition(target);
 }
 
 void PegoraMessageManager::UpdateToastAnimationIfNeeded() {
@@ -47,6 +96,7 @@ void PegoraMessageManager::UpdateToastAnimationIfNeeded() {
     const float F = changeAlphaTime;
     const float D = toastDelayTime;
     const float t = engine::Time::time() - startToastAnimTime;
+    PlaceToast();
     if (t <= F) {
         setPlateAlpha(std::min(t / F, 1.0f));
     } else if (t <= D + F) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Component.h"
@@ -60,6 +61,14 @@ public:
     void StartToastAnimation();
     // One step of the timeline (run every frame).
     void UpdateToastAnimationIfNeeded();
+    // Views the toast must stand clear of (the match screen's colour tray and finish button):
+    // while one of them would be covered, the plate rises to just above the highest such view.
+    // Replaces the previous list; the references are weak, so a screen's views drop out when the
+    // screen is left and the plate goes back to its place in the layout.
+    void SetToastKeepClear(const std::vector<engine::View*>& views);
+    // Puts the plate at its layout place, or above the keep-clear views it would cover there.
+    // Done when a toast starts and on every frame it runs, so a resized window is followed.
+    void PlaceToast();
 
     // ---- Dialog ----
     void InitializeOneButtonDialog(std::string_view title, std::string_view text, std::string_view btnText);
@@ -88,4 +97,11 @@ private:
     static void setVisible(engine::View* view, bool visible);
     static void setVisible(engine::Component* component, bool visible);
     void setPlateAlpha(float alpha);
+
+    // Distance kept between the plate and a view it stands clear of, in canvas units.
+    static constexpr float kToastClearance = 16;
+    std::vector<engine::Ref<engine::View>> toastKeepClear_;
+    // The plate's anchored position in the layout, read at the first placement.
+    engine::Vec2 toastRestPosition_;
+    bool toastRestKnown_ = false;
 };

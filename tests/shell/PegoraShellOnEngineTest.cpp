@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -204,6 +205,50 @@ TEST_F(ToastTimeline, ToastAskedWithAScreenChangeStaysOnTheNewScreen) {
     EXPECT_TRUE(messages().Toast->activeInHierarchy());
     EXPECT_TRUE(messages().toastText->view().activeInHierarchy());
     EXPECT_EQ(messages().toastText->text(), hub().translationManager->GetToastMessage(TOAST_SERVER_ERROR));
+}
+
+TEST_F(ToastTimeline, PlateStandsClearOfTheViewsAScreenKeepsFreeAndGoesBackWhenTheScreenIsLeft) {
+    // A screen with a tray and a button across the bottom, where the toast sits in the layout.
+    engine::View& root = engine::View::create("Screen");
+    root.addComponent<engine::Canvas>();
+    auto band = [&](const char* name, float bottom, float height) -> engine::View& {
+        engine::View& v = engine::View::create(name, &root);
+        v.rect().place({0.5f, 0}, {0.5f, 0}, {0, bottom}, {1000, height});
+        v.addComponent<engine::Image>();
+        return v;
+    };
+    engine::View& finish = band("Finish", 40, 160);
+    engine::View& tray = band("Tray", 230, 240);
+    frame();
+    const engine::Rect rest = messages().Toast->rect().screenRect();
+    auto overlaps = [](engine::Rect a, engine::Rect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    ASSERT_TRUE(overlaps(rest, tray.rect().screenRect())) << "the layout place covers the tray";
+
+    messages().SetToastKeepClear({&tray, &finish});
+    messages().ShowToast("Only one guess can be empty!");
+    runFor(0.6, 0.05);
+    const engine::Rect plate = messages().Toast->rect().screenRect();
+    EXPECT_FALSE(overlaps(plate, tray.rect().screenRect()));
+    EXPECT_FALSE(overlaps(plate, finish.rect().screenRect()));
+    EXPECT_LT(plate.y + plate.h, tray.rect().screenRect().y) << "just above the tray";
+    EXPECT_GT(plate.y + plate.h, tray.rect().screenRect().y - 20) << "not far from where it would be";
+    EXPECT_FLOAT_EQ(plate.h, rest.h);
+
+    // The tray grows while the toast shows (a relayout): the plate follows.
+    tray.rect().setSizeDelta({1000, 400});
+    frame(0.05);
+    frame(0.05);
+    EXPECT_FALSE(overlaps(messages().Toast->rect().screenRect(), tray.rect().screenRect()));
+
+    // The screen is left: its views are gone and the next toast stands at its layout place.
+    root.destroy();
+    frame();
+    messages().ShowToast("next");
+    frame(0.05);
+    const engine::Rect back = messages().Toast->rect().screenRect();
+    EXPECT_FLOAT_EQ(back.y, rest.y);
 }
 
 // ---- Dialogs ----
