@@ -1,7 +1,13 @@
 // FileLog and StderrAndFileLog: line-per-call logs with flushing and size-bounded files.
 #include "platform/FileLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/BoundedFiles.h"
 
 namespace platform {
 namespace {
@@ -11,14 +17,25 @@ void writeSanitised(std::FILE* f, std::string_view line) {
     std::fputc('\n', f);
 }
 
+constexpr FileGenerations kLogGenerations{FileLog::kRotateBytes, FileLog::kGenerations};
+
 }  // namespace
 
-FileLog::FileLog(const std::string& path, const Clock* clock) : clock_(clock ? clock : &systemClock_) {
+FileLog::FileLog(const std::string& path, const Clock* clock) : path_(path), clock_(clock ? clock : &systemClock_) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > kRotateBytes) std::rename(path.c_str(), (path + ".1").c_str());
-    // "e" sets close-on-exec so the URL opener's child does not inherit the log.
-    file_ = std::fopen(path.c_str(), "ae");
-    if (!file_) std::fprintf(stderr, "ERROR log file %s could not be opened\n", path.c_str());
+    if (::stat(path_.c_str(), &st) == 0 && st.st_size > kRotateBytes) shiftGenerations(path_, kGenerations);
+    boundOldGenerations(path_, kLogGenerations);
+    open();
+    if (!file_) std::fprintf(stderr, "ERROR log file %s could not be opened\n", path_.c_str());
+}
+
+void FileLog::open() {
+    // Close-on-exec so the URL opener's child does not inherit the log; private to the user.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    file_ = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (fd >= 0 && !file_) ::close(fd);
+    struct stat st {};
+    size_ = file_ && ::fstat(fd, &st) == 0 ? st.st_size : 0;
 }
 
 FileLog::~FileLog() {
@@ -28,22 +45,33 @@ FileLog::~FileLog() {
 void FileLog::write(const char* level, std::string_view line) {
     std::lock_guard lock(mutex_);
     if (!file_) return;
+    const std::string text = cutText(line, kMaxLineBytes);
     const std::string stamp = clock_->now().toInvariantText();
+    const long long bytes = (long long)(stamp.size() + std::strlen(level) + text.size() + 3);
+    if (size_ > 0 && size_ + bytes > kRotateBytes) {
+        std::fclose(file_);
+        shiftGenerations(path_, kGenerations);
+        open();
+        if (!file_) return;
+    }
     std::fprintf(file_, "%s %s ", stamp.c_str(), level);
-    writeSanitised(file_, line);
+    writeSanitised(file_, text);
     std::fflush(file_);
+    size_ += bytes;
 }
 
 StderrAndFileLog::StderrAndFileLog(const std::string& path, const Clock* clock) : file_(path, clock) {}
 
 void StderrAndFileLog::info(std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-    file_.info(line);
+    const std::string text = cutText(line, FileLog::kMaxLineBytes);
+    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+    file_.info(text);
 }
 
 void StderrAndFileLog::error(std::string_view line) {
-    std::fprintf(stderr, "ERROR %.*s\n", int(line.size()), line.data());
-    file_.error(line);
+    const std::string text = cutText(line, FileLog::kMaxLineBytes);
+    std::fprintf(stderr, "ERROR %.*s\n", int(text.size()), text.data());
+    file_.error(text);
 }
 
 }  // namespace platform

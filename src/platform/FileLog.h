@@ -13,14 +13,20 @@ namespace platform {
 
 // Appends one line per call to a file, "yyyy-MM-dd HH:mm:ss INFO text" or "... ERROR text", and
 // flushes each line so a crash keeps everything logged before it. Line breaks inside a text become
-// spaces so one call is always one line. When the file holds more than kRotateBytes at open, it is
-// renamed to <path>.1 (replacing an older one) so the log cannot grow without bound. When the file
-// cannot be opened the log drops lines (isOpen() is false). Callable from any thread.
+// spaces so one call is always one line, and a text longer than kMaxLineBytes is cut. Once the file
+// would pass kRotateBytes (at open or while running) it becomes <path>.1, older ones move up to
+// <path>.kGenerations and the oldest is dropped, so the log stays within a few megabytes; old
+// generations left larger than that are cut at open. The file is private to its user (0600). When
+// the file cannot be opened the log drops lines (isOpen() is false). Callable from any thread.
 class FileLog final : public Log {
 public:
     // The log's file name inside the data folder.
     static constexpr const char* kFileName = "pegora.log";
     static constexpr long kRotateBytes = 1 << 20;
+    // Old files kept beside the current one.
+    static constexpr int kGenerations = 3;
+    // Longest text of one line; past it the text is cut and its length noted.
+    static constexpr std::size_t kMaxLineBytes = 4096;
 
     // clock gives the time stamps; null means the system clock. Not owned; must outlive the log.
     explicit FileLog(const std::string& path, const Clock* clock = nullptr);
@@ -36,9 +42,13 @@ public:
 
 private:
     void write(const char* level, std::string_view line);
+    void open();
 
     std::mutex mutex_;
+    std::string path_;
     std::FILE* file_ = nullptr;
+    // Bytes in the current file, to rotate it before it passes kRotateBytes.
+    long long size_ = 0;
     SystemClock systemClock_;
     const Clock* clock_;
 };

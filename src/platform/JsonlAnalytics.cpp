@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
+#include "platform/BoundedFiles.h"
 #include "platform/Services.h"
 
 namespace platform {
@@ -20,16 +23,29 @@ using json = nlohmann::ordered_json;
 // making the writer throw: an event is never lost to an odd byte in a parameter.
 std::string toLine(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace) + "\n"; }
 
+std::string cut(std::string_view text) { return cutText(text, kAnalyticsMaxValueBytes); }
+
 json baseRecord(const Clock& clock, std::string_view name) {
     json j = json::object();
     j["time"] = clock.now().toInvariantText();
-    j["event"] = std::string(name);
+    j["event"] = cut(name);
     return j;
 }
 
+int openForAppend(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
 bool appendLine(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = openForAppend(path);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size + off_t(line.size()) > kAnalyticsMaxFileBytes) {
+        ::close(fd);
+        shiftGenerations(path, kAnalyticsGenerations);
+        fd = openForAppend(path);
+        if (fd < 0) return false;
+    }
     // One write per line: with O_APPEND the kernel places it at the end as a whole.
     ssize_t n;
     while ((n = ::write(fd, line.data(), line.size())) < 0 && errno == EINTR) {
@@ -41,17 +57,25 @@ bool appendLine(const std::string& path, const std::string& line) {
 }  // namespace
 
 JsonlEngineAnalytics::JsonlEngineAnalytics(std::string path, const Clock* clock)
-    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {}
+    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {
+    boundOldGenerations(path_, {kAnalyticsMaxFileBytes, kAnalyticsGenerations});
+}
 
 void JsonlEngineAnalytics::customEvent(std::string_view name, const std::map<std::string, std::string>& params) {
     json j = baseRecord(*clock_, name);
-    if (!params.empty()) j["params"] = params;
+    if (!params.empty()) {
+        json p = json::object();
+        for (const auto& [k, v] : params) p[cut(k)] = cut(v);
+        j["params"] = std::move(p);
+    }
     if (!appendLine(path_, toLine(j)))
         platform::log().error("analytics: could not write event " + std::string(name) + " to " + path_);
 }
 
 JsonlEventAnalytics::JsonlEventAnalytics(std::string path, const Clock* clock)
-    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {}
+    : path_(std::move(path)), clock_(clock ? clock : &systemClock_) {
+    boundOldGenerations(path_, {kAnalyticsMaxFileBytes, kAnalyticsGenerations});
+}
 
 JsonlEventAnalytics::~JsonlEventAnalytics() {
     if (readiness_.joinable()) readiness_.join();
@@ -64,7 +88,7 @@ void JsonlEventAnalytics::logEvent(std::string_view name) {
 
 void JsonlEventAnalytics::logEvent(std::string_view name, std::string_view paramName, std::string_view paramValue) {
     json j = baseRecord(*clock_, name);
-    j["params"] = json::object({{std::string(paramName), std::string(paramValue)}});
+    j["params"] = json::object({{cut(paramName), cut(paramValue)}});
     if (!appendLine(path_, toLine(j))) throw std::runtime_error("eventlog: could not write to " + path_);
 }
 
@@ -72,7 +96,7 @@ void JsonlEventAnalytics::checkReadiness(std::function<void(bool ready)> done) {
     // A second check waits for the first one's thread, which only opens and closes a file.
     if (readiness_.joinable()) readiness_.join();
     readiness_ = std::thread([path = path_, done = std::move(done)] {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = openForAppend(path);
         const bool ok = fd >= 0;
         if (ok) ::close(fd);
         if (done) done(ok);

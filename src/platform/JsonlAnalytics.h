@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// Both files are private to the user (0600) and bounded like the log: once a file would pass
+// kMaxFileBytes it becomes <file>.1 (older ones move up to .kGenerations, the oldest is dropped),
+// and every name and value is cut to kMaxValueBytes.
+inline constexpr long kAnalyticsMaxFileBytes = 1 << 20;
+inline constexpr int kAnalyticsGenerations = 3;
+inline constexpr std::size_t kAnalyticsMaxValueBytes = 1024;
+
 // Appends {"time":"yyyy-MM-dd HH:mm:ss","event":name[,"params":{...}]} per custom event. The file
 // is opened for each event and closed again, and the line goes out in one write(2) with O_APPEND,
 // so lines never interleave. A failed write is logged (the service must not disturb the game).

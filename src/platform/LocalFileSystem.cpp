@@ -50,8 +50,7 @@ bool writeReplacing(const std::string& target, std::string_view bytes) {
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    // mkostemp makes the file 0600; data files are ordinary user files.
-    ok = ok && ::chmod(tmp.c_str(), 0644) == 0;
+    // mkostemp makes the file 0600, which data files keep: they are the player's own.
     ok = ok && std::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmp.c_str());
     return ok;
@@ -121,12 +120,52 @@ std::string defaultDataFolder() {
     return dataFolderFor(std::getenv("XDG_DATA_HOME"), home);
 }
 
+int makeFolderPrivate(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || folder == "/" || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        (st.st_mode & S_ISVTX) != 0 || st.st_uid != ::geteuid())
+        return 0;
+    int changed = 0;
+    auto tighten = [&](const std::string& path, const struct stat& s, mode_t keep) {
+        const mode_t mode = s.st_mode & 07777;
+        if (s.st_uid != ::geteuid() || (mode & ~keep) == 0) return;
+        if (::chmod(path.c_str(), mode & keep) == 0) ++changed;
+    };
+    tighten(folder, st, 0700);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        struct stat es {};
+        if (::lstat(path.c_str(), &es) != 0) continue;
+        if (S_ISREG(es.st_mode) || S_ISDIR(es.st_mode)) tighten(path, es, 0700);
+    }
+    return changed;
+}
+
+namespace {
+
+// Creates folder and its missing parents, each new one 0700; true when the folder exists after.
+bool createPrivateFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !createPrivateFolders(parent)) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return fs::is_directory(folder, ec);
+}
+
+}  // namespace
+
 LocalFileSystem::LocalFileSystem(std::string dataFolder) : folder_(std::move(dataFolder)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    ready_ = fs::is_directory(folder_, ec);
-    if (!ready_) platform::log().error("data folder " + folder_ + " could not be created");
+    ready_ = createPrivateFolders(folder_);
+    if (!ready_) {
+        platform::log().error("data folder " + folder_ + " could not be created");
+        return;
+    }
+    if (const int changed = makeFolderPrivate(folder_))
+        platform::log().info("data folder " + folder_ + ": access of " + std::to_string(changed) +
+                             " entries limited to its owner");
 }
 
 bool LocalFileSystem::exists(std::string_view path) const {

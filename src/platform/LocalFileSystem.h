@@ -22,9 +22,17 @@ std::string dataFolderFor(const char* xdgDataHome, const char* home);
 // dataFolderFor applied to the environment (HOME falling back to the password database).
 std::string defaultDataFolder();
 
-// Real files. The data folder (a setting) is created with its parents when missing.
-// Writes go to a temporary file in the same folder that is renamed over the target, so a crash
-// never leaves a half-written file under the target's name.
+// Makes a data folder private to its user (the XDG rule): the folder 0700, the files and folders
+// directly in it without any group or other access. Only what the user owns is changed, nothing is
+// followed through a symbolic link, and a shared folder (sticky, like /tmp) or "/" is left as it
+// is, so a data folder pointed at the wrong place cannot lock others out of it. Returns the number
+// of entries whose mode was changed.
+int makeFolderPrivate(const std::string& folder);
+
+// Real files. The data folder (a setting) is created with its missing parents, 0700, when missing,
+// and made private at start (makeFolderPrivate): it holds the device identifier, the player's only
+// identity on the match server. Writes go to a private temporary file in the same folder that is
+// renamed over the target, so a crash never leaves a half-written file under the target's name.
 class LocalFileSystem final : public FileSystem {
 public:
     explicit LocalFileSystem(std::string dataFolder = defaultDataFolder());

@@ -1,6 +1,7 @@
 // SqlitePreferenceStore: opening (with recovery from unusable files), typed reads and writes.
 #include "platform/SqlitePreferenceStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,11 @@ void SqlitePreferenceStore::closeDb() {
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::openAt(const std::string& file, Synchronous synchronous) {
     closeDb();
+    // A new store is made private before SQLite opens it; its journal files take its mode.
+    if (file != ":memory:" && !fileExists(file)) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const char* step, int code) {
         platform::log().error(std::string("preference store ") + file + ": " + step + " failed: " +

@@ -1,6 +1,9 @@
 // JSON-lines analytics: what lands in the files, escaping, failures, and the readiness thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -102,6 +105,38 @@ TEST(JsonlAnalyticsTest, ReadinessAnswersOnceFromAnotherThread) {
         EXPECT_NE(thread, std::this_thread::get_id());
         EXPECT_EQ(calls, 1);
     }
+}
+
+TEST(JsonlAnalyticsTest, FilesAreBoundedInGenerationsPrivateAndValuesCut) {
+    TempDir dir;
+    FixedClock clock({2025, 3, 4, 5, 6, 7});
+    const std::string path = dir.file(JsonlEventAnalytics::kFileName);
+    {
+        JsonlEventAnalytics events(path, &clock);
+        // A 10 MB value is cut; the line stays one valid JSON object.
+        events.logEvent("ERROR_REPORT", "message", std::string(10 << 20, 'x'));
+        const auto lines = readLines(path);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_LT(lines[0]["params"]["message"].get<std::string>().size(), kAnalyticsMaxValueBytes + 40);
+        const std::string filler(900, 'p');
+        for (int i = 0; i < int(5 * kAnalyticsMaxFileBytes / 900); ++i) events.logEvent("E", "n", filler);
+    }
+    JsonlEngineAnalytics engine(dir.file(JsonlEngineAnalytics::kFileName), &clock);
+    engine.customEvent("MAIN_MENU", {{"k", std::string(5000, 'y')}});
+    for (int g = 0; g <= kAnalyticsGenerations; ++g) {
+        const std::string file = g == 0 ? path : path + "." + std::to_string(g);
+        const std::string bytes = testing::readFile(file);
+        ASSERT_FALSE(bytes.empty()) << file;
+        EXPECT_LE(bytes.size(), std::size_t(kAnalyticsMaxFileBytes)) << file;
+        EXPECT_NO_THROW(readLines(file)) << file << " holds whole lines only";
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "." + std::to_string(kAnalyticsGenerations + 1)));
+    for (const std::string& file : {path, dir.file(JsonlEngineAnalytics::kFileName)}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+    EXPECT_LT(testing::readFile(dir.file(JsonlEngineAnalytics::kFileName)).size(), kAnalyticsMaxValueBytes + 200);
 }
 
 }  // namespace

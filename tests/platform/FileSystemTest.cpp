@@ -1,6 +1,8 @@
 // Local files and packaged text resources: safe names, data folder rules, whole-file operations.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/AssetTextResources.h"
@@ -134,6 +136,57 @@ TEST(AssetFolderTest, OverrideWinsAndTheBuildCopyIsFound) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(fs::path(*found).filename(), "assets");
     EXPECT_TRUE(fs::is_directory(*found));
+}
+
+TEST(LocalFileSystemFolderTest, TheDataFolderAndItsFilesArePrivateAndExistingOnesAreTightened) {
+    TempDir dir;
+    auto modeOf = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+    };
+    // A new data folder and the parents made for it.
+    const std::string fresh = dir.file("home/.local/share/pegora");
+    {
+        LocalFileSystem files(fresh);
+        ASSERT_TRUE(files.ready());
+        EXPECT_EQ(modeOf(fresh), 0700u);
+        EXPECT_EQ(modeOf(dir.file("home/.local")), 0700u);
+        ASSERT_TRUE(files.createTextFile(fresh + "/PEGORA_BOARDDATA_EASY_1.txt", "1;EASY;4;0;ABCD\n"));
+        EXPECT_EQ(modeOf(fresh + "/PEGORA_BOARDDATA_EASY_1.txt"), 0600u);
+    }
+    // A folder left open by an older build: tightened at start, links not followed.
+    const std::string old = dir.file("old");
+    fs::create_directories(old + "/sub");
+    testing::writeFile(old + "/prefs.sqlite3", "x");
+    testing::writeFile(old + "/pegora.log", "x");
+    testing::writeFile(dir.file("outside.txt"), "x");
+    ::chmod(old.c_str(), 0755);
+    ::chmod((old + "/sub").c_str(), 0775);
+    ::chmod((old + "/prefs.sqlite3").c_str(), 0644);
+    ::chmod((old + "/pegora.log").c_str(), 0666);
+    ::chmod(dir.file("outside.txt").c_str(), 0644);
+    fs::create_symlink(dir.file("outside.txt"), old + "/link");
+    LocalFileSystem files(old);
+    EXPECT_EQ(modeOf(old), 0700u);
+    EXPECT_EQ(modeOf(old + "/sub"), 0700u);
+    EXPECT_EQ(modeOf(old + "/prefs.sqlite3"), 0600u);
+    EXPECT_EQ(modeOf(old + "/pegora.log"), 0600u);
+    EXPECT_EQ(modeOf(dir.file("outside.txt")), 0644u) << "a link's target is not the app's";
+}
+
+TEST(LocalFileSystemFolderTest, ASharedFolderGivenAsDataFolderIsLeftAsItIs) {
+    TempDir dir;
+    const std::string shared = dir.file("shared");
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    testing::writeFile(shared + "/someone-elses.txt", "x");
+    ::chmod((shared + "/someone-elses.txt").c_str(), 0644);
+    LocalFileSystem files(shared);
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 01777u);
+    ASSERT_EQ(::stat((shared + "/someone-elses.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 }  // namespace

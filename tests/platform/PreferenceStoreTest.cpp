@@ -306,6 +306,16 @@ TEST_F(SqliteStoreTest, ABatchReachesTheFileAsOneTransaction) {
     EXPECT_EQ(reopened.getInt("KEEP", 0), 1);
 }
 
+TEST_F(SqliteStoreTest, ANewStoreAndItsJournalArePrivate) {
+    SqlitePreferenceStore store(path);
+    store.setString("PREF_UNIQUE_DEVICE_ID", "the player's identity");
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+    }
+}
+
 TEST(SqliteStoreFailures, AFullDiskKeepsTheValuesForTheRunAndSavesThemOnceThereIsRoom) {
     LogCapture capture;
     test_support::SmallDisk disk(512 * 1024);
