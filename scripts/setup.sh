@@ -13,6 +13,7 @@ PACKAGES=(
   libpng-dev
   fonts-dejavu-core
   xvfb xauth time
+  libhiredis-dev redis-server wrk nginx
 )
 
 missing=()

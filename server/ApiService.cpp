@@ -1,0 +1,232 @@
+// Routing, command decoding and replies of the match server.
+#include "server/ApiService.h"
+
+#include <chrono>
+#include <random>
+
+#include "multiplayer/protocol/PegoraServerBaseParams.h"
+#include "multiplayer/protocol/PegoraServerCommands.h"
+#include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
+#include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
+#include "server/Log.h"
+#include "server/MatchRules.h"
+
+namespace pegora_server {
+
+namespace {
+
+using Commands = PegoraServerCommands;
+
+// Reasons of requests refused before they reach the store (HTTP 400 and the HTTP layer's own).
+constexpr const char* MALFORMED_JSON = "MALFORMED_JSON";
+constexpr const char* WRONG_FIELD_TYPE = "WRONG_FIELD_TYPE";
+constexpr const char* UNKNOWN_COMMAND = "UNKNOWN_COMMAND";
+constexpr const char* UNSUPPORTED_CLIENT_VERSION = "UNSUPPORTED_CLIENT_VERSION";
+constexpr const char* INVALID_TOKEN = "INVALID_TOKEN";
+constexpr const char* INTERNAL_ERROR = "INTERNAL_ERROR";
+
+std::mt19937_64& ThreadRandom() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return random;
+}
+
+// Printable ASCII of a text that may quote the client's bytes (the parser's messages do): the
+// reason must itself be writable JSON, and a log reader should not get control characters.
+std::string Printable(std::string_view text, std::size_t maxLength = 300) {
+    std::string out;
+    for (const char c : text.substr(0, maxLength)) out += (c >= ' ' && c <= '~') ? c : '?';
+    return out;
+}
+
+std::string ErrorReason(const PegoraServerMessageError& e, std::string_view where) {
+    const char* code = e.kind() == PegoraServerMessageErrorKind::WRONG_FIELD_TYPE ? WRONG_FIELD_TYPE : MALFORMED_JSON;
+    return std::string(code) + ": " + std::string(where) + ": " + Printable(e.what());
+}
+
+std::string_view PathOf(std::string_view target) {
+    const auto q = target.find('?');
+    return q == std::string_view::npos ? target : target.substr(0, q);
+}
+
+}  // namespace
+
+std::int32_t ApiService::NextResponseId() {
+    // Counts 1, 2, ... per node; after 2^31 - 1 it starts again at 1.
+    std::int32_t id = responseIds_.load(std::memory_order_relaxed);
+    std::int32_t next;
+    do {
+        next = id == INT32_MAX ? 1 : id + 1;
+    } while (!responseIds_.compare_exchange_weak(id, next, std::memory_order_relaxed));
+    return next;
+}
+
+void ApiService::Reply(HttpResponse& response, int httpStatus, std::string_view cmdName, std::string_view status,
+                       std::string reason, std::string contents) {
+    PegoraServerRawResponseHeader header;
+    header.responseId = NextResponseId();
+    header.originalCmdName = std::string(cmdName);
+    header.status = std::string(status);
+    header.reason = std::move(reason);
+    header.contentsJSON = std::move(contents);
+    response.status = httpStatus;
+    response.contentType = "application/json";
+    try {
+        response.body = header.SerializeDataToJson();
+    } catch (const PegoraServerMessageError& e) {
+        // Every text above is ASCII or checked UTF-8; should one not be, still answer.
+        PEGORA_LOG(ERROR, std::string("cannot write reply: ") + e.what());
+        response.status = 500;
+        response.body = R"({"responseId":0,"originalCmdId":0,"originalCmdName":"","status":"ERROR","reason":"INTERNAL_ERROR","contentsJSON":""})";
+    }
+}
+
+void ApiService::FillHttpError(int status, HttpResponse& response) {
+    const char* reason = "BAD_REQUEST";
+    switch (status) {
+        case 408: reason = "REQUEST_TIMEOUT"; break;
+        case 411: reason = "LENGTH_REQUIRED"; break;
+        case 413: reason = "BODY_TOO_LARGE"; break;
+        case 431: reason = "HEADERS_TOO_LARGE"; break;
+        case 503: reason = "TOO_MANY_CONNECTIONS"; break;
+        case 505: reason = "HTTP_VERSION_NOT_SUPPORTED"; break;
+        case 500: reason = "INTERNAL_ERROR"; break;
+        default: break;
+    }
+    Reply(response, status, "", Commands::STATUS_ERROR, reason, "");
+}
+
+void ApiService::Handle(const HttpRequest& request, HttpResponse& response) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string_view path = PathOf(request.target);
+    RequestKind kind = RequestKind::OTHER;
+    Metrics::Status status = Metrics::Status::HTTP;
+    if (path == Commands::API_PATH) {
+        kind = RequestKind::UNKNOWN_COMMAND;
+        if (request.method != "POST") {
+            Reply(response, 405, "", Commands::STATUS_ERROR, "METHOD_NOT_ALLOWED", "");
+            response.extraHeaders = "Allow: POST\r\n";
+        } else {
+            HandleCommand(request.body, response, kind, status);
+        }
+    } else if (path == "/healthz" || path == "/metrics") {
+        kind = path == "/healthz" ? RequestKind::HEALTHZ : RequestKind::METRICS;
+        if (request.method != "GET" && request.method != "HEAD") {
+            response.status = 405;
+            response.contentType = "text/plain";
+            response.body = "method not allowed\n";
+            response.extraHeaders = "Allow: GET, HEAD\r\n";
+        } else if (kind == RequestKind::HEALTHZ) {
+            const bool up = store_.Healthy();
+            response.status = up ? 200 : 503;
+            response.contentType = "text/plain";
+            response.body = up ? "ok\n" : "store unavailable\n";
+        } else {
+            const StoreStats stats = store_.Stats();
+            response.contentType = "text/plain; version=0.0.4";
+            response.body = metrics_.Render(stats, stats.ok);
+        }
+    } else {
+        response.status = 404;
+        response.contentType = "text/plain";
+        response.body = "not found\n";
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    metrics_.CountRequest(kind, status, response.status, seconds);
+}
+
+void ApiService::HandleCommand(std::string_view body, HttpResponse& response, RequestKind& kind,
+                               Metrics::Status& status) {
+    status = Metrics::Status::ERROR;
+    PegoraServerMobileCommandWrapper command;
+    try {
+        command = PegoraServerMobileCommandWrapper::BuildFromRawBytes(body);
+    } catch (const PegoraServerMessageError& e) {
+        Reply(response, 400, "", Commands::STATUS_ERROR, ErrorReason(e, "command"), "");
+        return;
+    }
+    const std::string& name = command.cmdName;
+    if (name == Commands::SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH) kind = RequestKind::CHECK;
+    else if (name == Commands::SERVER_COMMAND_JOIN_MATCH) kind = RequestKind::JOIN;
+    else if (name == Commands::SERVER_COMMAND_CANCEL_JOIN) kind = RequestKind::CANCEL;
+    else if (name == Commands::SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT) kind = RequestKind::DRAFT;
+    else if (name == Commands::SERVER_COMMAND_EXIT_LIVE_MATCH) kind = RequestKind::EXIT;
+    else {
+        Reply(response, 400, "", Commands::STATUS_ERROR, UNKNOWN_COMMAND, "");
+        return;
+    }
+
+    // Each command's own parameter class; the base fields are checked the same way for all.
+    PegoraServerParamsJoinMatch join;
+    PegoraServerParamsSendCurrentTurnDraft draft;
+    PegoraServerBaseParams base;
+    try {
+        if (kind == RequestKind::JOIN) {
+            join = PegoraServerParamsJoinMatch::BuildFromRawBytes(command.jsonContents);
+            base = join;
+        } else if (kind == RequestKind::DRAFT) {
+            draft = PegoraServerParamsSendCurrentTurnDraft::BuildFromRawBytes(command.jsonContents);
+            base = draft;
+        } else {
+            base = PegoraServerBaseParams::BuildFromRawBytes(command.jsonContents);
+        }
+    } catch (const PegoraServerMessageError& e) {
+        Reply(response, 400, name, Commands::STATUS_ERROR, ErrorReason(e, "jsonContents"), "");
+        return;
+    }
+    if (base.clientVersion != Commands::CLIENT_COMM_VERSION) {
+        Reply(response, 400, name, Commands::STATUS_ERROR,
+              std::string(UNSUPPORTED_CLIENT_VERSION) + ": clientVersion " + std::to_string(base.clientVersion) +
+                  ", this server speaks " + std::to_string(Commands::CLIENT_COMM_VERSION),
+              "");
+        return;
+    }
+    if (!rules::IsValidToken(base.accountToken)) {
+        Reply(response, 400, name, Commands::STATUS_ERROR,
+              std::string(INVALID_TOKEN) + ": accountToken must be 1 to 128 printable ASCII characters without spaces",
+              "");
+        return;
+    }
+
+    const std::string& token = base.accountToken;
+    StoreReply result;
+    try {
+        switch (kind) {
+            case RequestKind::CHECK: result = store_.Check(token, rules::DrawSeed(ThreadRandom())); break;
+            case RequestKind::JOIN:
+                result = store_.Join(token, join.privateCode, join.isRematch, rules::DrawSeed(ThreadRandom()));
+                break;
+            case RequestKind::CANCEL: result = store_.Cancel(token); break;
+            case RequestKind::DRAFT: result = store_.SendDraft(token, draft.currentDraft, draft.hasFinishedTurn); break;
+            default: result = store_.Exit(token); break;
+        }
+    } catch (const std::exception& e) {
+        PEGORA_LOG(ERROR, name + " " + TokenTag(token) + " failed: " + e.what());
+        Reply(response, 500, name, Commands::STATUS_ERROR, INTERNAL_ERROR, "");
+        return;
+    }
+
+    switch (result.outcome) {
+        case StoreReply::Outcome::OK:
+            status = Metrics::Status::OK;
+            Reply(response, 200, name, Commands::STATUS_OK, "",
+                  result.hasReport ? result.report.SerializeDataToJson() : std::string());
+            break;
+        case StoreReply::Outcome::REFUSED:
+            Reply(response, 200, name, Commands::STATUS_ERROR, result.reason, "");
+            break;
+        case StoreReply::Outcome::STORE_UNAVAILABLE:
+            metrics_.CountStoreError();
+            Reply(response, 503, name, Commands::STATUS_ERROR, reasons::STORE_UNAVAILABLE, "");
+            break;
+    }
+    if (Log::Enabled(LogLevel::DEBUG)) {
+        std::string line = name + " " + TokenTag(token) + " -> ";
+        if (result.outcome == StoreReply::Outcome::OK) line += "OK";
+        else if (result.outcome == StoreReply::Outcome::REFUSED) line += "ERROR " + result.reason;
+        else line += std::string("ERROR ") + reasons::STORE_UNAVAILABLE;
+        if (result.hasReport) line += " matchInfoType=" + std::to_string(result.report.matchInfoType);
+        Log::Write(LogLevel::DEBUG, line);
+    }
+}
+
+}  // namespace pegora_server

@@ -1,0 +1,38 @@
+// The server's endpoints: the five commands on the API path, /healthz and /metrics.
+//
+// Reads each command with the protocol message library, checks what the store must not see
+// (JSON shape and types, client version, token), runs it on the store and writes the reply header.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "server/HttpServer.h"
+#include "server/MatchStore.h"
+#include "server/Metrics.h"
+
+namespace pegora_server {
+
+class ApiService {
+public:
+    ApiService(MatchStore& store, Metrics& metrics) : store_(store), metrics_(metrics) {}
+
+    // Answers one HTTP request (called on any worker thread).
+    void Handle(const HttpRequest& request, HttpResponse& response);
+    // The reply of a request refused by the HTTP layer itself (a reply header with a reason).
+    void FillHttpError(int status, HttpResponse& response);
+
+private:
+    void HandleCommand(std::string_view body, HttpResponse& response, RequestKind& kind, Metrics::Status& status);
+    // Writes a reply header as the response body.
+    void Reply(HttpResponse& response, int httpStatus, std::string_view cmdName, std::string_view status,
+               std::string reason, std::string contents);
+    std::int32_t NextResponseId();
+
+    MatchStore& store_;
+    Metrics& metrics_;
+    std::atomic<std::int32_t> responseIds_{0};
+};
+
+}  // namespace pegora_server

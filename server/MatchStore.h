@@ -1,0 +1,94 @@
+// The store interface behind the five commands: pairing, matches, turns and abandonment counts.
+//
+// Two implementations behave alike: MemoryStore (one process) and RedisStore (many nodes on one
+// Redis, each command one atomic script). Every operation is atomic on its own: a player is never in
+// two matches and a join is never lost, however requests interleave.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
+
+namespace pegora_server {
+
+// The rules a server runs its matches with (from the options).
+struct MatchSettings {
+    int turnSeconds = 45;           // length of one turn
+    int maxTurns = 20;              // finished turns without the code that make a draw
+    int abandonLimit = 3;           // abandonments within the window that refuse a join
+    int abandonWindowHours = 24;    // how far back abandonments count
+    int waitExpireSeconds = 30;     // a waiting player silent this long leaves the queue
+    int finishedKeepSeconds = 300;  // how long a finished match is still reported
+};
+
+// The random choices of a match a join may create. Drawn by the caller (MatchRules::DrawSeed) so the
+// store itself, and the Redis scripts in particular, stay deterministic.
+struct MatchSeed {
+    std::string secretCode;  // 4 to 6 colours of the palette of `shift`, repeats allowed
+    int shift = 0;           // colour shift, 0 to 8
+    int firstPlayer = 1;     // player number (1 or 2) who plays the first turn
+};
+
+// The result of one command.
+struct StoreReply {
+    enum class Outcome {
+        OK,                 // done; `report` set for a check
+        REFUSED,            // refused by the rules; `reason` says why
+        STORE_UNAVAILABLE,  // the store could not be reached or failed; nothing was changed
+    };
+    Outcome outcome = Outcome::OK;
+    std::string reason;  // REFUSED: "NO_MATCH", "NOT_YOUR_TURN", "INVALID_DRAFT", ...
+    bool hasReport = false;
+    PegoraServerRawResponseInnerCheckOngoingMatchStatus report;
+
+    static StoreReply Ok() { return {}; }
+    static StoreReply Refused(std::string why) {
+        StoreReply r;
+        r.outcome = Outcome::REFUSED;
+        r.reason = std::move(why);
+        return r;
+    }
+    static StoreReply Unavailable() {
+        StoreReply r;
+        r.outcome = Outcome::STORE_UNAVAILABLE;
+        return r;
+    }
+};
+
+// Counts for /metrics.
+struct StoreStats {
+    bool ok = true;               // false when the store could not be asked
+    std::int64_t playersWaiting = 0;
+    std::int64_t matchesRunning = 0;
+};
+
+// One store shared by every worker thread; every method is thread-safe. Tokens reach it already
+// checked (1-128 printable ASCII characters, no spaces).
+class MatchStore {
+public:
+    virtual ~MatchStore() = default;
+
+    // The player's match report: running (1), waiting (2), finished (3) or none (0). A waiting
+    // player's check also keeps his place in the queue alive and may pair him (with `seed`).
+    virtual StoreReply Check(const std::string& token, const MatchSeed& seed) = 0;
+    // Queues the player (privateCode 0: any opponent; >= 1000: the same code) and pairs him when an
+    // opponent waits. `seed` is used when this join makes a match.
+    virtual StoreReply Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) = 0;
+    // Leaves the queue.
+    virtual StoreReply Cancel(const std::string& token) = 0;
+    // The pins of the sender's turn so far; hasFinishedTurn ends the turn with them as its guess.
+    virtual StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) = 0;
+    // Leaves the running match: the other player wins and the leaver's abandonments grow by one.
+    virtual StoreReply Exit(const std::string& token) = 0;
+
+    // True when the store answers (for /healthz).
+    virtual bool Healthy() = 0;
+    // Waiting players and running matches (for /metrics).
+    virtual StoreStats Stats() = 0;
+    // Time-based clean-up (expired queue places, ended and stale matches, idle players). Called about
+    // once a second by the server; a store that relies on key expiry may do nothing.
+    virtual void Housekeeping() {}
+};
+
+}  // namespace pegora_server

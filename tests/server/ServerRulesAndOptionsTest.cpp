@@ -1,0 +1,128 @@
+// The server's own rules beside the app's (one palette mapping for both) and its option parsing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraGuessColorType.h"
+#include "server/MatchRules.h"
+#include "server/Options.h"
+
+namespace {
+
+using namespace pegora_server;
+
+TEST(ServerRulesTest, PaletteIsTheAppsMediumPaletteForEveryShift) {
+    for (int shift = 0; shift <= rules::MAX_SHIFT; ++shift) {
+        std::string app;
+        for (int i = 1; i <= PegoraDifficultyType::MEDIUM.diffColorNumber; ++i)
+            app += PegoraGuessColorType::GetValidPinByOrdinalSeq(shift + i, &PegoraDifficultyType::MEDIUM)->colorCharCode;
+        EXPECT_EQ(rules::Palette(shift), app) << "shift " << shift;
+    }
+}
+
+TEST(ServerRulesTest, DrawnMatchesUseOnlyTheirPaletteAndDraftsAreCheckedAgainstIt) {
+    std::mt19937_64 random(42);
+    std::map<int, int> lengths, firsts;
+    for (int n = 0; n < 2000; ++n) {
+        const MatchSeed seed = rules::DrawSeed(random);
+        ++lengths[static_cast<int>(seed.secretCode.size())];
+        ++firsts[seed.firstPlayer];
+        ASSERT_TRUE(rules::IsValidDraft(seed.secretCode, seed.secretCode.size(), seed.shift)) << seed.secretCode;
+        EXPECT_EQ(seed.secretCode.find('0'), std::string::npos);
+        EXPECT_GE(seed.shift, 0);
+        EXPECT_LE(seed.shift, 8);
+    }
+    EXPECT_EQ(lengths.size(), 3u);  // 4, 5 and 6 all occur
+    EXPECT_EQ(firsts.size(), 2u);
+    // Shift 3: D..H, A, B; C is the colour left out.
+    EXPECT_TRUE(rules::IsValidDraft("DA0B", 4, 3));
+    EXPECT_FALSE(rules::IsValidDraft("DACB", 4, 3));
+    EXPECT_FALSE(rules::IsValidDraft("DA0", 4, 3));
+    EXPECT_FALSE(rules::IsValidDraft("DA0BB", 4, 3));
+    EXPECT_FALSE(rules::IsValidDraft("DAIB", 4, 3));
+    EXPECT_FALSE(rules::IsValidDraft("daab", 4, 3));
+}
+
+TEST(ServerRulesTest, TokensArePrintableAsciiWithoutSpaces) {
+    EXPECT_TRUE(rules::IsValidToken("a"));
+    EXPECT_TRUE(rules::IsValidToken(std::string(128, '!')));
+    EXPECT_FALSE(rules::IsValidToken(""));
+    EXPECT_FALSE(rules::IsValidToken(std::string(129, 'a')));
+    EXPECT_FALSE(rules::IsValidToken("a b"));
+    EXPECT_FALSE(rules::IsValidToken("a\x7f"));
+    EXPECT_FALSE(rules::IsValidToken("\xc3\xa9"));
+    EXPECT_FALSE(rules::IsValidToken(std::string("a\0b", 3)));
+}
+
+TEST(ServerOptionsTest, DefaultsEnvironmentAndCommandLine) {
+    const char* none[] = {"pegora-server"};
+    const auto defaults = ParseOptions(1, none, {});
+    ASSERT_EQ(defaults.kind, OptionsResult::Kind::RUN);
+    EXPECT_EQ(defaults.options.listenHost, "127.0.0.1");
+    EXPECT_EQ(defaults.options.listenPort, 8787);
+    EXPECT_FALSE(defaults.options.useRedis);
+    EXPECT_EQ(defaults.options.match.turnSeconds, 45);
+    EXPECT_EQ(defaults.options.match.maxTurns, 20);
+    EXPECT_EQ(defaults.options.match.abandonLimit, 3);
+    EXPECT_EQ(defaults.options.match.abandonWindowHours, 24);
+    EXPECT_EQ(defaults.options.match.waitExpireSeconds, 30);
+    EXPECT_EQ(defaults.options.match.finishedKeepSeconds, 300);
+    EXPECT_EQ(defaults.options.maxConnections, 10000);
+
+    const std::map<std::string, std::string> env = {{"PEGORA_SERVER_TURN_SECONDS", "30"},
+                                                    {"PEGORA_SERVER_MAX_TURNS", "9"},
+                                                    {"PEGORA_SERVER_REDIS", "redis://10.1.2.3:6400/2"},
+                                                    {"PEGORA_SERVER_LOG_LEVEL", "debug"}};
+    auto getenv = [&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    const char* args[] = {"pegora-server", "--turn-seconds", "12", "--listen=0.0.0.0:9000", "--threads", "3"};
+    const auto r = ParseOptions(6, args, getenv);
+    ASSERT_EQ(r.kind, OptionsResult::Kind::RUN) << r.message;
+    EXPECT_EQ(r.options.match.turnSeconds, 12);  // the command line wins
+    EXPECT_EQ(r.options.match.maxTurns, 9);
+    EXPECT_TRUE(r.options.useRedis);
+    EXPECT_EQ(r.options.redis.host, "10.1.2.3");
+    EXPECT_EQ(r.options.redis.port, 6400);
+    EXPECT_EQ(r.options.redis.db, 2);
+    EXPECT_EQ(r.options.logLevel, LogLevel::DEBUG);
+    EXPECT_EQ(r.options.listenHost, "0.0.0.0");
+    EXPECT_EQ(r.options.listenPort, 9000);
+    EXPECT_EQ(r.options.threads, 3);
+}
+
+TEST(ServerOptionsTest, HelpListsEveryOptionAndBadValuesAreErrors) {
+    const char* help[] = {"pegora-server", "--help"};
+    const auto h = ParseOptions(2, help, {});
+    ASSERT_EQ(h.kind, OptionsResult::Kind::HELP);
+    for (const char* name : {"--listen", "--redis", "--turn-seconds", "--max-turns", "--abandon-limit",
+                             "--abandon-window-hours", "--wait-expire-seconds", "--finished-keep-seconds",
+                             "--threads", "--log-level", "--max-connections", "PEGORA_SERVER_"})
+        EXPECT_NE(h.message.find(name), std::string::npos) << name;
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"pegora-server", "--turn-seconds", "0"},   {"pegora-server", "--turn-seconds", "x"},
+        {"pegora-server", "--turn-seconds"},        {"pegora-server", "--listen", "8787"},
+        {"pegora-server", "--listen", "h:99999"},   {"pegora-server", "--redis", "http://x:1"},
+        {"pegora-server", "--redis", "redis://"},   {"pegora-server", "--redis", "redis://h:0"},
+        {"pegora-server", "--log-level", "loud"},   {"pegora-server", "--frobnicate", "1"},
+        {"pegora-server", "stray"},                 {"pegora-server", "--threads", "-2"},
+    };
+    for (const auto& argv : bad) {
+        const auto r = ParseOptions(static_cast<int>(argv.size()), argv.data(), {});
+        EXPECT_EQ(r.kind, OptionsResult::Kind::ERROR) << argv[1];
+        EXPECT_FALSE(r.message.empty());
+    }
+    auto badEnv = [](const char* name) -> const char* {
+        return std::string(name) == "PEGORA_SERVER_MAX_TURNS" ? "many" : nullptr;
+    };
+    const char* none[] = {"pegora-server"};
+    const auto r = ParseOptions(1, none, badEnv);
+    EXPECT_EQ(r.kind, OptionsResult::Kind::ERROR);
+    EXPECT_NE(r.message.find("PEGORA_SERVER_MAX_TURNS"), std::string::npos);
+}
+
+}  // namespace
