@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "platform/http/CurlApi.h"
 
 namespace {
 
+using platform::CurlApi;
 using platform::CurlHttpClient;
 using platform::HttpRequest;
 using platform::HttpResponse;
@@ -164,6 +169,63 @@ TEST(CurlHttpClient, DestroyingWithRequestsInFlightNeverCallsTheirHandlers) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(called);
+}
+
+// Polls go out every second; each must not open a new connection (and a new TLS handshake).
+TEST(CurlHttpClient, SequentialRequestsReuseOneKeptAliveConnection) {
+    LoopbackServer server([](const ReceivedRequest& r) { return ScriptedReply{200, r.body}; }, true);
+    CurlHttpClient client;
+    for (int i = 0; i < 5; ++i) {
+        std::optional<HttpResponse> got;
+        client.post(jsonPost(server.url(), "poll " + std::to_string(i)), [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+        EXPECT_EQ(got->error, "");
+        EXPECT_EQ(got->body, "poll " + std::to_string(i));
+    }
+    EXPECT_EQ(server.received().size(), 5u);
+    EXPECT_EQ(server.connections(), 1);
+}
+
+// A server that closes after each reply still gets every request, on fresh connections.
+TEST(CurlHttpClient, ServerClosingAfterEachReplyIsReconnectedTransparently) {
+    LoopbackServer server([](const ReceivedRequest& r) { return ScriptedReply{200, r.body}; }, false);
+    CurlHttpClient client;
+    for (int i = 0; i < 3; ++i) {
+        std::optional<HttpResponse> got;
+        client.post(jsonPost(server.url(), "n" + std::to_string(i)), [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+        EXPECT_EQ(got->error, "");
+    }
+    EXPECT_EQ(server.connections(), 3);
+}
+
+bool curlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream all;
+    all << maps.rdbuf();
+    return all.str().find("libcurl") != std::string::npos;
+}
+
+// Runs in a fresh process (threadsafe death-test style re-executes the binary), so no earlier
+// test has opened libcurl: constructing the client loads nothing, the first request loads it.
+TEST(CurlHttpClientDeathTest, LibcurlIsOpenedByTheFirstRequestNotByTheClient) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int code = 0;
+            if (curlMapped() || CurlApi::isLoaded()) code = 2;
+            {
+                LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{200, "{}"}; });
+                CurlHttpClient client;
+                if (curlMapped()) code = 3;
+                std::optional<HttpResponse> got;
+                client.post(jsonPost(server.url(), "{}"), [&](const HttpResponse& r) { got = r; });
+                if (!pumpUntil(client, [&] { return got.has_value(); }) || !got->error.empty()) code = 4;
+                if (!curlMapped() || !CurlApi::isLoaded()) code = 5;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

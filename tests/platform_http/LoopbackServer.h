@@ -50,10 +50,13 @@ struct ScriptedReply {
 };
 
 // Listens on an ephemeral loopback port; every connection is served on its own thread. The script
-// picks the reply from the request. Stopped (and every thread joined) by the destructor.
+// picks the reply from the request. With keepAlive a connection serves requests until the client
+// closes it (as a real server does); without, it closes after one reply. Stopped (and every thread
+// joined) by the destructor.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(std::function<ScriptedReply(const ReceivedRequest&)> script) : script_(std::move(script)) {
+    explicit LoopbackServer(std::function<ScriptedReply(const ReceivedRequest&)> script, bool keepAlive = false)
+        : script_(std::move(script)), keepAlive_(keepAlive) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd_ < 0) throw std::runtime_error("socket failed");
         int yes = 1;
@@ -81,6 +84,9 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
+    // Connections accepted so far.
+    int connections() const { return accepted_.load(); }
+
     std::vector<ReceivedRequest> received() const {
         std::lock_guard lock(mutex_);
         return received_;
@@ -93,6 +99,7 @@ private:
             if (::poll(&p, 1, 20) <= 0) continue;
             int client = ::accept(fd_, nullptr, nullptr);
             if (client < 0) continue;
+            ++accepted_;
             handlers_.emplace_back([this, client] { serve(client); });
         }
     }
@@ -115,9 +122,17 @@ private:
 
     void serve(int client) {
         std::string buf;
+        while (serveOne(client, buf) && keepAlive_) {
+        }
+        ::close(client);
+    }
+
+    // Reads one request from the connection (bytes past it stay in buf) and answers it; false when
+    // the connection is done.
+    bool serveOne(int client, std::string& buf) {
         std::size_t headerEnd;
         while ((headerEnd = buf.find("\r\n\r\n")) == std::string::npos)
-            if (!readMore(client, buf)) return (void)::close(client);
+            if (!readMore(client, buf)) return false;
         ReceivedRequest req;
         std::string head = buf.substr(0, headerEnd);
         std::size_t lineEnd = head.find("\r\n");
@@ -132,8 +147,9 @@ private:
         const std::string lengthText = req.header("Content-Length");
         const std::size_t length = lengthText.empty() ? 0 : std::stoul(lengthText);
         while (buf.size() < headerEnd + 4 + length)
-            if (!readMore(client, buf)) return (void)::close(client);
+            if (!readMore(client, buf)) return false;
         req.body = buf.substr(headerEnd + 4, length);
+        buf.erase(0, headerEnd + 4 + length);
         {
             std::lock_guard lock(mutex_);
             received_.push_back(req);
@@ -144,13 +160,15 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!reply.hang) {
             std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nContent-Type: application/json\r\n"
-                              "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+                              "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: " + (keepAlive_ ? "keep-alive" : "close") + "\r\n\r\n" + reply.body;
             ::send(client, out.data(), out.size(), MSG_NOSIGNAL);
         }
-        ::close(client);
+        return !reply.hang;
     }
 
     std::function<ScriptedReply(const ReceivedRequest&)> script_;
+    bool keepAlive_ = false;
+    std::atomic<int> accepted_{0};
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,7 +1,7 @@
 // libcurl transfers on a worker thread; finished exchanges are queued for the main thread's poll().
 #include "platform/http/CurlHttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/http/CurlApi.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,11 +13,6 @@
 
 namespace platform {
 namespace {
-
-void globalInitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A header value must stay on one line; anything else could smuggle extra headers into the request.
 bool isSafeHeaderValue(const std::string& value) {
@@ -47,6 +42,10 @@ struct CurlHttpClient::Impl {
     };
 
     Options options;
+    // Null until the first request opens libcurl (or when it cannot be opened: loadError says why).
+    const CurlApi* curl = nullptr;
+    std::string loadError;
+    bool started = false;
 
     // Main thread only: handlers of requests not yet delivered, by request id.
     std::map<std::uint64_t, HttpCallback> handlers;
@@ -75,50 +74,55 @@ struct CurlHttpClient::Impl {
     // Sets up the easy handle; returns an error text when the request cannot be sent at all.
     std::string start(Transfer& t) {
         if (!isSafeHeaderValue(t.request.contentType)) return "invalid Content-Type header value";
-        t.easy = curl_easy_init();
+        t.easy = curl->easy_init();
         if (!t.easy) return "cannot create a transfer";
         t.maxReplyBytes = options.maxReplyBytes;
-        curl_easy_setopt(t.easy, CURLOPT_URL, t.request.url.c_str());
-        curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(t.easy, CURLOPT_POST, 1L);
+        curl->easy_setopt(t.easy, CURLOPT_URL, t.request.url.c_str());
+        // Only plain and TLS HTTP, also on redirects of a misconfigured server (no file://, no smb://).
+        if (curl->easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK)
+            return "the installed libcurl cannot restrict protocols";
+        curl->easy_setopt(t.easy, CURLOPT_POST, 1L);
         // The body goes with its length (Content-Length), never chunked.
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.request.body.data());
-        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + t.request.contentType).c_str());
-        t.headers = curl_slist_append(t.headers, "Expect:");  // no 100-continue round trip
-        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
-        curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, options.timeoutMs);
-        curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-        curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; threads must not use them
-        curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Impl::onData);
-        curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.errorText);
-        curl_easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
-        if (curl_multi_add_handle(multi, t.easy) != CURLM_OK) return "cannot start the transfer";
+        curl->easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.request.body.data());
+        curl->easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
+        t.headers = curl->slist_append(t.headers, ("Content-Type: " + t.request.contentType).c_str());
+        t.headers = curl->slist_append(t.headers, "Expect:");  // no 100-continue round trip
+        curl->easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+        curl->easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+        curl->easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+        curl->easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; threads must not use them
+        // Polls go out every second: keep the connection open between them (the multi handle's
+        // connection cache hands it to the next transfer) and notice a dead peer.
+        curl->easy_setopt(t.easy, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl->easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Impl::onData);
+        curl->easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
+        curl->easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.errorText);
+        curl->easy_setopt(t.easy, CURLOPT_PRIVATE, &t);
+        if (curl->multi_add_handle(multi, t.easy) != CURLM_OK) return "cannot start the transfer";
         return "";
     }
 
-    static HttpResponse finish(Transfer& t, CURLcode code) {
+    HttpResponse finish(Transfer& t, CURLcode code) {
         HttpResponse r;
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = static_cast<int>(status);
         r.body = std::move(t.reply);
         if (t.tooLarge) {
             r.error = "reply larger than " + std::to_string(t.maxReplyBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            r.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+            r.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl->easy_strerror(code));
         } else if (status >= 400) {
             r.error = "HTTP status " + std::to_string(status);
         }
         return r;
     }
 
-    static void release(Transfer& t) {
-        if (t.easy) curl_easy_cleanup(t.easy);
-        if (t.headers) curl_slist_free_all(t.headers);
+    void release(Transfer& t) {
+        if (t.easy) curl->easy_cleanup(t.easy);
+        if (t.headers) curl->slist_free_all(t.headers);
         t.easy = nullptr;
         t.headers = nullptr;
     }
@@ -138,7 +142,7 @@ struct CurlHttpClient::Impl {
                 t->request = std::move(request);
                 std::string err = start(*t);
                 if (!err.empty()) {
-                    if (t->easy) curl_multi_remove_handle(multi, t->easy);
+                    if (t->easy) curl->multi_remove_handle(multi, t->easy);
                     release(*t);
                     HttpResponse r;
                     r.error = std::move(err);
@@ -150,14 +154,14 @@ struct CurlHttpClient::Impl {
             }
 
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 HttpResponse r = finish(*t, msg->data.result);
-                curl_multi_remove_handle(multi, t->easy);
+                curl->multi_remove_handle(multi, t->easy);
                 release(*t);
                 const std::uint64_t id = t->id;
                 active.erase(id);
@@ -165,48 +169,72 @@ struct CurlHttpClient::Impl {
                 completed.push_back({id, std::move(r)});
             }
             // Sleeps until socket activity, a curl timer, or curl_multi_wakeup from post()/stop.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [id, t] : active) {
-            curl_multi_remove_handle(multi, t->easy);
+            curl->multi_remove_handle(multi, t->easy);
             release(*t);
         }
+    }
+
+    // Opens libcurl and starts the worker; called on the first request, on the main thread, so a
+    // run that never talks to the server never loads the HTTP and TLS libraries.
+    bool ensureStarted() {
+        if (started) return curl != nullptr;
+        started = true;
+        curl = CurlApi::load(loadError);
+        if (!curl) return false;
+        multi = curl->multi_init();
+        if (!multi) {
+            loadError = "cannot create the transfer set";
+            curl = nullptr;
+            return false;
+        }
+        // Idle connections kept for reuse: a poll and a draft may be in flight at once.
+        curl->multi_setopt(multi, CURLMOPT_MAXCONNECTS, 8L);
+        worker = std::thread([this] { run(); });
+        return true;
     }
 };
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
 
-CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) {
-    globalInitOnce();
-    impl_->options = options;
-    impl_->multi = curl_multi_init();
-    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
-}
+CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = options; }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (!impl_->worker.joinable()) return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->curl->multi_wakeup(impl_->multi);
     impl_->worker.join();
-    curl_multi_cleanup(impl_->multi);
+    impl_->curl->multi_cleanup(impl_->multi);
 }
 
 void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
     const std::uint64_t id = impl_->nextId++;
     impl_->handlers.emplace(id, std::move(done));
+    if (!impl_->ensureStarted()) {
+        // No transport at all: the request fails like a transfer would, delivered at the next poll.
+        HttpResponse r;
+        r.error = impl_->loadError;
+        std::lock_guard lock(impl_->mutex);
+        impl_->completed.push_back({id, std::move(r)});
+        return;
+    }
     {
         std::lock_guard lock(impl_->mutex);
         impl_->incoming.emplace_back(id, std::move(request));
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->curl->multi_wakeup(impl_->multi);
 }
 
 void CurlHttpClient::poll() {
     std::vector<Impl::Completion> ready;
     {
         std::lock_guard lock(impl_->mutex);
+        if (impl_->completed.empty()) return;  // the usual frame: no allocation, no work
         ready.swap(impl_->completed);
     }
     for (auto& c : ready) {

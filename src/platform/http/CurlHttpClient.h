@@ -7,8 +7,11 @@
 
 namespace platform {
 
-// Runs transfers on a worker thread (curl multi interface), so any number of requests proceed at
-// once and the main thread never waits. https certificates and host names are always verified.
+// Runs transfers on one worker thread (curl multi interface), so any number of requests proceed at
+// once and the main thread never waits; no thread per request. https certificates and host names
+// are always verified. Connections stay open between requests and are reused. libcurl is opened
+// (dlopen) and the worker started by the first post(), not by the constructor; when libcurl cannot
+// be opened every request completes with an error text saying so.
 class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
@@ -19,7 +22,7 @@ public:
 
     CurlHttpClient();
     explicit CurlHttpClient(Options options);
-    // Stops the worker and abandons transfers in flight; their handlers are never called.
+    // Stops the worker (if started) and abandons transfers in flight; their handlers are never called.
     ~CurlHttpClient() override;
 
     void post(HttpRequest request, HttpCallback done) override;
