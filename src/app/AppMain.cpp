@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/View.h"
+#include "multiplayer/PegoraCommManager.h"
 #include "platform/EnvDevice.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
@@ -88,7 +89,9 @@ int runApp(const AppOptions& options) {
     try {
         AppServices services(options);
         services.setHttp(std::make_unique<platform::CurlHttpClient>());
-        if (!options.serverUrl.empty()) platform::log().info("Match server URL: " + options.serverUrl);
+        platform::log().info("Match server URL: " +
+                             (options.serverUrl.empty() ? std::string(PegoraCommManager::HTTP_URL_BRISKO_PEGORA)
+                                                        : options.serverUrl));
 
         platform::sdl::SdlRenderer::Config rendererConfig;
         rendererConfig.assetDir = services.assetDir();

@@ -1,12 +1,14 @@
 // Automation commands: parsing, frame stepping on the virtual clock, introspection answers.
 #include "app/Automation.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -100,6 +102,15 @@ Json readJsonLines(const std::string& path) {
     return out;
 }
 
+// Whether an active, visible view shows exactly this text.
+bool someViewShows(const std::string& text) {
+    std::vector<engine::ViewInfo> views;
+    engine::collectActiveViews(views);
+    for (const auto& v : views)
+        if (v.text && *v.text == text && v.alpha > 0.01f) return true;
+    return false;
+}
+
 }  // namespace
 
 Automation::Automation(AutomationContext context) : c_(std::move(context)) {
@@ -112,6 +123,41 @@ void Automation::frame() {
     const int fps = std::max(1, c_.engine->targetFrameRate());
     c_.window->virtualClock().advance(1.0 / fps);
     c_.engine->runFrame();
+}
+
+void Automation::waitFor(const nlohmann::ordered_json& cmd, nlohmann::ordered_json& answer) {
+    const double seconds = numberField(cmd, "seconds");
+    if (seconds < 0 || seconds > 3600) throw CommandError("seconds must be between 0 and 3600");
+    const bool byScreen = cmd.contains("screen");
+    if (byScreen == cmd.contains("text")) throw CommandError("wait needs either \"screen\" or \"text\"");
+    const std::string wanted = stringField(cmd, byScreen ? "screen" : "text");
+    auto& engine = *c_.engine;
+    const auto reached = [&] {
+        return byScreen ? engine.scenes().activeSceneName() == wanted : someViewShows(wanted);
+    };
+    // Frames at the target rate, each given its share of wall-clock time, so the game's timers and
+    // the replies of a real server move together as in the window.
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto deadline = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = start;
+    long long frames = 0;
+    bool ok = reached();
+    while (!ok && !finished() && clock::now() < deadline) {
+        const int fps = std::max(1, engine.targetFrameRate());
+        next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        std::this_thread::sleep_until(next);
+        frame();
+        ++frames;
+        ok = reached();
+    }
+    answer["frames"] = frames;
+    answer["screen"] = engine.scenes().activeSceneName();
+    if (!ok)
+        answer = Json{{"ok", false},
+                      {"error", "timed out after " + std::to_string(seconds) + " s waiting for " +
+                                    (byScreen ? "screen " : "text ") + wanted},
+                      {"screen", engine.scenes().activeSceneName()}};
 }
 
 int Automation::run(std::istream& in, std::ostream& out) {
@@ -152,6 +198,8 @@ std::string Automation::handle(std::string_view line) {
             }
             answer["frames"] = frames;
             answer["time"] = engine.gameTime();
+        } else if (name == "wait") {
+            waitFor(cmd, answer);
         } else if (name == "screen") {
             answer["screen"] = engine.scenes().activeSceneName();
         } else if (name == "tree") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 class Engine;
 }
@@ -28,6 +30,9 @@ struct AutomationContext {
 
 // Commands (one JSON object per line, answered by one line):
 //   {"cmd":"advance","seconds":S}       frames at the target rate until S seconds of game time passed
+//   {"cmd":"wait","screen":N,"seconds":S}  frames paced in real time until screen N is active, or
+//   {"cmd":"wait","text":T,"seconds":S}    until a visible active view shows exactly T; answers
+//                                       {"ok":false,...} when S seconds of real time pass first
 //   {"cmd":"screen"}                    {"ok":true,"screen":name}
 //   {"cmd":"tree"}                      every view active in the hierarchy
 //   {"cmd":"touch","phase":P,"x":X,"y":Y}   P = began|moved|stationary|ended|canceled, finger 0
@@ -54,6 +59,9 @@ public:
     void frame();
 
 private:
+    // The "wait" command.
+    void waitFor(const nlohmann::ordered_json& cmd, nlohmann::ordered_json& answer);
+
     AutomationContext c_;
     bool quit_ = false;
 };

@@ -24,6 +24,7 @@
 #include "shell/PegoraTranslationManager.h"
 
 PegoraGameManager* PegoraGameManager::pegoraGame = nullptr;
+PegoraMatchServerClientFactory PegoraGameManager::commManagerFactory;
 
 namespace {
 
@@ -75,7 +76,7 @@ bool PegoraGameManager::Awake() {
     saveGameManager = std::make_unique<PegoraSaveGameManager>(this);
     prefsManager = std::make_unique<PegoraPrefsManager>(this);
     translationManager = std::make_unique<PegoraTranslationManager>(this);
-    // The match server client is made here, last, once the multiplayer library provides it.
+    if (commManagerFactory) commManager = commManagerFactory(*this);
     selectedLang = PegoraLanguageType::GetDeviceLang();
     return true;
 }
@@ -89,7 +90,7 @@ void PegoraGameManager::Update() {
     // A failed analytics readiness answer may arrive on another thread; it is logged here.
     logReadinessFailureIfAny();
     ShowSaveStateChangeIfAny();
-    // The server client's per-frame reply handling joins here with the multiplayer library.
+    if (commManager) commManager->Update();
 }
 
 void PegoraGameManager::requireAwake(const char* what) const {

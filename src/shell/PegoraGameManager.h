@@ -13,6 +13,7 @@
 #include "platform/PreferenceStore.h"
 #include "rules/PegoraDifficultyType.h"
 #include "shell/PegoraLanguageType.h"
+#include "shell/PegoraMatchServerClient.h"
 #include "shell/PegoraScreenType.h"
 
 class PegoraCurrentMatch;
@@ -53,9 +54,11 @@ public:
     std::unique_ptr<PegoraInterMatchManager> interMatchManager;
     std::unique_ptr<PegoraSaveGameManager> saveGameManager;
     std::unique_ptr<PegoraPrefsManager> prefsManager;
-    // commManager (the match server client) joins here with the multiplayer library; it is made
-    // after translationManager and constructed with the hub.
     std::unique_ptr<PegoraTranslationManager> translationManager;
+    // The match server client (PegoraCommManager); null when no factory was installed (tools, tests).
+    std::unique_ptr<PegoraMatchServerClient> commManager;
+    // Makes commManager in Awake; installed by the program before the hub is built.
+    static PegoraMatchServerClientFactory commManagerFactory;
 
     // ---- Shared state ----
     // The match being played; null when none is open.
@@ -93,7 +96,7 @@ public:
     bool Awake();
     // Once before the first frame: the legacy import if it has not run yet.
     void Start();
-    // Every frame: the server client's per-frame work (once it exists).
+    // Every frame: the server client's per-frame work (one queued reply at most).
     void Update();
 
     // ---- Screens ----

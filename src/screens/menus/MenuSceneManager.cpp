@@ -50,7 +50,9 @@ void MenuSceneManager::CheckAnalyticsServiceDependencies() {
     pegoraGame->StartAnalyticsReadinessCheck();
 }
 
-void MenuSceneManager::checkOngoingMatchOnServer() {}
+void MenuSceneManager::checkOngoingMatchOnServer() {
+    if (pegoraGame->commManager) pegoraGame->commManager->DoCheckHasOngoingMatch();
+}
 
 void MenuSceneManager::playButtonSound() const {
     if (pegoraGame != nullptr && pegoraGame->soundManager != nullptr) pegoraGame->soundManager->playButtonSound();

@@ -56,8 +56,8 @@ protected:
 
 private:
     // Asks the match server whether this device has a two-player match running or waiting; the
-    // reply may move the app to the match or joining screen. Nothing is asked yet: the server
-    // client that answers it arrives with the multiplayer library, which hooks its check in here.
+    // reply may move the app to the match or joining screen. Without a server client (tools,
+    // tests) nothing is asked.
     void checkOngoingMatchOnServer();
     void playButtonSound() const;
 };

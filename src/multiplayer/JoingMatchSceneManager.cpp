@@ -1,0 +1,87 @@
+// The joining screen's controller.
+#include "multiplayer/JoingMatchSceneManager.h"
+
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "multiplayer/PegoraCommManager.h"
+#include "platform/Services.h"
+#include "rules/PegoraAnalyticsEventType.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraSoundManager.h"
+#include "shell/PegoraTranslationManager.h"
+
+void JoingMatchSceneManager::awake() {
+    pegoraGame = PegoraGameManager::pegoraGame;
+    if (pegoraGame == nullptr) {
+        platform::log().error("JoingMatchSceneManager: no hub; the persistent objects must be built first");
+        return;
+    }
+    TranslateScreenText();
+    LastAnimeTimeUpdate = engine::Time::time();
+    HideAllPins();
+}
+
+void JoingMatchSceneManager::update() {
+    if (pegoraGame == nullptr) return;
+    UpdateScreenAnimation();
+    HandleBackBtnPressIfNeeded();
+    UpdateCheckMatchJoined();
+}
+
+void JoingMatchSceneManager::TranslateScreenText() {
+    const PegoraTranslationManager& t = *pegoraGame->translationManager;
+    if (ScreenLabel) ScreenLabel->setText(std::string(t.GetLodingMatchText()));
+    if (CancelLabel) CancelLabel->setText(std::string(t.GetCancelText()));
+}
+
+void JoingMatchSceneManager::UpdateScreenAnimation() {
+    const float now = engine::Time::time();
+    if (now - LastAnimeTimeUpdate <= ANIME_TIME_CHANGE_SEC) return;
+    LastAnimeTimeUpdate = now;
+    ++AnimePinIndex;
+    if (AnimePinIndex >= static_cast<std::int32_t>(AnimPinList.size())) {
+        AnimePinIndex = -1;
+        HideAllPins();
+        return;
+    }
+    if (auto& pin = AnimPinList[static_cast<std::size_t>(AnimePinIndex)]) pin->setActive(true);
+}
+
+void JoingMatchSceneManager::HideAllPins() {
+    for (auto& pin : AnimPinList)
+        if (pin && pin->activeSelf()) pin->setActive(false);
+}
+
+void JoingMatchSceneManager::UpdateCheckMatchJoined() {
+    const float now = engine::Time::realtimeSinceStartup();
+    if (now - lastCheckMatchJoinedTime < CHECK_MATCH_JOINED_SEC) return;
+    lastCheckMatchJoinedTime = now;
+    if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCheckHasOngoingMatch();
+}
+
+void JoingMatchSceneManager::OnBackBtnClick() {
+    if (pegoraGame == nullptr) return;
+    if (pegoraGame->soundManager) pegoraGame->soundManager->playButtonSound();
+    if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCancelJoin();
+    pegoraGame->SendEvent(PegoraAnalyticsEventType::CANCEL_JOING_MATCH);
+}
+
+void JoingMatchSceneManager::HandleBackBtnPressIfNeeded() {
+    if (!engine::Input::backKey() || HandledEscapePress) return;
+    SetEscapeAsHandled();
+    if (pegoraGame->messageManager && pegoraGame->messageManager->HasVisibleDialog()) {
+        pegoraGame->messageManager->CloseDialog();
+        return;
+    }
+    OnBackBtnClick();
+}
+
+void JoingMatchSceneManager::SetEscapeAsHandled() {
+    HandledEscapePress = true;
+    invoke(&JoingMatchSceneManager::ResetEscapeFlag, BACK_KEY_REPEAT_SEC);
+}
+
+void JoingMatchSceneManager::ResetEscapeFlag() { HandledEscapePress = false; }

@@ -1,0 +1,249 @@
+// The match server client: commands, transport, the reply queue and the reply handlers.
+#include "multiplayer/PegoraCommManager.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "multiplayer/PegoraMultiplayerMatch.h"
+#include "multiplayer/protocol/PegoraServerBaseParams.h"
+#include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
+#include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
+#include "persistence/PegoraPrefsManager.h"
+#include "platform/Services.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraIntraMatchManager.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraSceneLoader.h"
+#include "shell/PegoraScreenType.h"
+
+namespace {
+
+using Report = PegoraServerRawResponseInnerCheckOngoingMatchStatus;
+
+// A reply a handler acts on: no network failure, a header, and a status in it.
+bool isUsable(bool isWwwError, const PegoraServerRawResponseHeader* header) {
+    return !isWwwError && header != nullptr && header->HasStatus();
+}
+
+void logReason(const char* prefix, const PegoraServerRawResponseHeader& header) {
+    platform::log().info(std::string(prefix) + header.reason);
+}
+
+// The match report of a check's reply; null when contentsJSON is not a readable report.
+std::unique_ptr<Report> readReport(const PegoraServerRawResponseHeader& header) {
+    try {
+        return std::make_unique<Report>(Report::BuildFromRawBytes(header.contentsJSON));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::string activeScreen(PegoraGameManager& hub) {
+    return hub.sceneLoader != nullptr ? hub.sceneLoader->ActiveSceneName() : std::string();
+}
+
+}  // namespace
+
+PegoraCommManager::PegoraCommManager(PegoraGameManager& pegoraGame, std::string serverUrl)
+    : pegoraGame(pegoraGame),
+      serverUrl_(serverUrl.empty() ? std::string(HTTP_URL_BRISKO_PEGORA) : std::move(serverUrl)),
+      alive_(std::make_shared<bool>(true)) {}
+
+PegoraCommManager::~PegoraCommManager() { *alive_ = false; }
+
+void PegoraCommManager::InstallForHub(std::string serverUrl) {
+    PegoraGameManager::commManagerFactory = [url = std::move(serverUrl)](PegoraGameManager& hub) {
+        return std::unique_ptr<PegoraMatchServerClient>(std::make_unique<PegoraCommManager>(hub, url));
+    };
+}
+
+PegoraCommManager* PegoraCommManager::Of(PegoraGameManager* hub) {
+    return hub != nullptr ? dynamic_cast<PegoraCommManager*>(hub->commManager.get()) : nullptr;
+}
+
+// ---- Sending ----
+
+void PegoraCommManager::SendCommandToServer(std::string_view commandName, const PegoraServerBaseParams& cmdParams,
+                                            PegoraCommandResponseHandler handleCommandResponse) {
+    std::string body;
+    try {
+        body = PegoraServerMobileCommandWrapper(commandName, cmdParams.SerializeDataToJson()).SerializeDataToJson();
+    } catch (const std::exception& e) {
+        platform::log().error("Cannot write the command " + std::string(commandName) + ": " + e.what());
+        return;
+    }
+    PerformHttpPost(body, handleCommandResponse);
+}
+
+void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse) {
+    platform::HttpClient* http = platform::services().http;
+    if (http == nullptr) {
+        pendingHandleResponse.emplace_back("no HTTP client", "", handleCommandResponse);
+        return;
+    }
+    platform::HttpRequest request;
+    request.url = serverUrl_;
+    request.contentType = "application/json";
+    request.body = jsonData;
+    std::weak_ptr<bool> alive = alive_;
+    http->post(std::move(request), [this, alive, handleCommandResponse](const platform::HttpResponse& response) {
+        // Runs on the main thread, from the frame's HTTP poll.
+        const auto token = alive.lock();
+        if (!token || !*token) return;
+        pendingHandleResponse.emplace_back(response.error, response.body, handleCommandResponse);
+    });
+}
+
+// ---- Commands ----
+
+void PegoraCommManager::DoCheckHasOngoingMatch() {
+    const PegoraServerParamsCheckOngoingMatchStatus params(pegoraGame.prefsManager->GetUniqueDeviceId());
+    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseCheckHasOngoingMatch);
+}
+
+void PegoraCommManager::DoJoinMatch(std::int32_t privateCode, bool isRematch) {
+    hasFailedJoiningMatch = false;
+    hasAbandonedMatches = false;
+    lastMatchCode = privateCode;
+    const PegoraServerParamsJoinMatch params(pegoraGame.prefsManager->GetUniqueDeviceId(), privateCode, isRematch);
+    SendCommandToServer(SERVER_COMMAND_JOIN_MATCH, params, &HandleResponseJoinMatch);
+}
+
+void PegoraCommManager::DoCancelJoin() {
+    const PegoraServerParamsCancelJoin params(pegoraGame.prefsManager->GetUniqueDeviceId());
+    SendCommandToServer(SERVER_COMMAND_CANCEL_JOIN, params, &HandleResponseCancelJoin);
+}
+
+void PegoraCommManager::DoRequestOngoingMatchUpdate() {
+    const PegoraServerParamsCheckOngoingMatchStatus params(pegoraGame.prefsManager->GetUniqueDeviceId());
+    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseRequestOngoingMatchUpdate);
+}
+
+void PegoraCommManager::DoSendCurrentTurnDraft(const std::string& currentDraft, bool hasFinishedTurn) {
+    const PegoraServerParamsSendCurrentTurnDraft params(pegoraGame.prefsManager->GetUniqueDeviceId(), currentDraft,
+                                                        hasFinishedTurn);
+    SendCommandToServer(SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT, params, &HandleResponseSendCurrentTurnDraft);
+}
+
+void PegoraCommManager::DoSendExitLiveMatch() {
+    const PegoraServerParamsExitLiveMatch params(pegoraGame.prefsManager->GetUniqueDeviceId());
+    SendCommandToServer(SERVER_COMMAND_EXIT_LIVE_MATCH, params, &HandleResponseExitLiveMatch);
+}
+
+// ---- Handling ----
+
+void PegoraCommManager::Update() {
+    if (pendingHandleResponse.empty()) return;
+    PegoraHandleResponseData record = std::move(pendingHandleResponse.front());
+    pendingHandleResponse.pop_front();
+    if (record.callbackMethod == nullptr) return;
+    try {
+        if (record.postRequestError.empty()) {
+            const PegoraServerRawResponseHeader header =
+                PegoraServerRawResponseHeader::BuildFromRawBytes(record.downloadHandlerText);
+            record.callbackMethod(*this, false, &header);
+        } else {
+            platform::log().error("HTTP request failed: " + record.postRequestError);
+            pegoraGame.ReportError("CLOUD_WEB_REQUEST_ERROR");
+            record.callbackMethod(*this, true, nullptr);
+        }
+    } catch (const std::exception& e) {
+        pegoraGame.ReportError("JSON_CLOUD_PARSE_ERROR", e);
+    }
+}
+
+void PegoraCommManager::HandleResponseCheckHasOngoingMatch(PegoraCommManager& self, bool isWwwError,
+                                                           const PegoraServerRawResponseHeader* responseHeader) {
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (!responseHeader->IsOk()) return logReason("HandleResponseCheckHasOngoingMatch error: ", *responseHeader);
+    const std::unique_ptr<Report> report = readReport(*responseHeader);
+    if (!report) return;
+    PegoraGameManager& hub = self.pegoraGame;
+    const std::string screen = activeScreen(hub);
+    switch (report->matchInfoType) {
+        case MATCH_INFO_RUNNING: {
+            // A second check reply for the match already on show (two checks were in flight) would
+            // rebuild it and drop the pins placed meanwhile; a match screen with a board on it is
+            // the player's own choice made after the check was sent.
+            if (screen == PegoraScreenName(MATCH_SCREEN) && hub.currentMatch != nullptr) return;
+            hub.selectedDiff = &PegoraDifficultyType::MEDIUM;
+            hub.currentMatch =
+                PegoraMultiplayerMatch::createMultiplayerMatch(hub, *hub.selectedDiff, *report, hub.GetGameTimeNow());
+            hub.intraMatchManager->UpdateHintsForAllRounds();
+            hub.SetCurrentScreen(MATCH_SCREEN);
+            break;
+        }
+        case MATCH_INFO_WAITING:
+            if (screen != PegoraScreenName(JOINING_MATCH)) hub.SetCurrentScreen(JOINING_MATCH);
+            break;
+        default:
+            if (screen == PegoraScreenName(JOINING_MATCH)) hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
+            break;
+    }
+}
+
+void PegoraCommManager::HandleResponseJoinMatch(PegoraCommManager& self, bool isWwwError,
+                                                const PegoraServerRawResponseHeader* responseHeader) {
+    if (isWwwError) {
+        // No server, refused connection or time-out: without a word the play button would seem dead.
+        self.pegoraGame.ShowServerErrorMessage();
+        return;
+    }
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (responseHeader->IsOk()) {
+        self.pegoraGame.SetCurrentScreen(JOINING_MATCH);
+        return;
+    }
+    self.hasFailedJoiningMatch = true;
+    if (responseHeader->reason == PegoraServerCommands::REASON_ABANDONED_MATCHES) self.hasAbandonedMatches = true;
+    logReason("HandleResponseCreateMatch error: ", *responseHeader);
+}
+
+void PegoraCommManager::HandleResponseCancelJoin(PegoraCommManager& self, bool isWwwError,
+                                                 const PegoraServerRawResponseHeader* responseHeader) {
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (!responseHeader->IsOk()) logReason("HandleResponseCancelJoin error: ", *responseHeader);
+    self.pegoraGame.SetCurrentScreen(MULTIPLAYER_SCREEN);
+}
+
+void PegoraCommManager::HandleResponseRequestOngoingMatchUpdate(PegoraCommManager& self, bool isWwwError,
+                                                                const PegoraServerRawResponseHeader* responseHeader) {
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (!responseHeader->IsOk()) return logReason("HandleResponseRequestOngoingMatchUpdate error: ", *responseHeader);
+    const std::unique_ptr<Report> report = readReport(*responseHeader);
+    if (!report) return;
+    PegoraGameManager& hub = self.pegoraGame;
+    PegoraCurrentMatch* match = hub.currentMatch.get();
+    // The match was left meanwhile: nothing to apply it to.
+    if (match == nullptr) throw std::runtime_error("match update without a current match");
+    // Turned into a solo match, or another board started since: the report is not about this match,
+    // and a board's stored progress must never be touched by it.
+    if (!match->isMultiplayerMatch) return;
+    if (report->matchInfoType == MATCH_INFO_RUNNING || report->matchInfoType == MATCH_INFO_FINISHED) {
+        PegoraMultiplayerMatch::SetNewServerUpdate(*match, *report, hub.GetGameTimeNow());
+        return;
+    }
+    hub.SetCurrentScreen(MENU_SCREEN);
+    hub.ShowServerErrorMessage();
+}
+
+void PegoraCommManager::HandleResponseSendCurrentTurnDraft(PegoraCommManager&, bool isWwwError,
+                                                           const PegoraServerRawResponseHeader* responseHeader) {
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (!responseHeader->IsOk()) logReason("HandleResponseSendCurrentTurnDraft error: ", *responseHeader);
+}
+
+void PegoraCommManager::HandleResponseExitLiveMatch(PegoraCommManager& self, bool isWwwError,
+                                                    const PegoraServerRawResponseHeader* responseHeader) {
+    if (!isUsable(isWwwError, responseHeader)) return;
+    if (!responseHeader->IsOk()) return logReason("HandleResponseExitLiveMatch error: ", *responseHeader);
+    PegoraGameManager& hub = self.pegoraGame;
+    // A second confirmation (the back key held sends one exit per half second) must not count the
+    // match twice, and must not drop a board started since.
+    if (hub.currentMatch == nullptr || !hub.currentMatch->isMultiplayerMatch) return;
+    hub.currentMatch.reset();
+    hub.prefsManager->IncrementNumberOfMultiplayerMatchesFinished();
+    hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
+}

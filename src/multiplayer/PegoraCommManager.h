@@ -1,0 +1,119 @@
+// The app's client of the match server: builds the five commands, queues the replies, handles one
+// reply per frame on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "multiplayer/protocol/PegoraServerCommands.h"
+#include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
+#include "shell/PegoraMatchServerClient.h"
+
+class PegoraGameManager;
+class PegoraServerBaseParams;
+
+// A reply handler: isWwwError is true when the exchange failed at the network level (then the
+// header is null); otherwise the header read from the reply body.
+using PegoraCommandResponseHandler = void (*)(class PegoraCommManager&, bool isWwwError,
+                                              const PegoraServerRawResponseHeader* responseHeader);
+
+// One completed exchange waiting for its turn in Update().
+struct PegoraHandleResponseData {
+    std::string postRequestError;     // "" on success
+    std::string downloadHandlerText;  // the whole reply body
+    PegoraCommandResponseHandler callbackMethod = nullptr;
+
+    PegoraHandleResponseData(std::string postRequestError, std::string downloadHandlerText,
+                             PegoraCommandResponseHandler callbackMethod)
+        : postRequestError(std::move(postRequestError)), downloadHandlerText(std::move(downloadHandlerText)),
+          callbackMethod(callbackMethod) {}
+};
+
+// Made once by the hub (through PegoraGameManager::commManagerFactory) and owned by it for the
+// whole run. It has no timer: the screens decide when to ask. Any number of commands may be in
+// flight; replies are queued in completion order and handled one per frame. Main thread only.
+class PegoraCommManager final : public PegoraMatchServerClient {
+public:
+    static constexpr std::int32_t CLIENT_COMM_VERSION = PegoraServerCommands::CLIENT_COMM_VERSION;
+    // The built-in server address: a pegora-server on this machine with its default port.
+    static constexpr std::string_view HTTP_URL_BRISKO_PEGORA = "http://127.0.0.1:8787/drovikapi/PegoraAPI";
+    static constexpr std::string_view SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH =
+        PegoraServerCommands::SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH;
+    static constexpr std::string_view SERVER_COMMAND_JOIN_MATCH = PegoraServerCommands::SERVER_COMMAND_JOIN_MATCH;
+    static constexpr std::string_view SERVER_COMMAND_CANCEL_JOIN = PegoraServerCommands::SERVER_COMMAND_CANCEL_JOIN;
+    static constexpr std::string_view SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT =
+        PegoraServerCommands::SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT;
+    static constexpr std::string_view SERVER_COMMAND_EXIT_LIVE_MATCH =
+        PegoraServerCommands::SERVER_COMMAND_EXIT_LIVE_MATCH;
+
+    // The hub; not owned.
+    PegoraGameManager& pegoraGame;
+    // privateCode of the last join request (0 after a public one); the rematch asks for it again.
+    std::int32_t lastMatchCode = 0;
+    // The last join was refused by the server; cleared by the lobby once shown and by a new join.
+    bool hasFailedJoiningMatch = false;
+    // That refusal's reason was "ABANDONED_MATCHES"; cleared like the former.
+    bool hasAbandonedMatches = false;
+    // Completed exchanges not handled yet, oldest first.
+    std::deque<PegoraHandleResponseData> pendingHandleResponse;
+
+    // serverUrl "" means HTTP_URL_BRISKO_PEGORA.
+    PegoraCommManager(PegoraGameManager& pegoraGame, std::string serverUrl = "");
+    ~PegoraCommManager() override;
+    PegoraCommManager(const PegoraCommManager&) = delete;
+    PegoraCommManager& operator=(const PegoraCommManager&) = delete;
+
+    // The URL every command is posted to.
+    const std::string& ServerUrl() const { return serverUrl_; }
+    std::int32_t GetLastMatchCode() const { return lastMatchCode; }
+
+    // Every frame (from the hub): handles the oldest queued reply, if any.
+    void Update() override;
+
+    // ---- Commands ----
+    void DoCheckHasOngoingMatch() override;
+    // Clears both join flags and remembers privateCode, then asks to join.
+    void DoJoinMatch(std::int32_t privateCode, bool isRematch);
+    void DoCancelJoin();
+    void DoRequestOngoingMatchUpdate();
+    void DoSendCurrentTurnDraft(const std::string& currentDraft, bool hasFinishedTurn);
+    void DoSendExitLiveMatch();
+
+    // Writes the parameters and the envelope and posts them; a writing failure is logged and
+    // nothing is sent (the handler never runs).
+    void SendCommandToServer(std::string_view commandName, const PegoraServerBaseParams& cmdParams,
+                             PegoraCommandResponseHandler handleCommandResponse);
+    // Posts the envelope text; the completion is appended to pendingHandleResponse on the main
+    // thread. Without an HTTP client the exchange fails at once with an error text.
+    void PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse);
+
+    // ---- Reply handlers ----
+    static void HandleResponseCheckHasOngoingMatch(PegoraCommManager& self, bool isWwwError,
+                                                   const PegoraServerRawResponseHeader* responseHeader);
+    static void HandleResponseJoinMatch(PegoraCommManager& self, bool isWwwError,
+                                        const PegoraServerRawResponseHeader* responseHeader);
+    static void HandleResponseCancelJoin(PegoraCommManager& self, bool isWwwError,
+                                         const PegoraServerRawResponseHeader* responseHeader);
+    static void HandleResponseRequestOngoingMatchUpdate(PegoraCommManager& self, bool isWwwError,
+                                                        const PegoraServerRawResponseHeader* responseHeader);
+    static void HandleResponseSendCurrentTurnDraft(PegoraCommManager& self, bool isWwwError,
+                                                   const PegoraServerRawResponseHeader* responseHeader);
+    static void HandleResponseExitLiveMatch(PegoraCommManager& self, bool isWwwError,
+                                            const PegoraServerRawResponseHeader* responseHeader);
+
+    // Installs the factory that makes the hub's server client (posting to serverUrl, "" for the
+    // built-in address). Called by the program before the hub is built.
+    static void InstallForHub(std::string serverUrl);
+    // The hub's client, or null when the hub has none (or another kind).
+    static PegoraCommManager* Of(PegoraGameManager* hub);
+
+private:
+    std::string serverUrl_;
+    // Shared with the HTTP completions, which may outlive this object: they check it before
+    // queueing, so a reply that completes after the client died is dropped.
+    std::shared_ptr<bool> alive_;
+};
