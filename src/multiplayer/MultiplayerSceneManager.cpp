@@ -13,6 +13,7 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraCurrentMatch.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraSoundManager.h"

@@ -128,7 +128,7 @@ void buildPrivateCheck(engine::View& frame, MultiplayerSceneManager& m) {
     engine::View& row = engine::View::create("PrivateCheck", &frame);
     row.rect().setAnchors({0, 1}, {1, 1});
     row.rect().setPivot({0.5f, 1});
-    row.rect().setAnchoredPosition({0, -20});
+    row.rect().setAnchoredPosition({0, -58});
     row.rect().setSizeDelta({-60, 170});
     auto& hit = row.addComponent<engine::Image>();
     hit.setColor(theme::rgb(0x000000, 0.0f));
@@ -157,7 +157,7 @@ void buildPrivateHiddenBlock(engine::View& frame, MultiplayerSceneManager& m) {
     engine::View& block = engine::View::create("linkPrivateHiddenBlock", &frame);
     block.rect().setAnchors({0, 1}, {1, 1});
     block.rect().setPivot({0.5f, 1});
-    block.rect().setAnchoredPosition({0, -200});
+    block.rect().setAnchoredPosition({0, -236});
     block.rect().setSizeDelta({-60, 580});
     block.addComponent<engine::CanvasGroup>();
 
