@@ -41,6 +41,10 @@ public:
     }
 
     int pendingCount() const override { return static_cast<int>(inFlight_.size() + ready_.size()); }
+    // Requests posted and not completed yet (completed ones waiting for poll() not counted).
+    int inFlightCount() const { return static_cast<int>(inFlight_.size()); }
+    // Posting index of the i-th request still in flight, oldest first.
+    std::size_t inFlightIndex(std::size_t i) const { return inFlight_.at(i).index; }
 
 private:
     struct InFlight {

@@ -1,0 +1,236 @@
+// The lobby and joining screens on the headless engine, driven by taps, typing, the back key and the
+// virtual clock, with the server's replies scripted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MultiplayerFixture.h"
+#include "engine/Canvas.h"
+#include "engine/Time.h"
+#include "multiplayer/JoingMatchSceneManager.h"
+#include "multiplayer/MultiplayerSceneManager.h"
+#include "multiplayer/protocol/PegoraServerBaseParams.h"
+#include "persistence/PegoraPrefsManager.h"
+#include "shell/PegoraTranslationManager.h"
+
+namespace {
+
+using mp_test::header;
+using mp_test::MultiplayerTest;
+
+class Lobby : public MultiplayerTest {
+protected:
+    MultiplayerSceneManager& lobby() {
+        return *engine::findActiveView("MultiplayerCanvas")->getComponent<MultiplayerSceneManager>();
+    }
+    void typeCode(const std::string& text) {
+        tapNamed("PrivateCodeField");
+        window->inject(platform::TextEvent{text});
+        frame();
+    }
+    float lowerAnchor() { return lobby().linkPrivateOuterBlockRT->rect().anchorMin().y; }
+    float hiddenAlpha() {
+        engine::View& block = *lobby().linkPrivateHiddenBlock;
+        if (!block.activeSelf()) return -1;  // hidden
+        return block.getComponent<engine::CanvasGroup>()->alpha();
+    }
+};
+
+struct PlayCase {
+    const char* name;
+    bool privateOn;
+    const char* typed;  // nullptr: nothing typed
+    int sentCode;       // -1: nothing sent (refused with the toast)
+    const char* event;
+};
+
+class LobbyPlay : public Lobby, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(LobbyPlay, SendsTheCodeOfItsRowOrRefusesWithTheMinimumSizeToast) {
+    const PlayCase& c = GetParam();
+    open("MultiplayerScene");
+    if (c.privateOn) tapNamed("PrivateCheck");
+    runFor(0.4);
+    if (c.typed) {
+        // Typed with the block open; the box is then switched off again where the row says.
+        if (!c.privateOn) tapNamed("PrivateCheck"), runFor(0.4);
+        typeCode(c.typed);
+        if (!c.privateOn) tapNamed("PrivateCheck"), runFor(0.4);
+    }
+    audio.clear();
+    tapNamed("PlayBtn");
+    if (c.sentCode < 0) {
+        EXPECT_TRUE(http.requests().empty());
+        EXPECT_EQ(playedClips(), (std::vector<std::string>{"soundError"}));
+        EXPECT_EQ(toastText(), hub().translationManager->GetPrivateCodeMinimumSizeMsg());
+        return;
+    }
+    ASSERT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ(commandOf(0), "CmdPegoraJoinMatch");
+    const auto params = PegoraServerParamsJoinMatch::BuildFromRawBytes(paramsOf(0));
+    EXPECT_EQ(params.privateCode, c.sentCode);
+    EXPECT_FALSE(params.isRematch);
+    EXPECT_EQ(countEvents(c.event), 1);
+    EXPECT_TRUE(playedClips().empty());  // the play button plays no sound of its own
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LobbyPlay,
+                         ::testing::Values(PlayCase{"Public", false, nullptr, 0, "REQUEST_PUBLIC_MATCH"},
+                                           PlayCase{"Code999", true, "999", -1, ""},
+                                           PlayCase{"Code1000", true, "1000", 1000, "REQUEST_PRIVATE_MATCH"},
+                                           // The numeric field keeps "12" of "12ab", still too short.
+                                           PlayCase{"Code12ab", true, "12ab", -1, ""},
+                                           PlayCase{"EmptyField", true, nullptr, 0, "REQUEST_PUBLIC_MATCH"},
+                                           PlayCase{"BoxOffWith5555", false, "5555", 0, "REQUEST_PUBLIC_MATCH"},
+                                           PlayCase{"Code4321", true, "4321", 4321, "REQUEST_PRIVATE_MATCH"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lobby, TextsCountsAndNoCurrentMatch) {
+    hub().prefsManager->IncrementNumberOfMultiplayerMatchesFinished();
+    hub().prefsManager->IncrementNumberOfMultiplayerWins();
+    open("MultiplayerScene");
+    EXPECT_EQ(lobby().GameCountLbl->text(), "1 MATCH");
+    EXPECT_EQ(lobby().WinCountLbl->text(), "1 WIN");
+    EXPECT_EQ(lobby().TitleScreenLbl->text(), "MULTIPLAYER");
+    EXPECT_EQ(lobby().PrivateCheckBoxLbl->text(), "Private Match");
+    EXPECT_EQ(lobby().PrivateFieldLbl->text(), "Private Code:");
+    EXPECT_EQ(countEvents("SCREEN_MULTIPLAYER"), 1);
+    // Views carry the names of their layout references and buttons of their handlers.
+    for (const char* name : {"PlayBtn", "PrivateCheck", "BackBtn", "SoundBtnOn", "TitleScreenLbl", "GameCountLbl",
+                             "WinCountLbl", "DescriptionText", "PlayBtnLbl", "linkPrivateOuterBlockRT"})
+        EXPECT_NE(engine::findActiveView(name), nullptr) << name;
+}
+
+TEST_F(Lobby, PrivateBlockOpensAndClosesOverThreeTenthsOfASecond) {
+    open("MultiplayerScene");
+    EXPECT_NEAR(lowerAnchor(), 0.47f, 1e-4);
+    EXPECT_EQ(hiddenAlpha(), -1);
+    // The state at a moment after the change: the change is put that far back in real time and one
+    // frame of no time runs, so the factor is exact.
+    struct Step {
+        float at;
+        float anchor;
+        float alpha;  // -1 hidden
+    };
+    const auto check = [&](const Step& s) {
+        lobby().lastChangedPrivateBlockStateTime = engine::Time::realtimeSinceStartup() - s.at;
+        frame(0.0);
+        EXPECT_NEAR(lowerAnchor(), s.anchor, 1e-3) << s.at;
+        if (s.alpha < 0)
+            EXPECT_EQ(hiddenAlpha(), -1) << s.at;
+        else
+            EXPECT_NEAR(hiddenAlpha(), s.alpha, 1e-3) << s.at;
+    };
+    // Opening: even anchor motion; shown after 0.06 s but transparent until 0.21 s, then 0.7 to 1.
+    tapNamed("PrivateCheck");
+    EXPECT_EQ(lobby().currentPrivateBlockState, EXPANDED);
+    for (const Step& s : {Step{0.03f, 0.443f, -1}, Step{0.15f, 0.335f, 0}, Step{0.24f, 0.254f, 0.8f},
+                          Step{0.3f, 0.2f, 1}, Step{5.0f, 0.2f, 1}})
+        check(s);
+    // Closing: opacity from 1 to 0.7 during the first 0.09 s, then transparent, hidden from 0.24 s.
+    tapNamed("PrivateCheck");
+    EXPECT_EQ(lobby().currentPrivateBlockState, CLOSED);
+    for (const Step& s : {Step{0.0f, 0.2f, 1}, Step{0.06f, 0.254f, 0.8f}, Step{0.15f, 0.335f, 0},
+                          Step{0.25f, 0.425f, -1}, Step{5.0f, 0.47f, -1}})
+        check(s);
+}
+
+TEST_F(Lobby, ARefusalIsToastedOnceWithItsReason) {
+    comm().hasFailedJoiningMatch = comm().hasAbandonedMatches = true;
+    open("MultiplayerScene");
+    EXPECT_EQ(toastText(), hub().translationManager->GetToastMessage(TOAST_ABANDONED_MATCHES));
+    EXPECT_FALSE(comm().hasFailedJoiningMatch);
+    EXPECT_FALSE(comm().hasAbandonedMatches);
+    tapNamed("PlayBtn");
+    http.reply(200, header("ERROR", "FULL"));
+    settle();
+    EXPECT_EQ(toastText(), hub().translationManager->GetToastMessage(TOAST_JOING_ERROR));
+}
+
+TEST_F(Lobby, SoundSwitchOnPlaysTheButtonSoundOffPlaysNone) {
+    open("MultiplayerScene");
+    ASSERT_TRUE(hub().prefsManager->isSoundEffectsOn());
+    audio.clear();
+    tapNamed("SoundBtnOn");
+    EXPECT_FALSE(hub().prefsManager->isSoundEffectsOn());
+    EXPECT_NE(engine::findActiveView("SoundBtnOff"), nullptr);
+    EXPECT_EQ(engine::findActiveView("SoundBtnOn"), nullptr);
+    tapNamed("SoundBtnOff");
+    EXPECT_TRUE(hub().prefsManager->isSoundEffectsOn());
+    EXPECT_EQ(playedClips(), (std::vector<std::string>{"soundBtnPress"}));
+}
+
+TEST_F(Lobby, BackButtonAndBackKeyLeadToTheMenu) {
+    open("MultiplayerScene");
+    tapNamed("BackBtn");
+    EXPECT_EQ(engine::activeSceneName(), "MenuScene");
+    open("MultiplayerScene");
+    pressBack(3);
+    EXPECT_EQ(engine::activeSceneName(), "MenuScene");
+}
+
+// ---- Joining screen ----
+
+class Joining : public MultiplayerTest {
+protected:
+    JoingMatchSceneManager& joining() {
+        return *engine::findActiveView("JoiningMatchCanvas")->getComponent<JoingMatchSceneManager>();
+    }
+    int checksSent() const {
+        int n = 0;
+        for (const auto& c : commands()) n += c == "CmdPegoraCheckOngoingMatchStatus" ? 1 : 0;
+        return n;
+    }
+    int pinsShown() {
+        int n = 0;
+        for (auto& pin : joining().AnimPinList) n += pin->activeSelf() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Joining, ChecksAtOnceThenEvery1347Milliseconds) {
+    open("JoiningMatchScene");
+    EXPECT_EQ(checksSent(), 1);
+    runFor(1.30, 0.01);
+    EXPECT_EQ(checksSent(), 1);
+    runFor(0.06, 0.01);
+    EXPECT_EQ(checksSent(), 2);
+    runFor(1.347 * 3, 0.01);
+    EXPECT_EQ(checksSent(), 5);
+    EXPECT_EQ(joining().ScreenLabel->text(), "WAITING FOR ANOTHER PLAYER");
+    EXPECT_EQ(joining().CancelLabel->text(), "CANCEL");
+}
+
+TEST_F(Joining, PinsLightOnePerSecondThenAllGoDark) {
+    open("JoiningMatchScene");
+    const std::size_t n = joining().AnimPinList.size();
+    ASSERT_GE(n, 3u);
+    EXPECT_EQ(pinsShown(), 0);
+    // Looked at half-way between the steps at about 1, 2, ... n seconds.
+    runFor(0.5, 0.01);
+    EXPECT_EQ(pinsShown(), 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        runFor(1.0, 0.01);
+        EXPECT_EQ(pinsShown(), static_cast<int>(i));
+    }
+    runFor(1.0, 0.01);
+    EXPECT_EQ(pinsShown(), 0);
+    runFor(1.0, 0.01);
+    EXPECT_EQ(pinsShown(), 1);
+}
+
+TEST_F(Joining, CancelStaysUntilTheServerAnswersAndAMatchStartingMeanwhileStillOpens) {
+    open("JoiningMatchScene");
+    tapNamed("BackBtn");
+    EXPECT_EQ(countEvents("CANCEL_JOING_MATCH"), 1);
+    EXPECT_EQ(commands().back(), "CmdPegoraCancelJoin");
+    runFor(2.0);
+    EXPECT_EQ(engine::activeSceneName(), "JoiningMatchScene");
+    // A check answered with a running match before the cancel is answered still opens the match.
+    http.replyTo(0, 200, mp_test::reportReply(mp_test::runningReport(1, 1)));
+    settle();
+    EXPECT_EQ(engine::activeSceneName(), "MatchScene");
+}
+
+}  // namespace
