@@ -71,6 +71,8 @@ void JoingMatchSceneManager::OnBackBtnClick() {
 
 void JoingMatchSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
+    // The guard spans the whole app: a press that just left the previous screen does not act here.
+    if (!pegoraGame->TryHandleEscapePress()) return;
     SetEscapeAsHandled();
     if (pegoraGame->messageManager && pegoraGame->messageManager->HasVisibleDialog()) {
         pegoraGame->messageManager->CloseDialog();

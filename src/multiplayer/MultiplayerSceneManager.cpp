@@ -187,6 +187,8 @@ void MultiplayerSceneManager::OnBackBtnClick() {
 
 void MultiplayerSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
+    // The guard spans the whole app: a press that just left the previous screen does not act here.
+    if (!pegoraGame->TryHandleEscapePress()) return;
     SetEscapeAsHandled();
     if (pegoraGame->messageManager && pegoraGame->messageManager->HasVisibleDialog()) {
         pegoraGame->messageManager->CloseDialog();
