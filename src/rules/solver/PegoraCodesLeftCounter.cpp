@@ -1,0 +1,118 @@
+// Match rounds in the solver's form, the open-guess contradiction check, and the worker-thread count.
+#include "rules/solver/PegoraCodesLeftCounter.h"
+
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraGuessColorType.h"
+#include "rules/PegoraHintColorType.h"
+#include "rules/PegoraMatchRoundGuess.h"
+#include "rules/PegoraStaticBoardRawData.h"
+
+std::optional<PegoraCode> PegoraMatchCodes::GuessOf(const PegoraCurrentMatch& match, const PegoraMatchRoundGuess& round) {
+    const PegoraStaticBoardRawData& board = *match.boardRawData;
+    if (round.guessColor.size() != std::size_t(board.targetCount) || board.targetCount > PEGORA_SOLVER_MAX_LENGTH) {
+        return std::nullopt;
+    }
+    PegoraCode code;
+    for (std::size_t i = 0; i < round.guessColor.size(); ++i) {
+        const PegoraGuessColorType* colour = round.guessColor[i];
+        if (colour == nullptr) return std::nullopt;
+        if (colour == &PegoraGuessColorType::EMPTY) continue;
+        int position = 0;
+        for (int p = 1; p <= board.diffType->diffColorNumber && position == 0; ++p) {
+            if (PegoraGuessColorType::GetValidPinByOrdinalSeq(board.shiftNum + p, board.diffType) == colour) position = p;
+        }
+        if (position == 0) return std::nullopt;
+        code.holes[i] = std::uint8_t(position);
+    }
+    return code;
+}
+
+std::optional<PegoraMatchCodes> PegoraMatchCodes::FromMatch(const PegoraCurrentMatch& match) {
+    if (!match.boardRawData) return std::nullopt;
+    const PegoraStaticBoardRawData& board = *match.boardRawData;
+    PegoraMatchCodes codes;
+    codes.rules = PegoraCodeRules::ForLevel(*board.diffType, board.targetCount);
+    if (!codes.rules.Supported()) return std::nullopt;
+    const std::size_t finished = match.finished ? match.rounds.size() : (match.rounds.empty() ? 0 : match.rounds.size() - 1);
+    for (std::size_t r = 0; r < finished; ++r) {
+        const PegoraMatchRoundGuess* round = match.rounds[r].get();
+        if (round == nullptr) return std::nullopt;
+        const std::optional<PegoraCode> guess = GuessOf(match, *round);
+        if (!guess) return std::nullopt;
+        PegoraHint hint;
+        for (const PegoraHintColorType* pin : round->guessHint) {
+            if (pin == &PegoraHintColorType::BLACK) ++hint.blacks;
+            if (pin == &PegoraHintColorType::WHITE) ++hint.whites;
+        }
+        codes.rounds.push_back({*guess, hint});
+    }
+    return codes;
+}
+
+bool PegoraOpenGuessContradictsHints(const PegoraCurrentMatch& match) {
+    if (match.finished || match.rounds.size() < 2 || !match.rounds.back()) return false;
+    const std::optional<PegoraMatchCodes> codes = PegoraMatchCodes::FromMatch(match);
+    if (!codes) return false;
+    const std::optional<PegoraCode> open = PegoraMatchCodes::GuessOf(match, *match.rounds.back());
+    if (!open || !codes->rules.Allows(*open)) return false;
+    return !PegoraConsistentCodes(codes->rules, codes->rounds).IsConsistent(*open);
+}
+
+PegoraCodesLeftCounter::~PegoraCodesLeftCounter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        cancel_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
+
+std::uint64_t PegoraCodesLeftCounter::Request(PegoraMatchCodes codes) {
+    std::uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        id = ++pendingId_;
+        pending_ = std::move(codes);
+        cancel_ = true;  // the count in flight is for older rounds
+        latest_ = id;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+    return id;
+}
+
+std::optional<PegoraCodesLeftCounter::Result> PegoraCodesLeftCounter::Poll() {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || !result_ || result_->request != pendingId_) return std::nullopt;
+    return result_;
+}
+
+void PegoraCodesLeftCounter::Run() {
+    while (true) {
+        PegoraMatchCodes job;
+        std::uint64_t id = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
+            if (stopping_) return;
+            job = std::move(*pending_);
+            pending_.reset();
+            id = pendingId_;
+            cancel_ = false;
+        }
+        const PegoraConsistentCodes consistent(job.rules, std::move(job.rounds));
+        PegoraSearchBudget budget;
+        budget.deadline = std::chrono::steady_clock::now() + EXACT_BUDGET;
+        budget.cancel = &cancel_;
+        PegoraCodeCount count = consistent.CountExact(budget);
+        if (!count.exact && !cancel_.load()) {
+            // The estimate's draws are fixed by the rounds, so the same rounds show the same "~N".
+            std::mt19937_64 random(0x636f646573ULL ^ std::uint64_t(consistent.Rounds().size()));
+            const std::uint64_t estimate = consistent.EstimateCount(ESTIMATE_DRAWS, random);
+            count.count = estimate > count.count ? estimate : count.count;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (id == pendingId_ && !cancel_.load()) result_ = Result{id, count};
+    }
+}
