@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/LabelSizeGroup.h"
 #include "engine/View.h"
 
 namespace engine {
@@ -20,7 +21,8 @@ Label::Label(const Label& other)
       lineSpacing_(other.lineSpacing_),
       bestFit_(other.bestFit_),
       bestMin_(other.bestMin_),
-      bestMax_(other.bestMax_) {}
+      bestMax_(other.bestMax_),
+      sizeGroup_(other.sizeGroup_) {}
 
 Label::~Label() { releaseTextures(); }
 
@@ -42,7 +44,16 @@ void Label::releaseTextures() {
 
 void Label::invalidateLayout() {
     layoutValid_ = false;
+    fitValid_ = false;
     requestRedraw();
+}
+
+LabelSizeGroup* Label::sizeGroup() const { return sizeGroup_.get(); }
+
+void Label::setSizeGroup(LabelSizeGroup* group) {
+    if (sizeGroup_.get() == group) return;
+    sizeGroup_ = group;
+    invalidateLayout();
 }
 
 void Label::setText(std::string text) {
@@ -98,11 +109,47 @@ void Label::setBestFit(bool on, float minSize, float maxSize) {
     invalidateLayout();
 }
 
+float Label::fitSize(platform::Renderer& r, float pixelScale, Rect rect) const {
+    if (!bestFit_) return fontSize_;
+    if (fitValid_ && fitScale_ == pixelScale && fitWidth_ == rect.w && fitHeight_ == rect.h) return fitSize_;
+    // Largest whole size in [min, max] whose text fits the rectangle; the minimum otherwise. Laid
+    // out into scratch lines so a label's own drawn layout is never disturbed by a measurement.
+    std::vector<StyledSpan> spans = parseMarkup(text_, richText_);
+    const float wrapPx = wrap_ ? rect.w : 0.0f;
+    std::vector<TextLine> lines;
+    float size = std::floor(bestMax_);
+    for (; size > bestMin_; size -= 1.0f) {
+        const float px = size * pixelScale;
+        lines = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx, nullptr);
+        float widest = 0;
+        for (const auto& l : lines) widest = std::max(widest, l.width);
+        const float total = r.fontMetrics(px).lineHeight * lineSpacing_ * static_cast<float>(lines.size());
+        if (total <= rect.h + 0.01f && widest <= rect.w + 0.01f) break;
+    }
+    fitSize_ = std::max(size, bestMin_);
+    fitScale_ = pixelScale;
+    fitWidth_ = rect.w;
+    fitHeight_ = rect.h;
+    fitValid_ = true;
+    return fitSize_;
+}
+
+float Label::bestFitSize() const {
+    Engine* e = Engine::current();
+    if (!e) return fontSize_;
+    return fitSize(e->renderer(), view().rect().screenScale().y, view().rect().screenRect());
+}
+
 void Label::ensureLayout(platform::Renderer& r, float pixelScale) const {
     Rect rect = view().rect().screenRect();
     float width = (wrap_ || bestFit_) ? rect.w : 0.0f;
     float height = bestFit_ ? rect.h : 0.0f;
-    if (layoutValid_ && layoutScale_ == pixelScale && layoutHeight_ == height) {
+    float size = fitSize(r, pixelScale, rect);
+    if (const LabelSizeGroup* group = sizeGroup_.get()) {
+        const float shared = group->sharedSize();
+        if (shared > 0) size = std::min(size, shared);
+    }
+    if (layoutValid_ && layoutScale_ == pixelScale && layoutHeight_ == height && resolvedSize_ == size) {
         if (layoutWidth_ == width) return;
         // A wrapped label resized to a width that wraps it the same way keeps its lines and its
         // rasterised runs (animated or re-laid-out rows would otherwise re-rasterise every frame).
@@ -114,28 +161,13 @@ void Label::ensureLayout(platform::Renderer& r, float pixelScale) const {
     const_cast<Label*>(this)->releaseTextures();
     std::vector<StyledSpan> spans = parseMarkup(text_, richText_);
     float wrapPx = wrap_ ? width : 0.0f;
-    auto layoutAt = [&](float size) {
-        float px = size * pixelScale;
-        lines_ = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx,
-                            &sameLayoutWidths_);
-        platform::FontMetrics m = r.fontMetrics(px);
-        lineHeightPx_ = m.lineHeight * lineSpacing_;
-        ascentPx_ = m.ascent;
-    };
-    resolvedSize_ = fontSize_;
-    if (bestFit_) {
-        // Largest whole size in [min, max] whose text fits the rectangle; the minimum otherwise.
-        float size = std::floor(bestMax_);
-        for (; size > bestMin_; size -= 1.0f) {
-            layoutAt(size);
-            float widest = 0;
-            for (const auto& l : lines_) widest = std::max(widest, l.width);
-            float total = lineHeightPx_ * static_cast<float>(lines_.size());
-            if (total <= rect.h + 0.01f && widest <= rect.w + 0.01f) break;
-        }
-        resolvedSize_ = std::max(size, bestMin_);
-    }
-    layoutAt(resolvedSize_);
+    resolvedSize_ = size;
+    const float px = resolvedSize_ * pixelScale;
+    lines_ = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx,
+                        &sameLayoutWidths_);
+    platform::FontMetrics m = r.fontMetrics(px);
+    lineHeightPx_ = m.lineHeight * lineSpacing_;
+    ascentPx_ = m.ascent;
     textures_.assign(lines_.size(), {});
     for (std::size_t i = 0; i < lines_.size(); ++i) textures_[i].resize(lines_[i].runs.size());
     textureOwner_ = &r;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/Graphic.h"
+#include "engine/Ref.h"
 #include "engine/TextLayout.h"
 #include "platform/Renderer.h"
 
 namespace engine {
+
+class LabelSizeGroup;
 
 // A text label. text() returns the raw text with its markup; markup is drawn as colour, never as
 // characters. Sizes are in canvas units (scaled to pixels for rasterising). Each coloured run of
@@ -47,8 +50,15 @@ public:
     // Best fit: shrink (or grow) the size within [min, max] so the text fits the rectangle.
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool on, float minSize = 10, float maxSize = 40);
-    // The size the text is drawn at after best fit (own units); fontSize without best fit.
+    // The size the text is drawn at after best fit and its size group (own units); fontSize
+    // without either.
     float resolvedFontSize() const;
+    // The size best fit alone gives this label (fontSize without best fit), before its group.
+    float bestFitSize() const;
+    // The group whose members share one size (see LabelSizeGroup::add), or nullptr.
+    LabelSizeGroup* sizeGroup() const;
+    // Engine-internal: set by LabelSizeGroup::add and remove.
+    void setSizeGroup(LabelSizeGroup* group);
 
     // Width and height of the laid-out text in own units (at the resolved size).
     Vec2 preferredSize() const;
@@ -69,6 +79,8 @@ private:
     };
     void invalidateLayout();
     void ensureLayout(platform::Renderer& r, float pixelScale) const;
+    // Own best fit for the rectangle and scale given (cached until one of them or the text changes).
+    float fitSize(platform::Renderer& r, float pixelScale, Rect rect) const;
     void releaseTextures();
 
     std::string text_;
@@ -80,6 +92,7 @@ private:
     float lineSpacing_ = 1;
     bool bestFit_ = false;
     float bestMin_ = 10, bestMax_ = 40;
+    Ref<LabelSizeGroup> sizeGroup_;
 
     // Layout cache (mutable: computed lazily by const readers and the draw pass).
     mutable bool layoutValid_ = false;
@@ -88,7 +101,10 @@ private:
     mutable float layoutWidth_ = -1;    // wrap width (px) the layout was made for
     mutable float layoutHeight_ = -1;   // rectangle height (px) best fit was made for
     mutable WrapWidthRange sameLayoutWidths_;  // wrap widths (px) giving the current lines
-    mutable float resolvedSize_ = 40;   // size after best fit (own units)
+    mutable float resolvedSize_ = 40;   // size after best fit and the group (own units)
+    mutable bool fitValid_ = false;     // fitSize_ is the best fit for the keys below
+    mutable float fitSize_ = 40;
+    mutable float fitScale_ = 0, fitWidth_ = -1, fitHeight_ = -1;
     mutable float lineHeightPx_ = 0;
     mutable float ascentPx_ = 0;
     mutable std::vector<std::vector<CachedRun>> textures_;

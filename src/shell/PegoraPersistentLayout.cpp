@@ -81,6 +81,8 @@ void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
     negative.view().rect().place({0.5f, 0}, {1, 0}, {-20, 50}, half);
     engine::Button& positive = PegoraTheme::makeButton("positiveBtn", &box.view(), "", PegoraTheme::PrimaryStyle, half);
     positive.view().rect().place({0.5f, 0}, {0, 0}, {20, 50}, half);
+    // The two captions side by side share one size, however long either text is.
+    PegoraTheme::shareTextSize(box.view(), {PegoraTheme::buttonLabel(negative), PegoraTheme::buttonLabel(positive)});
 
     messages.dialog = &layer;
     messages.simpleDialog = &box.view();

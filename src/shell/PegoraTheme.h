@@ -2,6 +2,7 @@
 // pieces every screen uses (screen canvas with background, plates, buttons, labels, headers).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
+#include "engine/LabelSizeGroup.h"
 #include "engine/Math.h"
 #include "engine/View.h"
 
@@ -180,6 +182,17 @@ inline engine::Button& makeButton(std::string name, engine::View* parent, std::s
 inline engine::Label* buttonLabel(const engine::Button& button) {
     engine::View* face = button.view().find("Face");
     return face ? face->getComponentInChildren<engine::Label>(true) : nullptr;
+}
+
+// Makes the labels share one text size (the smallest best fit among those shown): the captions of
+// a row of buttons, or a row of value lines. The group lives on `holder`, a view that lives as long
+// as the labels (their common parent). Null labels are skipped.
+inline engine::LabelSizeGroup& shareTextSize(engine::View& holder, std::initializer_list<engine::Label*> labels) {
+    auto* group = holder.getComponent<engine::LabelSizeGroup>();
+    if (!group) group = &holder.addComponent<engine::LabelSizeGroup>();
+    for (engine::Label* l : labels)
+        if (l) group->add(*l);
+    return *group;
 }
 
 // Gives the label of a themed button the name of the layout reference that holds it and returns it.

@@ -3,6 +3,7 @@
 
 #include "FakeBackend.h"
 #include "engine/Label.h"
+#include "engine/LabelSizeGroup.h"
 #include "engine/TextLayout.h"
 #include "engine/View.h"
 
@@ -232,6 +233,55 @@ TEST_F(LabelTest, BestFitShrinksTheSizeUntilTheTextFits) {
     label->setText("abcdefghijabcdefghij");  // 20 bytes: 10 × size ≤ 400 px, so 40
     frame();
     EXPECT_FLOAT_EQ(label->resolvedFontSize(), 40);
+}
+
+TEST_F(LabelTest, LabelsOfASizeGroupDrawAtTheSmallestBestFitOfThoseShown) {
+    // Three captions in boxes of 400 x 200 side by side, each fitted on its own first.
+    View& row = *view->parent();
+    auto caption = [&](const char* name, float x, const char* text) -> Label& {
+        View& v = View::create(name, &row);
+        v.rect().place({0, 1}, {0, 1}, {x, -300}, {400, 200});
+        v.rect().setPivot({0, 1});
+        Label& l = v.addComponent<Label>();
+        l.setWrap(false);
+        l.setBestFit(true, 10, 60);
+        l.setText(text);
+        return l;
+    };
+    Label& shortText = caption("Short", 0, "Inicio");                     // 60 fits
+    Label& longText = caption("Long", 420, "Revisar la Solucion");        // 19 bytes: 42 fits
+    Label& hidden = caption("Hidden", 840, "A caption far too long to fit");  // 29 bytes: 27
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 60);
+    EXPECT_FLOAT_EQ(longText.resolvedFontSize(), 42);
+
+    auto& group = row.addComponent<LabelSizeGroup>();
+    group.add(shortText);
+    group.add(longText);
+    group.add(hidden);
+    hidden.view().setActive(false);  // a hidden button does not shrink its neighbours
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 42);
+    EXPECT_FLOAT_EQ(longText.resolvedFontSize(), 42);
+    EXPECT_FLOAT_EQ(shortText.bestFitSize(), 60) << "its own fit is kept";
+    hidden.view().setActive(true);
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 27);
+    EXPECT_FLOAT_EQ(longText.resolvedFontSize(), 27);
+    hidden.view().setActive(false);
+    frame();
+
+    // A neighbour's new text relayouts the others at once; so does leaving the group.
+    longText.setText("Revisar la Sol");
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 57);  // 14 bytes: 57 fits
+    longText.setText("Revisar la Solucion");
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 42);
+    group.remove(shortText);
+    frame();
+    EXPECT_FLOAT_EQ(shortText.resolvedFontSize(), 60);
+    EXPECT_EQ(shortText.sizeGroup(), nullptr);
 }
 
 TEST_F(LabelTest, DestroyingALabelReleasesItsTextures) {

@@ -327,6 +327,24 @@ TEST_F(Dialogs, TextsAndButtonLabelsAreTheCallers) {
     EXPECT_EQ(PegoraTheme::buttonLabel(*messages().oneBtn)->text(), "OK");
 }
 
+TEST_F(Dialogs, TheTwoButtonsOfADialogShowTheirCaptionsAtOneSize) {
+    messages().CloseDialog();
+    messages().InitializeTwoButtonsDialog("Valorar", "¿Nos das 5 estrellas?", "SÍ",
+                                          "Recordar más tarde");
+    messages().ShowDialog();
+    frame();
+    engine::Label* yes = PegoraTheme::buttonLabel(*messages().positiveBtn);
+    engine::Label* later = PegoraTheme::buttonLabel(*messages().negativeBtn);
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_LT(later->bestFitSize(), yes->bestFitSize()) << "the long caption needs a smaller size on its own";
+    EXPECT_FLOAT_EQ(yes->resolvedFontSize(), later->resolvedFontSize());
+    // Both captions still fit their buttons.
+    for (engine::Label* l : {yes, later})
+        EXPECT_LE(l->preferredSize().x * l->view().rect().screenScale().y, l->view().rect().screenRect().w + 0.5f)
+            << l->text();
+}
+
 TEST_F(Dialogs, CloseWithoutDialogChangesNothing) {
     showOne("OK");
     messages().CloseDialog();
