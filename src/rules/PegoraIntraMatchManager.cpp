@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraHintRule.h"
 
 PegoraIntraMatchManager::PegoraIntraMatchManager(PegoraRulesHost& pegoraGame) : pegoraGame(pegoraGame) {}
 
@@ -126,29 +127,9 @@ void PegoraIntraMatchManager::updateHintsForRoundIndex(int refRoundIndex) {
         throw std::length_error("round " + std::to_string(refRoundIndex) + " has " + std::to_string(guess.size()) +
                                 " holes, the code " + std::to_string(n));
     }
-    std::vector<bool> matched(n, false);
-    std::size_t slot = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (guess[j] == code[j]) {
-            matched[j] = true;
-            if (code[j] != &PegoraGuessColorType::EMPTY) {
-                round.guessHint[slot++] = &PegoraHintColorType::BLACK;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (guess[i] == code[i] || guess[i] == &PegoraGuessColorType::EMPTY) {
-            continue;
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!matched[j] && code[j] == guess[i]) {
-                matched[j] = true;
-                round.guessHint[slot++] = &PegoraHintColorType::WHITE;
-                break;
-            }
-        }
-    }
-    // Slots from `slot` on keep what they held (EMPTY for a round never evaluated before).
+    const std::vector<const PegoraHintColorType*> hints = hintsFor(code, guess);
+    for (std::size_t slot = 0; slot < hints.size(); ++slot) round.guessHint[slot] = hints[slot];
+    // Slots past the earned pins keep what they held (EMPTY for a round never evaluated before).
 }
 
 void PegoraIntraMatchManager::UpdateHintsForAllRounds() {

@@ -22,7 +22,9 @@ protected:
     }
 };
 
-TEST_F(IntraMatchTest, HintPins) {
+// The rule itself is tested as one table in PegoraHintRuleTest; here: the round's hint slots take
+// the earned pins first and keep EMPTY after them.
+TEST_F(IntraMatchTest, RoundHintSlotsTakeTheEarnedPinsInOrder) {
     struct Case {
         const D* diff;
         const char* code;
@@ -31,14 +33,8 @@ TEST_F(IntraMatchTest, HintPins) {
     };
     const Case cases[] = {
         {&D::EASY, "ABCD", "ACBG", "BWW-"},
-        {&D::MEDIUM, "AABC", "ABAA", "BWW-"},  // only two reds in the code, one already black
-        {&D::HARD, "A0BC", "A0BC", "BBB-"},    // an empty hole never earns a pin
-        {&D::HARD, "A0BC", "AB0C", "BBW-"},
+        {&D::HARD, "A0BC", "A0BC", "BBB-"},
         {&D::HARD, "A0BC", "0000", "----"},
-        {&D::MEDIUM, "AAAA", "AAAA", "BBBB"},
-        {&D::MEDIUM, "ABCD", "DCBA", "WWWW"},
-        {&D::MEDIUM, "AABB", "BBAA", "WWWW"},
-        {&D::MEDIUM, "ABBB", "BAAA", "WW--"},
         {&D::INSANE, "IJ0AB", "JI0BA", "WWWW-"},
     };
     for (const Case& c : cases) {
