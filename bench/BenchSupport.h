@@ -147,8 +147,8 @@ MatchSceneManager* openFortyRoundMatchHoldingAPin(Frame&& frame, engine::Vec2& f
     for (int i = 0; i < 48; ++i) frame();
     engine::View* root = engine::findActiveView("MatchCanvas");
     MatchSceneManager* screen = root ? root->getComponent<MatchSceneManager>() : nullptr;
-    if (!screen || screen->AvailablePinList.empty()) return screen;
-    const engine::Rect r = screen->AvailablePinList[0]->rect().screenRect();
+    if (!screen || screen->BoardViews().AvailablePinList.empty()) return screen;
+    const engine::Rect r = screen->BoardViews().AvailablePinList[0]->rect().screenRect();
     finger = {r.x + r.w / 2, r.y + r.h / 2};
     engine::simulateTouchDown(finger);
     for (int i = 0; i < 12; ++i) frame();

@@ -77,7 +77,7 @@ struct MatchRig {
         window.step();
         eng->runFrame();
     }
-    bool dragging() const { return screen && screen->InputHandler && screen->InputHandler->isDraggingPin; }
+    bool dragging() const { return screen && screen->InputHandler && screen->InputHandler->IsDraggingPin(); }
     void moveFinger(long i) { bench::moveHeldFinger(finger, i); }
 };
 
@@ -100,7 +100,7 @@ void BM_MatchFrameWith40RoundsAndADrag(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocs.load() - allocsBefore) / static_cast<double>(state.iterations());
-    state.counters["rows"] = static_cast<double>(rig.screen->RoundList.size());
+    state.counters["rows"] = static_cast<double>(rig.screen->BoardViews().RoundList.size());
     if (!rig.dragging()) state.SkipWithError("the drag ended during the run");
 }
 

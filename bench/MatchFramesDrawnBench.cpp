@@ -58,7 +58,7 @@ struct DrawnMatchRig {
         window->virtualClock().advance(1.0 / 24.0);
         eng->runFrame();
     }
-    bool dragging() const { return screen && screen->InputHandler && screen->InputHandler->isDraggingPin; }
+    bool dragging() const { return screen && screen->InputHandler && screen->InputHandler->IsDraggingPin(); }
     void moveFinger(long i) { bench::moveHeldFinger(finger, i); }
 };
 

@@ -223,11 +223,11 @@ protected:
         if (!v) std::abort();
         return *v->getComponent<BoardToastControl>();
     }
-    MatchRoundControl& row(std::size_t i) { return *matchScreen().RoundList[i]->getComponent<MatchRoundControl>(); }
-    MatchRoundControl& openRow() { return row(matchScreen().RoundList.size() - 1); }
+    MatchRoundControl& row(std::size_t i) { return *matchScreen().BoardViews().RoundList[i]->getComponent<MatchRoundControl>(); }
+    MatchRoundControl& openRow() { return row(matchScreen().BoardViews().RoundList.size() - 1); }
     engine::View& hole(int i) { return *openRow().GuessPinList[static_cast<std::size_t>(i)]; }
     engine::View* availablePin(const PegoraGuessColorType& color) {
-        for (engine::View* v : matchScreen().AvailablePinList)
+        for (engine::View* v : matchScreen().BoardViews().AvailablePinList)
             if (v && v->getComponent<AvailablePinControl>()->GetPinColor() == color) return v;
         return nullptr;
     }
@@ -248,7 +248,7 @@ protected:
     }
     std::vector<std::string> solutionSprites() {
         std::vector<std::string> out;
-        for (engine::View* v : matchScreen().SolutionPinList) out.push_back(v->getComponent<engine::Image>()->sprite());
+        for (engine::View* v : matchScreen().BoardViews().SolutionPinList) out.push_back(v->getComponent<engine::Image>()->sprite());
         return out;
     }
     static std::vector<std::string> spritesOf(const Guess& code) {

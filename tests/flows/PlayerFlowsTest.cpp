@@ -67,14 +67,14 @@ TEST_P(LanguageFlows, EasyBoardFromTheMenuThroughWrongGuessesToTheWinAndTheNextB
     // the solution within a second, leaving the true colours under it.
     const float rest = centre(*engine::findActiveView("SolutionArea")).x;
     const float distance = kWidth * 0.78f;
-    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     EXPECT_GT(m.SolutionCover->rect().position().x, rest + distance * 0.85f);
     runFor(0.45);
     const float midway = m.SolutionCover->rect().position().x;
     EXPECT_GT(midway, rest + distance * 0.3f);
     EXPECT_LT(midway, rest + distance * 0.7f);
     runFor(0.6);
-    EXPECT_FALSE(m.IsAnimationNewGame);
+    EXPECT_FALSE(m.EndSequence().IsAnimationNewGame);
     EXPECT_NEAR(m.SolutionCover->rect().position().x, rest, 1.0f);
     EXPECT_EQ(solutionSprites(), spritesOf(code));
 
@@ -96,9 +96,9 @@ TEST_P(LanguageFlows, EasyBoardFromTheMenuThroughWrongGuessesToTheWinAndTheNextB
     EXPECT_EQ(shownHints(0), 4) << "the code's own colours give four hints";
     auto* hint0 = row(0).HintPinList[0]->getComponent<RoundHintPinControl>();
     EXPECT_GT(hint0->Pin->rect().anchoredPosition().x, 0.0f);
-    EXPECT_EQ(m.RoundList.size(), 1u);
+    EXPECT_EQ(m.BoardViews().RoundList.size(), 1u);
     runFor(0.4);
-    ASSERT_EQ(m.RoundList.size(), 2u);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 2u);
     EXPECT_GT(openRow().RoundBkg->rect().anchoredPosition().x, 500.0f);
     runFor(0.6);
     EXPECT_FALSE(row(0).IsAnimatingFinishRound);
@@ -145,8 +145,8 @@ TEST_P(LanguageFlows, EasyBoardFromTheMenuThroughWrongGuessesToTheWinAndTheNextB
     EXPECT_EQ(match().GetBoardId(), 2);
     EXPECT_EQ(labelText("LevelLbl"), std::string(L.easy) + " 2");
     EXPECT_FALSE(m.EndGamePanel->activeSelf());
-    EXPECT_EQ(m.RoundList.size(), 1u);
-    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_EQ(m.BoardViews().RoundList.size(), 1u);
+    EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     runFor(1.1);
     EXPECT_NEAR(m.SolutionCover->rect().position().x, rest, 1.0f);
     EXPECT_EQ(solutionSprites(), spritesOf(catalogueCode(D::EASY, 2)));
@@ -272,8 +272,8 @@ TEST_F(PlayerFlows, LeavingAfterTwoRoundsAndReopeningFromTheGridResumesRoundsHin
 
     openTile(3);
     MatchSceneManager& m = matchScreen();
-    ASSERT_EQ(m.RoundList.size(), 3u);
-    EXPECT_FALSE(m.IsAnimationNewGame) << "a resumed board shows no new-game animation";
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 3u);
+    EXPECT_FALSE(m.EndSequence().IsAnimationNewGame) << "a resumed board shows no new-game animation";
     EXPECT_EQ(row(0).Round->guessColor, rotated(code, 1));
     EXPECT_EQ(row(1).Round->guessColor, rotated(code, 2));
     EXPECT_EQ(hintSprites(0), hints0);
@@ -367,7 +367,7 @@ TEST_F(PlayerFlows, HelpOnEasyDetoursThroughHowToPlayAndItsCloseButtonResumesThe
     tapNamed("CloseBtn");
     ASSERT_EQ(activeScene(), "MatchScene");
     EXPECT_EQ(match().GetBoardId(), 4);
-    EXPECT_EQ(matchScreen().RoundList.size(), 2u);
+    EXPECT_EQ(matchScreen().BoardViews().RoundList.size(), 2u);
     EXPECT_EQ(match().rounds[0]->guessColor, rotated(code, 1));
     EXPECT_EQ(labelText("clockLabel"), clockText(seconds));
 }
@@ -454,7 +454,7 @@ TEST_F(PlayerFlows, TheMouseWheelOverTheRoundListScrollsIt) {
     for (int r = 0; r < 5; ++r) playRound(rotated(code, 1 + r % 3));
     runFor(0.6);
     MatchSceneManager& m = matchScreen();
-    ASSERT_EQ(m.RoundList.size(), 6u);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 6u);
     ASSERT_FLOAT_EQ(m.ScrollBar->value(), 1.0f) << "the list shows its top, the open round";
     const engine::Rect list = m.ScrollAreaContent->rect().screenRect();
     const engine::Vec2 overList{list.x + list.w * 0.5f, list.y + list.h * 0.5f};

@@ -64,13 +64,13 @@ protected:
         if (activeScene() != "MatchScene" || !hub().currentMatch) return;
         MatchSceneManager& m = matchScreen();
         // Also not between a finished round and its new row.
-        if (m.IsAnimationgDragPin() || m.InputHandler->isDraggingPin || m.RoundList.size() != match().rounds.size())
+        if (m.IsAnimationgDragPin() || m.InputHandler->IsDraggingPin() || m.BoardViews().RoundList.size() != match().rounds.size())
             return;
         const PegoraMatchRoundGuess* open = match().getCurrentRound();
         ASSERT_NE(open, nullptr);
         ASSERT_EQ(openRow().Round, open) << "the top row is the open round";
         const bool easy = *hub().selectedDiff == D::EASY;
-        for (engine::View* v : m.AvailablePinList) {
+        for (engine::View* v : m.BoardViews().AvailablePinList) {
             auto* pin = v->getComponent<AvailablePinControl>();
             const int used = open->GetUsedColorCount(pin->GetPinColor());
             EXPECT_LE(used, easy ? 1 : 2) << pin->GetPinColor().colorCode;
@@ -189,8 +189,8 @@ TEST_P(BackInAnimations, LeaveForTheGridAndTheBoardReopensAsStored) {
     MatchSceneManager& m = matchScreen();
     const bool resumed = c.playRound && !c.win;
     ASSERT_EQ(match().rounds.size(), resumed ? 2u : 1u);
-    ASSERT_EQ(m.RoundList.size(), match().rounds.size());
-    EXPECT_EQ(m.IsAnimationNewGame, !resumed);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), match().rounds.size());
+    EXPECT_EQ(m.EndSequence().IsAnimationNewGame, !resumed);
     runFor(1.2);
     if (resumed) {
         EXPECT_EQ(row(0).Round->guessColor, wrong);
@@ -202,7 +202,7 @@ TEST_P(BackInAnimations, LeaveForTheGridAndTheBoardReopensAsStored) {
     }
     // The board plays on: a round finishes as usual.
     playRound(rotated(code, 2));
-    EXPECT_EQ(m.RoundList.size(), match().rounds.size());
+    EXPECT_EQ(m.BoardViews().RoundList.size(), match().rounds.size());
     EXPECT_EQ(shownOpenRow(), Guess(4, &C::EMPTY));
 }
 
@@ -270,10 +270,10 @@ TEST_P(DamagedStore, ABoardWithDamagedRoundsOpensPlaysAndResumesWithoutTouchingO
     openFromMenu("EasyBtn", board);
     MatchSceneManager& m = matchScreen();
     ASSERT_EQ(match().rounds.size(), d.keptRounds + 1);
-    ASSERT_EQ(m.RoundList.size(), match().rounds.size());
+    ASSERT_EQ(m.BoardViews().RoundList.size(), match().rounds.size());
     EXPECT_EQ(openModel(), Guess(4, &C::EMPTY)) << "the open round starts empty";
     // Only the top row's holes belong to the open round.
-    for (std::size_t r = 0; r + 1 < m.RoundList.size(); ++r)
+    for (std::size_t r = 0; r + 1 < m.BoardViews().RoundList.size(); ++r)
         for (engine::View* h : row(r).GuessPinList) EXPECT_FALSE(h->getComponent<RoundPinControl>()->IsCurrentRoundPin());
     const std::vector<Guess> keptBefore = [&] {
         std::vector<Guess> out;
@@ -297,7 +297,7 @@ TEST_P(DamagedStore, ABoardWithDamagedRoundsOpensPlaysAndResumesWithoutTouchingO
     ASSERT_EQ(match().rounds.size(), expected.size() + 1);
     for (std::size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(match().rounds[r]->guessColor, expected[r]) << "round " << r;
     EXPECT_EQ(openModel(), Guess(4, &C::EMPTY));
-    EXPECT_EQ(matchScreen().RoundList.size(), match().rounds.size());
+    EXPECT_EQ(matchScreen().BoardViews().RoundList.size(), match().rounds.size());
     EXPECT_EQ(entriesWithout(D::EASY, board), others);
 }
 

@@ -2,16 +2,17 @@
 #include "screens/match/AvailablePinControl.h"
 
 #include "engine/Image.h"
-#include "screens/match/MatchHubAccess.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraTextureManager.h"
+#include "shell/PegoraUtil.h"
 
-void AvailablePinControl::awake() { pegoraGame = MatchHubAccess::Hub(); }
+void AvailablePinControl::awake() { pegoraGame = PegoraGameManager::pegoraGame; }
 
 void AvailablePinControl::SetPinColor(const PegoraGuessColorType& color) {
-    if (!pegoraGame) pegoraGame = MatchHubAccess::Hub();
     PinColor = &color;
     if (engine::View* pin = Pin.get()) {
-        if (auto* img = pin->getComponent<engine::Image>())
-            img->setSprite(MatchHubAccess::ColorPinSprite(pegoraGame, color.ordinal));
+        if (auto* img = pin->getComponent<engine::Image>(); img && textures)
+            img->setSprite(textures->GetColorPinSprite(color.ordinal));
         pin->setActive(true);
     }
 }
@@ -37,5 +38,5 @@ void AvailablePinControl::ResetEmptyEmptyHole() {
 
 void AvailablePinControl::ChangeAlpha(bool fullAlpha) {
     if (!Pin) return;
-    MatchHubAccess::SetImageAlpha(Pin->getComponent<engine::Image>(), fullAlpha ? 1.0f : 0.25f);
+    PegoraUtil::ChangeImageAlpha(Pin->getComponent<engine::Image>(), fullAlpha ? 1.0f : 0.25f);
 }

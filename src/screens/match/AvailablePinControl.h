@@ -7,14 +7,17 @@
 #include "rules/PegoraGuessColorType.h"
 
 class PegoraGameManager;
+class PegoraTextureManager;
 
 // A source of pins of one colour in play. The view carrying it is what the touch reader takes as
 // "an available pin": it has a raycast target of its own; its children PinHole (which carries the
 // size) and Pin (hidden while the source is empty) take no raycasts.
 class AvailablePinControl : public engine::Component {
 public:
-    // The hub; taken on creation or at the first operation that needs it.
+    // The hub; taken on creation from its static reference.
     PegoraGameManager* pegoraGame = nullptr;
+    // The sprites; handed over by the match screen when it makes the pin, before SetPinColor.
+    const PegoraTextureManager* textures = nullptr;
     // The colour this source gives; never null.
     const PegoraGuessColorType* PinColor = &PegoraGuessColorType::EMPTY;
     // The pin image (layout reference); inactive while the source is empty.

@@ -5,17 +5,18 @@
 
 #include "engine/Time.h"
 #include "rules/PegoraCurrentMatch.h"
-#include "screens/match/MatchHubAccess.h"
 #include "shell/PegoraGameManager.h"
+#include "shell/PegoraSoundManager.h"
+#include "shell/PegoraUtil.h"
 
-void ControlEndPanelAnimation::awake() { pegoraGame = MatchHubAccess::Hub(); }
+void ControlEndPanelAnimation::awake() { pegoraGame = PegoraGameManager::pegoraGame; }
 
 void ControlEndPanelAnimation::StartEndAnimation(bool withTrophy) {
     isAnimatingEndGame = true;
     startAnimTimeInSec = engine::Time::realtimeSinceStartup();
-    MatchHubAccess::SetImageAlpha(getComponent<engine::Image>(), 0);
+    PegoraUtil::ChangeImageAlpha(getComponent<engine::Image>(), 0);
     if (Trophy) {
-        MatchHubAccess::SetImageAlpha(Trophy.get(), 0);
+        PegoraUtil::ChangeImageAlpha(Trophy.get(), 0);
         Trophy->view().setActive(withTrophy);
     }
     if (EndPanel) EndPanel->setActive(false);
@@ -26,8 +27,8 @@ void ControlEndPanelAnimation::update() {
     if (!isAnimatingEndGame) return;
     const float elapsed = engine::Time::realtimeSinceStartup() - startAnimTimeInSec;
     const float a = animeDuration > 0 ? std::min(elapsed / animeDuration, 1.0f) : 1.0f;
-    MatchHubAccess::SetImageAlpha(getComponent<engine::Image>(), a);
-    if (Trophy) MatchHubAccess::SetImageAlpha(Trophy.get(), a);
+    PegoraUtil::ChangeImageAlpha(getComponent<engine::Image>(), a);
+    if (Trophy) PegoraUtil::ChangeImageAlpha(Trophy.get(), a);
     if (a >= 1.0f) {
         startAnimTimeInSec = 0;
         isAnimatingEndGame = false;
@@ -36,10 +37,11 @@ void ControlEndPanelAnimation::update() {
 }
 
 void ControlEndPanelAnimation::OnHomeBtnClick() {
-    if (!pegoraGame) pegoraGame = MatchHubAccess::Hub();
-    MatchHubAccess::PlayButtonSound(pegoraGame);
-    if (!pegoraGame) return;
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(pegoraGame);
+    // The match screen checked the hub and its sound manager when it woke; without them the
+    // screen (and so this button) is disabled.
+    if (!pegoraGame || !pegoraGame->soundManager) return;
+    pegoraGame->soundManager->playButtonSound();
+    const PegoraCurrentMatch* match = pegoraGame->currentMatch.get();
     const int boardId = match ? match->GetBoardId() : 0;
     pegoraGame->SetCurrentScreen(boardId > 0 ? SELECTBOARD_SCREEN : MULTIPLAYER_SCREEN);
 }

@@ -15,6 +15,32 @@ void MatchInputHandler::update() {
     }
 }
 
+MatchGesture MatchInputHandler::PeekGesture() const {
+    MatchGesture g;
+    // A running drag comes first, then a drop waiting, then a tap; the order the screen acts in.
+    if (isDraggingPin) {
+        g.kind = dragReported_ ? MatchGesture::Kind::DragMove : MatchGesture::Kind::DragStart;
+        g.pin = StartedTouchObject.get();
+        g.target = DragDestinyObjObject.get();
+        g.position = DragPosition;
+    } else if (isPendingDraggingAction) {
+        g.kind = MatchGesture::Kind::Drop;
+        g.pin = StartedTouchObject.get();
+        g.target = FinishedTouchObject.get();
+    } else if (SimpleTouchObject) {
+        g.kind = MatchGesture::Kind::Tap;
+        g.pin = SimpleTouchObject.get();
+        g.time = SimpleTouchTime;
+    }
+    return g;
+}
+
+MatchGesture MatchInputHandler::ReadGesture() {
+    MatchGesture g = PeekGesture();
+    if (g.dragging()) dragReported_ = true;
+    return g;
+}
+
 void MatchInputHandler::CleanTouchObjects() {
     StartedTouchObject = nullptr;
     FinishedTouchObject = nullptr;
@@ -97,6 +123,7 @@ void MatchInputHandler::HandleDraggedTouch() {
     if (SimpleTouchObject) return;
     if (IsEmptyPin(StartedTouchObject.get())) return;
     isDraggingPin = true;
+    dragReported_ = false;
 }
 
 void MatchInputHandler::UpdateDragObjectIfNeeded() {
@@ -149,6 +176,7 @@ void MatchInputHandler::HandleFinishedTouch(std::int64_t /*fingerId*/) {
         }
     }
     if (!isDraggingPin) return;
+    dragReported_ = false;
     if (!FinishedTouchObject && overOpenRow) {
         engine::View* found = nullptr;
         for (const engine::RaycastHit& hit : hitsAt(rowPoint))
@@ -161,6 +189,7 @@ void MatchInputHandler::HandleFinishedTouch(std::int64_t /*fingerId*/) {
 
 void MatchInputHandler::dropWithoutDestination() {
     FinishedTouchObject = nullptr;
+    dragReported_ = false;
     isDraggingPin = false;
     isPendingDraggingAction = true;
 }

@@ -14,9 +14,34 @@ namespace engine {
 class View;
 }  // namespace engine
 
+// What the touch reader saw, handed to the match screen once per frame (MatchInputHandler::ReadGesture).
+// The views are valid for the frame they are read in (views are destroyed at the end of a frame).
+struct MatchGesture {
+    enum class Kind {
+        None,       // nothing for the board (also a touch held shorter than a drag, or on no pin)
+        Tap,        // a short touch that began and ended on the same pin
+        DragStart,  // the first frame a drag is reported
+        DragMove,   // a drag goes on
+        Drop,       // a drag has ended; where the finger ended is `target`
+    };
+    Kind kind = Kind::None;
+    // Tap: the tapped pin. Drags and Drop: the pin the touch began on (null once it was consumed).
+    engine::View* pin = nullptr;
+    // DragStart/DragMove: the hole of the open round under the finger. Drop: the pin or hole the
+    // finger ended on (the hole at its horizontal position over the open row's band), or null.
+    engine::View* target = nullptr;
+    // Drags: the finger position, screen pixels.
+    engine::Vec2 position{};
+    // Tap: game time at which it was recognised.
+    float time = 0.0f;
+
+    bool dragging() const { return kind == Kind::DragStart || kind == Kind::DragMove; }
+};
+
 // A component of the match screen (the controller's InputHandler layout reference). Every frame
-// it reads the first touch and records what it saw; the match screen reads these fields, acts on
-// them (MatchPinMoves) and clears them with CleanTouchObjects. It changes no pin and no model.
+// it reads the first touch and records what it saw; the match screen takes it as one MatchGesture
+// per frame (ReadGesture), acts on it (MatchPinMoves) and consumes a tap or drop with
+// CleanTouchObjects. It changes no pin and no model.
 //
 // A pin is a view carrying an AvailablePinControl, or a RoundPinControl whose IsCurrentRoundPin()
 // holds; a hit on a child of such a view (its hole or pin image) counts as the pin itself. An
@@ -33,28 +58,14 @@ public:
     // Tag of overlay canvases whose elements shield the board.
     static constexpr const char* BLOCKING_CANVAS_TAG = "UI";
 
-    // Position of the present touch, screen pixels.
-    engine::Vec2 mTouchCurrentScreenPos{};
-    // The pin under the finger when the touch began.
-    engine::Ref<engine::View> StartedTouchObject;
-    // The pin under the finger when the touch ended (for a drop: the hole it ended on).
-    engine::Ref<engine::View> FinishedTouchObject;
-    // The pin of a recognised tap, until the match screen handles it.
-    engine::Ref<engine::View> SimpleTouchObject;
-    // The touch began over an interface element.
-    bool startTouchOverObject = false;
-    // Game time at which StartedTouchObject was taken.
-    float startTouchTime = 0.0f;
-    // Game time at which the tap was recognised.
-    float SimpleTouchTime = 0.0f;
-    // A drag runs.
-    bool isDraggingPin = false;
-    // A drag has ended and its drop waits for the match screen.
-    bool isPendingDraggingAction = false;
-    // Finger position during a drag, screen pixels.
-    engine::Vec2 DragPosition{};
-    // The hole of the open round under the finger during a drag.
-    engine::Ref<engine::View> DragDestinyObjObject;
+    // This frame's gesture, for the match screen to act on. A tap or drop stays reported until
+    // CleanTouchObjects consumes it or a frame without any touch drops it; a drag is reported
+    // every frame while it runs (DragStart the first time this is asked).
+    MatchGesture ReadGesture();
+    // The same gesture without marking a drag as reported (for tests and tools that look on).
+    MatchGesture PeekGesture() const;
+    // A drag runs (the finger is down holding a pin).
+    bool IsDraggingPin() const { return isDraggingPin; }
 
     // Clears the three touch objects and the pending drop; called by the match screen once it has
     // handled a tap or a drop.
@@ -81,6 +92,31 @@ protected:
     void update() override;
 
 private:
+    // Position of the present touch, screen pixels.
+    engine::Vec2 mTouchCurrentScreenPos{};
+    // The pin under the finger when the touch began.
+    engine::Ref<engine::View> StartedTouchObject;
+    // The pin under the finger when the touch ended (for a drop: the hole it ended on).
+    engine::Ref<engine::View> FinishedTouchObject;
+    // The pin of a recognised tap, until the match screen handles it.
+    engine::Ref<engine::View> SimpleTouchObject;
+    // The touch began over an interface element.
+    bool startTouchOverObject = false;
+    // Game time at which StartedTouchObject was taken.
+    float startTouchTime = 0.0f;
+    // Game time at which the tap was recognised.
+    float SimpleTouchTime = 0.0f;
+    // A drag runs.
+    bool isDraggingPin = false;
+    // A drag has ended and its drop waits for the match screen.
+    bool isPendingDraggingAction = false;
+    // Finger position during a drag, screen pixels.
+    engine::Vec2 DragPosition{};
+    // The hole of the open round under the finger during a drag.
+    engine::Ref<engine::View> DragDestinyObjObject;
+
+    // The drag now running was already reported as DragStart.
+    bool dragReported_ = false;
     // Raycast at a point into the reused hit list.
     const std::vector<engine::RaycastHit>& hitsAt(engine::Vec2 screenPoint);
     static bool isBlocking(const engine::RaycastHit& hit);

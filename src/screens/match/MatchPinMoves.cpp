@@ -12,13 +12,15 @@
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraIntraMatchManager.h"
 #include "screens/match/AvailablePinControl.h"
-#include "screens/match/MatchHubAccess.h"
+#include "screens/match/MatchBoardViews.h"
 #include "screens/match/MatchInputHandler.h"
 #include "screens/match/MatchRoundControl.h"
-#include "screens/match/MatchSceneManager.h"
 #include "screens/match/RoundPinControl.h"
 #include "screens/match/ScrollPositionControl.h"
 #include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraSoundManager.h"
+#include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
 
 namespace {
@@ -44,31 +46,23 @@ bool usable(const engine::View* v) { return v && !v->isDestroyPending(); }
 
 }  // namespace
 
-MatchPinMoves::MatchPinMoves(MatchSceneManager& scene) : scene_(scene) {}
-
-MatchInputHandler* MatchPinMoves::input() const { return scene_.InputHandler.get(); }
-
 // ---- Taps ----
 
-void MatchPinMoves::OnClickAction() {
-    PegoraGameManager* hub = MatchHubAccess::Hub();
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
-    returnUnhandledDragPin();
-    if (!match || scene_.HasModalPanelOpen() || scene_.ReviewModeOn) return;
-    if (match->isMultiplayerMatch && !scene_.IsPlayerTurn()) return;
-    MatchInputHandler* in = input();
-    if (!in) return;
+void MatchPinMoves::OnClickAction(const MatchGesture& gesture, bool mayMovePins) {
+    returnUnhandledDragPin(gesture);
+    if (!refs_.hub.currentMatch || !mayMovePins) return;
 
-    if (in->isDraggingPin || in->isPendingDraggingAction) {
-        HandleDragPins();
+    if (gesture.dragging() || gesture.kind == MatchGesture::Kind::Drop) {
+        HandleDragPins(gesture);
         return;
     }
-    engine::View* tapped = in->SimpleTouchObject.get();
+    if (gesture.kind != MatchGesture::Kind::Tap) return;
+    engine::View* tapped = gesture.pin;
     if (!usable(tapped)) return;
-    if (in->SimpleTouchTime - lastClickedObjTime < MIN_SECONDS_BETWEEN_TAPS) return;
-    lastClickedObjTime = in->SimpleTouchTime;
+    if (gesture.time - lastClickedObjTime < MIN_SECONDS_BETWEEN_TAPS) return;
+    lastClickedObjTime = gesture.time;
 
-    PegoraIntraMatchManager& rules = hub->GetIntraMatchManager();
+    PegoraIntraMatchManager& rules = refs_.rules;
     if (auto* available = tapped->getComponent<AvailablePinControl>(); available && !available->isEmptyPin()) {
         const PegoraGuessColorType& c = available->GetPinColor();
         if (ExceedMaxColorRepetition(c)) {
@@ -77,7 +71,7 @@ void MatchPinMoves::OnClickAction() {
             // The model takes the colour at once, so a second tap during this flight reserves the
             // next hole; the hole shows the pin when it lands.
             const int i = rules.setFirstEmptyPinOfCurrentRoundTo(c);
-            if (i >= 0) StartMovingPinAnimation(tapped, GetCurrentRoundGuessPinObject(i), c);
+            if (i >= 0) StartMovingPinAnimation(tapped, refs_.views.GetCurrentRoundGuessPinObject(i), c);
         }
     } else if (auto* hole = tapped->getComponent<RoundPinControl>();
                hole && hole->IsCurrentRoundPin() && !hole->IsEmptyHole() && !hasIncomingPin(tapped)) {
@@ -87,28 +81,27 @@ void MatchPinMoves::OnClickAction() {
         const PegoraGuessColorType& c = hole->GetPinColor();
         if (i >= 0 && !(c == PegoraGuessColorType::EMPTY)) {
             rules.setCurrentRoundGuessColorTo(i, PegoraGuessColorType::EMPTY);
-            StartMovingPinAnimation(tapped, GetAvailablePinObject(c), c);
+            StartMovingPinAnimation(tapped, refs_.views.GetAvailablePinByColor(c), c);
         }
     }
-    in->CleanTouchObjects();
+    refs_.input.CleanTouchObjects();
 }
 
 // ---- Drags ----
 
-void MatchPinMoves::HandleDragPins() {
-    MatchInputHandler* in = input();
-    if (!in || !in->StartedTouchObject) return;
+void MatchPinMoves::HandleDragPins(const MatchGesture& gesture) {
+    if (!gesture.pin) return;
     engine::View* d = GetDraggingPinElement();
 
-    if (in->isDraggingPin && !d) {
-        engine::View* started = in->StartedTouchObject.get();
+    if (gesture.dragging() && !d) {
+        engine::View* started = gesture.pin;
         if (!usable(started)) return;
         if (auto* available = started->getComponent<AvailablePinControl>()) {
             if (available->isEmptyPin()) return;
             const PegoraGuessColorType& c = available->GetPinColor();
             if (ExceedMaxColorRepetition(c)) {
                 showRepetitionToast();
-                in->CleanTouchObjects();
+                refs_.input.CleanTouchObjects();
                 return;
             }
             DragPinControl* pin = makeMovingPin(*started, c);
@@ -137,52 +130,44 @@ void MatchPinMoves::HandleDragPins() {
         return;
     }
 
-    if (in->isDraggingPin && d) {
+    if (gesture.dragging() && d) {
         auto* dragPin = d->getComponent<DragPinControl>();
-        if (dragPin && dragPin->GetAnimeState() == DRAGGING) d->rect().setPosition(in->DragPosition);
+        if (dragPin && dragPin->GetAnimeState() == DRAGGING) d->rect().setPosition(gesture.position);
         return;
     }
 
-    if (!in->isDraggingPin && in->isPendingDraggingAction && d) {
+    if (gesture.kind == MatchGesture::Kind::Drop && d) {
         auto* dragPin = d->getComponent<DragPinControl>();
         setListScrolling(true);
-        if (scene_.RoundList.size() > 0)
-            if (engine::View* row = scene_.RoundList[scene_.RoundList.size() - 1])
-                if (auto* rowControl = row->getComponent<MatchRoundControl>()) rowControl->UpdateHolePinSizes(nullptr);
-        engine::View* destination = MatchInputHandler::CurrentRoundHoleOf(in->FinishedTouchObject.get());
-        if (!usable(destination)) destination = GetAvailablePinByColor(dragPin->GetPinColor());
+        refs_.views.ShowDropTarget(nullptr);
+        engine::View* destination = MatchInputHandler::CurrentRoundHoleOf(gesture.target);
+        if (!usable(destination)) destination = refs_.views.GetAvailablePinByColor(dragPin->GetPinColor());
         dragPin->SetMovingPinParameters(pinPlace(*d), destination, MOVE_PIN);
-        in->CleanTouchObjects();
+        refs_.input.CleanTouchObjects();
     }
 }
 
-void MatchPinMoves::returnUnhandledDragPin() {
-    MatchInputHandler* in = input();
-    if (!in || in->isDraggingPin || in->isPendingDraggingAction) return;
+void MatchPinMoves::returnUnhandledDragPin(const MatchGesture& gesture) {
+    if (gesture.dragging() || gesture.kind == MatchGesture::Kind::Drop) return;
     engine::View* d = GetDraggingPinElement();
     auto* dragPin = d ? d->getComponent<DragPinControl>() : nullptr;
     if (!dragPin) return;
     setListScrolling(true);
-    if (scene_.RoundList.size() > 0)
-        if (engine::View* row = scene_.RoundList[scene_.RoundList.size() - 1])
-            if (auto* rowControl = row->getComponent<MatchRoundControl>()) rowControl->UpdateHolePinSizes(nullptr);
-    dragPin->SetMovingPinParameters(pinPlace(*d), GetAvailablePinByColor(dragPin->GetPinColor()), MOVE_PIN);
+    refs_.views.ShowDropTarget(nullptr);
+    dragPin->SetMovingPinParameters(pinPlace(*d), refs_.views.GetAvailablePinByColor(dragPin->GetPinColor()), MOVE_PIN);
 }
 
 // ---- Sending a pin ----
 
 DragPinControl* MatchPinMoves::makeMovingPin(engine::View& source, const PegoraGuessColorType& pinColor) {
-    DragPinControl* templ = scene_.DragPinTemplate.get();
-    engine::View* canvas = scene_.parentCanvas.get();
-    if (!templ || !canvas) return nullptr;
-    DragPinControl& pin = engine::instantiate(*templ, canvas);
+    DragPinControl& pin = engine::instantiate(refs_.DragPinTemplate, &refs_.parentCanvas);
     engine::RectTransform& r = pin.view().rect();
     r.setLocalScale(engine::Vec2{1, 1});
-    r.setSize(engine::Vec2{scene_.PinSize, scene_.PinSize});
+    r.setSize(engine::Vec2{refs_.views.PinSize, refs_.views.PinSize});
     r.setPosition(pinPlace(source));
     pin.SetPinColor(&pinColor);
     if (engine::Image* image = pin.PinImage())
-        image->setSprite(MatchHubAccess::ColorPinSprite(MatchHubAccess::Hub(), pinColor.ordinal));
+        image->setSprite(refs_.textures.GetColorPinSprite(pinColor.ordinal));
     return &pin;
 }
 
@@ -229,15 +214,15 @@ bool MatchPinMoves::IsAnimationgDragPin() const {
 
 // ---- The moving-pin state machine ----
 
-void MatchPinMoves::UpdateMovingPinAnime() {
+void MatchPinMoves::UpdateMovingPinAnime(const MatchGesture& gesture) {
     // By index: a landing may append a displaced pin, which is advanced in this same pass.
     for (std::size_t i = 0; i < DragPinList.size(); ++i) {
         DragPinControl* p = DragPinList[i].get();
         if (!p) continue;
         switch (p->GetAnimeState()) {
             case PRE_DRAG:
-            case REMOVE_PIN: RemovePinAnim(*p); break;
-            case MOVE_TO_DRAG: MoveToDragPinAnim(*p); break;
+            case REMOVE_PIN: RemovePinAnim(*p, gesture); break;
+            case MOVE_TO_DRAG: MoveToDragPinAnim(*p, gesture); break;
             case MOVE_PIN: MovePinAnim(*p); break;
             case PUT_PIN: PutPinAnim(*p); break;
             case DRAGGING:
@@ -247,7 +232,7 @@ void MatchPinMoves::UpdateMovingPinAnime() {
     DestroyFinishedPins();
 }
 
-void MatchPinMoves::RemovePinAnim(DragPinControl& dragPin) {
+void MatchPinMoves::RemovePinAnim(DragPinControl& dragPin, const MatchGesture& gesture) {
     const float e = elapsed(dragPin);
     if (e < P) {
         dragPin.view().rect().setLocalScale(GetAnimeScale(true, e / P));
@@ -260,24 +245,22 @@ void MatchPinMoves::RemovePinAnim(DragPinControl& dragPin) {
     } else if (dragPin.GetAnimeState() == PRE_DRAG) {
         // Grown: it goes to the finger only while the finger is down; a pin whose finger was
         // lifted meanwhile stays here until the drop sends it away.
-        MatchInputHandler* in = input();
-        if (in && in->isDraggingPin) {
+        if (gesture.dragging()) {
             dragPin.SetAnimeState(MOVE_TO_DRAG);
             dragPin.ResetAnimeStartTime();
         }
     }
 }
 
-void MatchPinMoves::MoveToDragPinAnim(DragPinControl& dragPin) {
-    MatchInputHandler* in = input();
-    if (!in || !in->isDraggingPin) return;
+void MatchPinMoves::MoveToDragPinAnim(DragPinControl& dragPin, const MatchGesture& gesture) {
+    if (!gesture.dragging()) return;
     const float e = elapsed(dragPin);
     if (e >= M_TO_FINGER) {
-        dragPin.view().rect().setPosition(in->DragPosition);
+        dragPin.view().rect().setPosition(gesture.position);
         dragPin.SetAnimeState(DRAGGING);
         dragPin.ResetAnimeStartTime();
     } else {
-        dragPin.view().rect().setPosition(lerp(dragPin.GetStartMovingPosition(), in->DragPosition, e / M_TO_FINGER));
+        dragPin.view().rect().setPosition(lerp(dragPin.GetStartMovingPosition(), gesture.position, e / M_TO_FINGER));
     }
 }
 
@@ -288,8 +271,7 @@ void MatchPinMoves::MovePinAnim(DragPinControl& dragPin) {
         // pin vanishes; the refill brings back any available pin it had emptied.
         dragPin.SetAnimeState(FINISHED);
         dragPin.view().setActive(false);
-        if (PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(MatchHubAccess::Hub()))
-            match->isPendingAvailablePinsReset = true;
+        if (PegoraCurrentMatch* match = refs_.hub.currentMatch.get()) match->isPendingAvailablePinsReset = true;
         return;
     }
     const float e = elapsed(dragPin);
@@ -322,17 +304,15 @@ void MatchPinMoves::PutPinAnim(DragPinControl& dragPin) {
                 RoundPinControl* origin = dragPin.GetOriginalRoundPos();
                 StartMovingPinAnimation(destination, origin ? &origin->view() : nullptr, present);
             } else if (dragPin.IsDragAction()) {
-                StartMovingPinAnimation(destination, GetAvailablePinByColor(present), present);
+                StartMovingPinAnimation(destination, refs_.views.GetAvailablePinByColor(present), present);
             }
         }
     }
 
     dragPin.SetAnimeState(FINISHED);
     SetDestinyPinColor(dragPin);
-    if (engine::Scrollbar* bar = scene_.ScrollBar.get())
-        if (auto* scroll = bar->getComponent<ScrollPositionControl>()) scroll->AnimateToStartPosition();
-    if (PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(MatchHubAccess::Hub()))
-        match->isPendingAvailablePinsReset = true;
+    refs_.listScrollPosition.AnimateToStartPosition();
+    if (PegoraCurrentMatch* match = refs_.hub.currentMatch.get()) match->isPendingAvailablePinsReset = true;
     playSetPinSound();
 }
 
@@ -344,10 +324,9 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
             // the open round: a pin flying home can arrive after the same colour was put back in
             // (the copy of the previous guess), and must not offer that colour a second time.
             // The refill shows it again once the colour leaves the round.
-            PegoraGameManager* hub = MatchHubAccess::Hub();
-            PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
+            const PegoraCurrentMatch* match = refs_.hub.currentMatch.get();
             const PegoraMatchRoundGuess* open = match ? match->getCurrentRound() : nullptr;
-            const bool stillUsed = hub && !hub->GetSelectedDiff().allowsColorRepetition && open &&
+            const bool stillUsed = !refs_.hub.GetSelectedDiff().allowsColorRepetition && open &&
                                    open->GetUsedColorCount(available->GetPinColor()) > 0;
             if (!stillUsed) available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
@@ -395,52 +374,18 @@ engine::Vec2 MatchPinMoves::GetAnimeScale(bool isRemove, float percent) {
 }
 
 bool MatchPinMoves::ExceedMaxColorRepetition(const PegoraGuessColorType& colorType) const {
-    PegoraGameManager* hub = MatchHubAccess::Hub();
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
+    const PegoraCurrentMatch* match = refs_.hub.currentMatch.get();
     if (!match) return false;
-    const PegoraDifficultyType& diff = hub->GetSelectedDiff();
+    const PegoraDifficultyType& diff = refs_.hub.GetSelectedDiff();
     if (!(diff == PegoraDifficultyType::HARD) && !(diff == PegoraDifficultyType::INSANE)) return false;
     const PegoraMatchRoundGuess* round = match->getCurrentRound();
     return round && round->GetUsedColorCount(colorType) > 1;
 }
 
-engine::View* MatchPinMoves::GetAvailablePinByColor(const PegoraGuessColorType& color) const {
-    engine::View* panel = scene_.AvailablePinPanel.get();
-    if (!panel) return nullptr;
-    for (std::size_t i = 0; i < panel->childCount(); ++i) {
-        engine::View* child = panel->child(i);
-        if (!usable(child)) continue;
-        if (auto* available = child->getComponent<AvailablePinControl>(); available && available->GetPinColor() == color)
-            return child;
-    }
-    return nullptr;
-}
-
-engine::View* MatchPinMoves::GetCurrentRoundGuessPinObject(int pinIndex) const {
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(MatchHubAccess::Hub());
-    engine::View* grid = scene_.GridListContent.get();
-    if (!match || !grid) return nullptr;
-    const int roundCount = static_cast<int>(match->rounds.size());
-    for (std::size_t i = 0; i < grid->childCount(); ++i) {
-        engine::View* child = grid->child(i);
-        if (!usable(child)) continue;
-        auto* row = child->getComponent<MatchRoundControl>();
-        if (row && row->GetRoundIndex() + 1 == roundCount) return row->GetPinObjectByIndex(pinIndex);
-    }
-    return nullptr;
-}
-
 void MatchPinMoves::setListScrolling(bool on) {
-    engine::View* area = scene_.ScrollAreaContent.get();
-    if (!area) return;
-    if (auto* scroll = area->getComponent<engine::ScrollRect>(); scroll && scroll->vertical() != on)
-        scroll->setVertical(on);
+    if (refs_.listScroll.vertical() != on) refs_.listScroll.setVertical(on);
 }
 
-void MatchPinMoves::showRepetitionToast() {
-    PegoraGameManager* hub = MatchHubAccess::Hub();
-    if (!hub || !hub->translationManager) return;
-    MatchHubAccess::ShowToast(hub, hub->translationManager->GetExceedMaxColorRepetitionMsg());
-}
+void MatchPinMoves::showRepetitionToast() { refs_.messages.ShowToast(refs_.texts.GetExceedMaxColorRepetitionMsg()); }
 
-void MatchPinMoves::playSetPinSound() { MatchHubAccess::PlaySetPinSound(MatchHubAccess::Hub()); }
+void MatchPinMoves::playSetPinSound() { refs_.sounds.playSetPinSound(); }

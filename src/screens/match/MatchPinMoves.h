@@ -9,21 +9,47 @@
 #include "screens/match/DragPinControl.h"
 
 namespace engine {
+class ScrollRect;
 class View;
 }  // namespace engine
-class MatchSceneManager;
+class PegoraGameManager;
+class PegoraIntraMatchManager;
+class PegoraTextureManager;
+class PegoraSoundManager;
+class PegoraMessageManager;
+class PegoraTranslationManager;
+class MatchBoardViews;
 class MatchInputHandler;
+class ScrollPositionControl;
+struct MatchGesture;
+
+// What the pin moves work with. All belong to the screen or the persistent hub and outlive them.
+struct MatchPinMovesRefs {
+    // The hub: its current match and selected difficulty.
+    PegoraGameManager& hub;
+    PegoraIntraMatchManager& rules;
+    const PegoraTextureManager& textures;
+    PegoraSoundManager& sounds;
+    PegoraMessageManager& messages;
+    const PegoraTranslationManager& texts;
+    // The touch reader, only to consume a tap or drop once it has been handled.
+    MatchInputHandler& input;
+    // The available pins and the open round's holes.
+    MatchBoardViews& views;
+    // Moving pins are parented here, above the board.
+    engine::View& parentCanvas;
+    // The round list's scrolling, switched off while a pin is carried out of a hole.
+    engine::ScrollRect& listScroll;
+    // Brings the list back to its top when a pin is set down.
+    ScrollPositionControl& listScrollPosition;
+    // The moving-pin template (DragPinControl::BuildTemplate).
+    DragPinControl& DragPinTemplate;
+};
 
 // Moves pins between the available row and the holes of the open round, on behalf of the match
-// screen: MatchSceneManager owns one (made with the controller, pointing back at it) and forwards
-// OnClickAction, UpdateMovingPinAnime, IsAnimationgDragPin, GetDraggingPinElement and
-// StartMovingPinAnimation to it. It writes colours only through the match rules and the pin views,
-// and keeps the moving pins in flight (DragPinList) and the time of the last tap handled.
-//
-// What it reads of the controller: pegoraGame, PinSize, ReviewModeOn, HasModalPanelOpen(), the
-// layout references InputHandler (MatchInputHandler), parentCanvas, ScrollAreaContent (its
-// ScrollRect), ScrollBar (its ScrollPositionControl), AvailablePinPanel, GridListContent, RoundList
-// and DragPinTemplate (the moving-pin template, made by DragPinControl::BuildTemplate).
+// screen, which owns one and hands it this frame's gesture of the touch reader. It writes colours
+// only through the match rules and the pin views, and keeps the moving pins in flight
+// (DragPinList) and the time of the last tap handled.
 //
 // Timings: a pin grows for ANIM_PUT_REMOVE_PIN_SEC at its source, flies for ANIM_MOVE_PIN_SEC
 // (a third of it to reach the finger), shrinks for ANIM_PUT_REMOVE_PIN_SEC at its destination.
@@ -37,17 +63,16 @@ public:
     // Touch time of the last tap handled.
     float lastClickedObjTime = 0.0f;
 
-    // The controller is not owned and must outlive this object (it owns it).
-    explicit MatchPinMoves(MatchSceneManager& scene);
+    explicit MatchPinMoves(const MatchPinMovesRefs& refs) : refs_(refs) {}
     MatchPinMoves(const MatchPinMoves&) = delete;
     MatchPinMoves& operator=(const MatchPinMoves&) = delete;
 
-    // Frame step 3: handles one recognised tap, or hands a running drag or pending drop to
-    // HandleDragPins. Does nothing with a modal panel open, in review mode, without a current
-    // match, or in a two-player match off the player's turn.
-    void OnClickAction();
+    // Frame step 3: handles the gesture's tap, or hands a running drag or a drop to HandleDragPins.
+    // Does nothing without a current match or when the screen says pins may not move now (modal
+    // panel, review mode, the opponent's turn).
+    void OnClickAction(const MatchGesture& gesture, bool mayMovePins);
     // Starts, follows and drops a drag.
-    void HandleDragPins();
+    void HandleDragPins(const MatchGesture& gesture);
     // Sends a pin of pinColor from OriginPin (an available pin or a hole) to DestinyPin; the origin
     // is emptied at once. Nothing when OriginPin is null; a null DestinyPin makes the pin vanish at
     // the end of its flight without landing.
@@ -58,10 +83,11 @@ public:
     // Whether any moving pin is not FINISHED.
     bool IsAnimationgDragPin() const;
 
-    // Frame step 5: advances every moving pin by its state, then destroys the FINISHED ones.
-    void UpdateMovingPinAnime();
-    void RemovePinAnim(DragPinControl& dragPin);
-    void MoveToDragPinAnim(DragPinControl& dragPin);
+    // Frame step 5: advances every moving pin by its state (a picked-up pin follows the gesture's
+    // finger), then destroys the FINISHED ones.
+    void UpdateMovingPinAnime(const MatchGesture& gesture);
+    void RemovePinAnim(DragPinControl& dragPin, const MatchGesture& gesture);
+    void MoveToDragPinAnim(DragPinControl& dragPin, const MatchGesture& gesture);
     void MovePinAnim(DragPinControl& dragPin);
     void PutPinAnim(DragPinControl& dragPin);
     // Sets the pin down: an available pin shows its pin again; a hole takes the colour (model too).
@@ -72,27 +98,21 @@ public:
     static engine::Vec2 GetAnimeScale(bool isRemove, float percent);
     // On HARD and INSANE: whether the open round already holds colorType twice (or more).
     bool ExceedMaxColorRepetition(const PegoraGuessColorType& colorType) const;
-    // The first available pin of the colour under AvailablePinPanel, or nullptr.
-    engine::View* GetAvailablePinByColor(const PegoraGuessColorType& color) const;
-    engine::View* GetAvailablePinObject(const PegoraGuessColorType& color) const { return GetAvailablePinByColor(color); }
-    // The hole at pinIndex of the open round's row, or nullptr (no such row or hole).
-    engine::View* GetCurrentRoundGuessPinObject(int pinIndex) const;
 
 private:
     // Copies the moving-pin template under parentCanvas at a source's position, sized and painted.
     DragPinControl* makeMovingPin(engine::View& source, const PegoraGuessColorType& pinColor);
-    MatchInputHandler* input() const;
     // Whether a moving pin is on its way to be set down on target.
     bool hasIncomingPin(const engine::View* target) const;
     // A picked-up pin whose drag and drop the touch reader no longer reports (the finger was lifted
     // while a dialog or the end panel kept this screen from handling the drop) is sent back to its
     // available pin, as a drop without a destination.
-    void returnUnhandledDragPin();
+    void returnUnhandledDragPin(const MatchGesture& gesture);
     void setListScrolling(bool on);
     void showRepetitionToast();
     void playSetPinSound();
 
-    MatchSceneManager& scene_;
+    MatchPinMovesRefs refs_;
     // Scratch list of DestroyFinishedPins, kept so idle frames allocate nothing.
     std::vector<engine::Ref<DragPinControl>> survivors_;
 };

@@ -9,7 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "rules/PegoraCurrentMatch.h"
-#include "screens/match/MatchHubAccess.h"
+#include "shell/PegoraGameManager.h"
 #include "screens/match/ScrollPositionControl.h"
 
 void MatchRoundControl::InitializeRound(PegoraMatchRoundGuess* round) {
@@ -39,7 +39,8 @@ void MatchRoundControl::InitializeRound(PegoraMatchRoundGuess* round) {
 int MatchRoundControl::GetRoundIndex() const { return Round ? Round->roundIndex : -1; }
 
 bool MatchRoundControl::IsCurrentRound() const {
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(MatchHubAccess::Hub());
+    const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
+    const PegoraCurrentMatch* match = hub ? hub->currentMatch.get() : nullptr;
     if (!Round || !match) return false;
     return Round->roundIndex == static_cast<int>(match->rounds.size()) - 1;
 }
@@ -113,6 +114,7 @@ void MatchRoundControl::InstanciateGuessPin(const PegoraGuessColorType& guessCol
     if (!GuessPinTemplate || !PinArea) return;
     RoundPinControl& pin = engine::instantiate(*GuessPinTemplate.get(), PinArea.get());
     pin.view().setActive(true);
+    pin.textures = textures;
     pin.SetPinSize(GuessPinSize);
     pin.SetPinParameters(GetRoundIndex(), static_cast<int>(PinArea->childCount()) - 1);
     pin.SetNewPin(guessColor);
@@ -123,6 +125,7 @@ void MatchRoundControl::InstanciateHintPin(const PegoraHintColorType& hintColor)
     if (!HintPinTemplate || !HintPinArea) return;
     RoundHintPinControl& pin = engine::instantiate(*HintPinTemplate.get(), HintPinArea.get());
     pin.view().setActive(true);
+    pin.textures = textures;
     pin.SetPinColor(hintColor);
     HintPinList.push_back(&pin.view());
 }

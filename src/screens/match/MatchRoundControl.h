@@ -12,6 +12,8 @@
 #include "screens/match/RoundHintPinControl.h"
 #include "screens/match/RoundPinControl.h"
 
+class PegoraTextureManager;
+
 // A round row. Made by copying the row template; it owns (as children) its guess holes under
 // PinArea and its hint pins under HintPinArea, copied from the two templates it holds. The round
 // shown is owned by the hub's current match; the match screen drops the row (and clears Round)
@@ -25,6 +27,9 @@ public:
     PegoraMatchRoundGuess* Round = nullptr;
     // Side of a guess hole; set by the match screen before InitializeRound.
     float GuessPinSize = 100;
+    // The sprites, handed on to the holes and hint pins; set by the match screen before
+    // InitializeRound.
+    const PegoraTextureManager* textures = nullptr;
     // Layout references.
     engine::Ref<engine::Label> RoundNumber;
     engine::Ref<engine::View> RoundBkg;    // background and content; what slides in

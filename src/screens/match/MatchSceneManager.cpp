@@ -1,215 +1,138 @@
-// The match screen's controller: set-up, pin sizes, clock, frame loop, back key and new-game
-// animation. Finishing rounds and the end of a match are in MatchEndOfMatch.cpp.
+// The match screen's controller: the check on waking, set-up, clock, frame loop, back key and the
+// match mode's hooks. Finishing rounds and the end of a match are in MatchEndOfMatch.cpp.
 #include "screens/match/MatchSceneManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
+#include <utility>
 
-#include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "persistence/PegoraSaveGameManager.h"
 #include "platform/Services.h"
-#include "rules/PegoraConfigConstants.h"
 #include "rules/PegoraCurrentMatch.h"
-#include "screens/match/MatchHubAccess.h"
-#include "screens/match/MatchPinMoves.h"
+#include "screens/match/ControlEndPanelAnimation.h"
 #include "screens/match/ScrollPositionControl.h"
 #include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraSoundManager.h"
 #include "shell/PegoraTranslationManager.h"
 #include "shell/PegoraUtil.h"
 
 const PegoraRgba MatchSceneManager::CLOCK_RED_COLOR = PegoraUtil::ToColor("#DB3F00");
 const PegoraRgba MatchSceneManager::CLOCK_REGULAR_COLOR = PegoraUtil::ToColor("#DDA900");
 
-namespace {
-// Views under a parent that are being dropped (destroyed at the end of this frame) no longer count
-// as part of the screen.
-bool isLive(const engine::View* v) { return v && !v->isDestroyPending(); }
-}  // namespace
-
-MatchSceneManager::MatchSceneManager() : pinMoves_(std::make_unique<MatchPinMoves>(*this)) {}
+MatchSceneManager::MatchSceneManager() = default;
 
 MatchSceneManager::~MatchSceneManager() = default;
 
-PegoraCurrentMatch* MatchSceneManager::CurrentMatch() const { return MatchHubAccess::CurrentMatch(pegoraGame); }
+PegoraCurrentMatch* MatchSceneManager::CurrentMatch() const {
+    return pegoraGame ? pegoraGame->currentMatch.get() : nullptr;
+}
 
-void MatchSceneManager::awake() { SetUpScreen(); }
+// ---- The check on waking ----
 
-void MatchSceneManager::SetUpScreen() {
+bool MatchSceneManager::checkWiring() {
+    constexpr std::string_view who = "MatchSceneManager";
     pegoraGame = PegoraGameManager::pegoraGame;
-    if (!pegoraGame) {
-        platform::log().error("MatchSceneManager: no hub; the match screen stays empty");
+    if (auto found = MatchHubParts::Find(pegoraGame, who)) parts_.emplace(*found);
+    bool complete = parts_.has_value();
+    auto need = [&](bool present, const char* name) {
+        if (present) return;
+        platform::log().error(std::string(who) + ": layout reference " + name + " is missing");
+        complete = false;
+    };
+    need(static_cast<bool>(InputHandler), "InputHandler");
+    need(ScrollAreaContent && ScrollAreaContent->getComponent<engine::ScrollRect>(), "ScrollAreaContent (ScrollRect)");
+    need(static_cast<bool>(GridListContent), "GridListContent");
+    need(static_cast<bool>(GuessListContent), "GuessListContent");
+    need(ScrollBar && ScrollBar->getComponent<ScrollPositionControl>(), "ScrollBar (ScrollPositionControl)");
+    need(static_cast<bool>(AvailablePinPanel), "AvailablePinPanel");
+    need(static_cast<bool>(SolutionPinPanel), "SolutionPinPanel");
+    need(static_cast<bool>(SolutionCover), "SolutionCover");
+    need(static_cast<bool>(parentCanvas), "parentCanvas");
+    need(EndGamePanel && EndGamePanel->getComponent<ControlEndPanelAnimation>(), "EndGamePanel (ControlEndPanelAnimation)");
+    need(NextBoardBtn && RematchBtn && HelpBtn, "NextBoardBtn, RematchBtn, HelpBtn");
+    need(EndTitleLbl && EndLevelLbl && EndTimeLbl && EndRoundLbl, "EndTitleLbl, EndLevelLbl, EndTimeLbl, EndRoundLbl");
+    need(ReviewBtnTxt && HomeBtnTxt && NextBtnTxt && RematchBtnTxt, "ReviewBtnTxt, HomeBtnTxt, NextBtnTxt, RematchBtnTxt");
+    need(clockLabel && LevelLbl && FinishBtn && FinishBtnLbl && ExitBtnLbl && TopMenu,
+         "clockLabel, LevelLbl, FinishBtn, FinishBtnLbl, ExitBtnLbl, TopMenu");
+    need(RoundTemplate && AvailablePinTemplate && SolutionPinTemplate && DragPinTemplate, "a template");
+    if (complete && !CurrentMatch()) {
+        platform::log().error(std::string(who) + ": the hub has no current match to show");
+        complete = false;
+    }
+    return complete;
+}
+
+void MatchSceneManager::awake() {
+    if (!checkWiring()) {
+        platform::log().error("MatchSceneManager: the match screen is switched off");
+        setEnabled(false);
         return;
     }
+    const MatchHubParts& parts = *parts_;
+    views_ = std::make_unique<MatchBoardViews>(MatchBoardViewsRefs{
+        parts.hub, parts.textures, *AvailablePinPanel, *GridListContent, *GuessListContent, *SolutionPinPanel,
+        *RoundTemplate, *AvailablePinTemplate, *SolutionPinTemplate});
+    clock_ = std::make_unique<MatchClock>(MatchClockRefs{*clockLabel});
+    endSequence_ = std::make_unique<MatchEndSequence>(MatchEndSequenceRefs{
+        *SolutionCover, *EndGamePanel, *EndGamePanel->getComponent<ControlEndPanelAnimation>(), *views_});
+    pinMoves_ = std::make_unique<MatchPinMoves>(MatchPinMovesRefs{
+        parts.hub, parts.rules, parts.textures, parts.sounds, parts.messages, parts.texts, *InputHandler, *views_,
+        *parentCanvas, *ScrollAreaContent->getComponent<engine::ScrollRect>(),
+        *ScrollBar->getComponent<ScrollPositionControl>(), *DragPinTemplate});
+    mode_ = MakeMatchMode(parts, *CurrentMatch());
+    SetUpScreen();
+}
+
+// ---- Set-up ----
+
+void MatchSceneManager::SetUpScreen() {
     // The top menu sits at the top edge whatever the layout's vertical offset; x stays as laid out.
-    if (TopMenu) TopMenu->rect().setAnchoredPosition({TopMenu->rect().anchoredPosition().x, 0});
+    TopMenu->rect().setAnchoredPosition({TopMenu->rect().anchoredPosition().x, 0});
     SetGamePinSizes();
     PopulateAvailableGamePins();
     PopulateRounds();
     PopulateSolutionPins();
-    tempAccumTimerSeconds = 0;
+    clock_->tempAccumTimerSeconds = 0;
     UpdateClockLabel();
     ResetMatchControls();
     StartNewGameAnimationIfNeeded(true);
     UpdateMultiplayerGameDataIfNeeded(true);
     pegoraGame->SendEvent(PegoraAnalyticsEventType::SCREEN_MATCH);
-    if (PegoraCurrentMatch* match = CurrentMatch(); match && match->isMultiplayerMatch)
-        pegoraGame->SendEvent(PegoraAnalyticsEventType::START_MULTIPLAYER_MATCH);
-}
-
-// ---- Layout ----
-
-float MatchSceneManager::ComputePinSize(float referenceWidth, int colorCount, int targetCount) {
-    if (colorCount <= 0 || targetCount <= 0) return 0;
-    return std::min(referenceWidth * 0.9f / static_cast<float>(colorCount),
-                    referenceWidth * 0.61f * 0.9f / static_cast<float>(targetCount));
-}
-
-void MatchSceneManager::SetGamePinSizes() {
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match || !pegoraGame) return;
-    float width = 1080;
-    if (AvailablePinPanel) {
-        if (engine::Canvas* canvas = engine::Canvas::rootOf(*AvailablePinPanel)) width = canvas->referenceResolution().x;
-    }
-    const float size = ComputePinSize(width, pegoraGame->selectedDiff->diffColorNumber, match->boardRawData->targetCount);
-    // A board without holes or colours keeps the previous size rather than zero-sized pins.
-    if (size > 0) PinSize = size;
-}
-
-void MatchSceneManager::PopulateAvailableGamePins() {
-    AvailablePinList.clear();
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match || !pegoraGame) return;
-    const PegoraDifficultyType* diff = pegoraGame->selectedDiff;
-    for (int i = 1; i <= diff->diffColorNumber; ++i) {
-        const PegoraGuessColorType* color = PegoraGuessColorType::GetValidPinByOrdinalSeq(match->boardRawData->shiftNum + i, diff);
-        if (!color) {
-            platform::log().error("MatchSceneManager: no colour " + std::to_string(i) + " for shift " +
-                                  std::to_string(match->boardRawData->shiftNum));
-            continue;
-        }
-        InstanciateAvailablePin(*color);
-    }
-}
-
-void MatchSceneManager::InstanciateAvailablePin(const PegoraGuessColorType& color) {
-    if (!AvailablePinTemplate || !AvailablePinPanel) return;
-    AvailablePinControl& pin = engine::instantiate(*AvailablePinTemplate.get(), AvailablePinPanel.get());
-    pin.view().setActive(true);
-    pin.SetPinColor(color);
-    pin.SetPinSize(PinSize);
-    AvailablePinList.push_back(&pin.view());
+    mode_->ScreenOpened();
 }
 
 void MatchSceneManager::PopulateRounds() {
     UpdateListTopPadding();
-    RoundList.clear();
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match) return;
-    for (auto& round : match->rounds) InstanciateRoundGuess(round.get());
+    views_->PopulateRounds();
 }
 
-void MatchSceneManager::InstanciateRoundGuess(PegoraMatchRoundGuess* round) {
-    if (!RoundTemplate || !GridListContent || !round) return;
-    const float templateHeight = RoundTemplate->view().rect().size().y;
-    MatchRoundControl& row = engine::instantiate(*RoundTemplate.get(), GridListContent.get());
-    row.view().setActive(true);
-    row.view().setAsFirstSibling();
-    row.view().rect().setHeight(std::min(templateHeight, PinSize * 1.8f));
-    row.GuessPinSize = PinSize;
-    row.InitializeRound(round);
-    RoundList.push_back(&row.view());
+void MatchSceneManager::ResetMatchRounds() {
+    views_->ResetMatchRounds();
+    UpdateListTopPadding();
 }
 
 void MatchSceneManager::UpdateListTopPadding() {
-    if (GuessListContent && GridListContent) {
-        engine::Padding padding = GuessListContent->padding();
-        padding.top = static_cast<int>(GridListContent->rect().size().x * 0.3f);
-        GuessListContent->setPadding(padding);
-    }
+    views_->UpdateListTopPadding();
     invoke(&MatchSceneManager::SetScrollToInicialPos, 0.1f);
 }
 
-void MatchSceneManager::SetScrollToInicialPos() {
-    if (!ScrollBar) return;
-    if (auto* scroll = ScrollBar->getComponent<ScrollPositionControl>()) scroll->AnimateToStartPosition();
-}
-
-void MatchSceneManager::PopulateSolutionPins() {
-    SolutionPinList.clear();
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match) return;
-    for (const PegoraGuessColorType* color : match->boardRawData->targetColors)
-        InstanciateSolutionPin(color ? *color : PegoraGuessColorType::EMPTY);
-}
-
-void MatchSceneManager::InstanciateSolutionPin(const PegoraGuessColorType& color) {
-    if (!SolutionPinTemplate || !SolutionPinPanel) return;
-    engine::Image& pin = engine::instantiate(*SolutionPinTemplate.get(), SolutionPinPanel.get());
-    pin.view().setActive(true);
-    pin.setSprite(color == PegoraGuessColorType::EMPTY ? MatchHubAccess::PinHoleSprite(pegoraGame)
-                                                       : MatchHubAccess::ColorPinSprite(pegoraGame, color.ordinal));
-    SolutionPinList.push_back(&pin.view());
-}
-
-void MatchSceneManager::UpdateSolutionWithCorrectColors() {
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match) return;
-    const auto& code = match->boardRawData->targetColors;
-    for (std::size_t i = 0; i < SolutionPinList.size() && i < code.size(); ++i) {
-        engine::View* v = SolutionPinList[i];
-        auto* img = v ? v->getComponent<engine::Image>() : nullptr;
-        if (!img) continue;
-        const int ordinal = code[i] ? code[i]->ordinal : 0;
-        img->setSprite(ordinal == 0 ? MatchHubAccess::PinHoleSprite(pegoraGame)
-                                    : MatchHubAccess::ColorPinSprite(pegoraGame, ordinal));
-    }
-}
-
-void MatchSceneManager::UpdateSolutionWithRandomColor() {
-    if (!AvailablePinPanel) return;
-    AvailablePinControl* pins[16] = {};
-    int n = 0;
-    for (std::size_t i = 0; i < AvailablePinPanel->childCount() && n < 16; ++i) {
-        engine::View* child = AvailablePinPanel->child(i);
-        if (!isLive(child)) continue;
-        if (auto* pin = child->getComponent<AvailablePinControl>()) pins[n++] = pin;
-    }
-    if (n == 0) return;
-    platform::Random* random = platform::services().random;
-    for (engine::View* v : SolutionPinList) {
-        auto* img = v ? v->getComponent<engine::Image>() : nullptr;
-        if (!img) continue;
-        const int k = random ? std::clamp(random->uniformInt(0, n), 0, n - 1) : 0;
-        img->setSprite(MatchHubAccess::ColorPinSprite(pegoraGame, pins[k]->GetPinColor().ordinal));
-    }
-}
+void MatchSceneManager::SetScrollToInicialPos() { ScrollBar->getComponent<ScrollPositionControl>()->AnimateToStartPosition(); }
 
 void MatchSceneManager::ResetMatchControls() {
     isFinishedMatch = false;
-    if (!pegoraGame || !pegoraGame->translationManager) return;
-    const PegoraTranslationManager& texts = *pegoraGame->translationManager;
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (LevelLbl) {
-        LevelLbl->setText(PegoraUtil::UpperCaseFirst(texts.GetDiffText(pegoraGame->selectedDiff)) + " " +
-                          std::to_string(match ? match->GetBoardId() : 0));
-    }
-    if (FinishBtnLbl) FinishBtnLbl->setText(std::string(texts.GetFinishBtnTxt()));
-    if (ExitBtnLbl) ExitBtnLbl->setText(std::string(texts.GetExitBtnTxt()));
+    const PegoraTranslationManager& texts = parts_->texts;
+    if (const PegoraCurrentMatch* match = CurrentMatch()) LevelLbl->setText(mode_->HeaderText(*match));
+    FinishBtnLbl->setText(std::string(texts.GetFinishBtnTxt()));
+    ExitBtnLbl->setText(std::string(texts.GetExitBtnTxt()));
 }
 
 // ---- Clock ----
 
 void MatchSceneManager::UpdateClockLabel() {
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!clockLabel || !match) return;
-    // The two-player turn clock is drawn by UpdateMultiplayerClock.
-    if (match->isMultiplayerMatch) return;
-    clockLabel->setText(PegoraUtil::formatTime(match->totalSecondsPlayed));
+    if (const PegoraCurrentMatch* match = CurrentMatch()) clock_->Show(mode_->ClockText(*match));
 }
 
 bool MatchSceneManager::NeedToUpdateClock() const {
@@ -218,12 +141,7 @@ bool MatchSceneManager::NeedToUpdateClock() const {
 
 void MatchSceneManager::UpdateClockAndDrawIt(float delta) {
     if (!NeedToUpdateClock()) return;
-    // A NaN delta must not poison the accumulator.
-    float a = std::isfinite(delta) ? std::max(tempAccumTimerSeconds + delta, 0.0f) : 0.0f;
-    if (a >= 2.0f) a = 0;
-    tempAccumTimerSeconds = a;
-    if (a < 1.0f) return;
-    tempAccumTimerSeconds = a - 1.0f;
+    if (!clock_->AddFrameTime(delta)) return;
     PegoraCurrentMatch* match = CurrentMatch();
     if (match->totalSecondsPlayed < INT32_MAX) match->totalSecondsPlayed += 1;
     UpdateClockLabel();
@@ -233,6 +151,8 @@ void MatchSceneManager::UpdateClockAndDrawIt(float delta) {
 // ---- Frame loop ----
 
 void MatchSceneManager::update() {
+    if (nextMode_) mode_ = std::move(nextMode_);
+    gesture_ = InputHandler->ReadGesture();
     UpdateClockAndDrawIt(engine::Time::deltaTime());
     UpdateRoundHoleSizeIfNeeded();
     OnClickAction();
@@ -249,18 +169,21 @@ void MatchSceneManager::update() {
 }
 
 void MatchSceneManager::UpdateRoundHoleSizeIfNeeded() {
-    if (!InputHandler || !InputHandler->StartedTouchObject || !InputHandler->isDraggingPin) return;
-    if (RoundList.empty()) return;
-    engine::View* last = RoundList[RoundList.size() - 1];
-    if (auto* row = last ? last->getComponent<MatchRoundControl>() : nullptr)
-        row->UpdateHolePinSizes(InputHandler->DragDestinyObjObject.get());
+    if (!gesture_.dragging() || !gesture_.pin) return;
+    views_->ShowDropTarget(gesture_.target);
 }
+
+void MatchSceneManager::OnClickAction() {
+    pinMoves_->OnClickAction(gesture_, !HasModalPanelOpen() && !ReviewModeOn && mode_->MayMovePins());
+}
+
+void MatchSceneManager::UpdateMovingPinAnime() { pinMoves_->UpdateMovingPinAnime(gesture_); }
 
 void MatchSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
     SetEscapeAsHandled();
-    if (MatchHubAccess::HasVisibleDialog(pegoraGame)) {
-        MatchHubAccess::CloseDialog(pegoraGame);
+    if (parts_->messages.HasVisibleDialog()) {
+        parts_->messages.CloseDialog();
         return;
     }
     OnBackBtnClick();
@@ -274,126 +197,65 @@ void MatchSceneManager::SetEscapeAsHandled() {
 void MatchSceneManager::ResetEscapeFlag() { HandledEscapePress = false; }
 
 void MatchSceneManager::OnBackBtnClick() {
-    MatchHubAccess::PlayButtonSound(pegoraGame);
-    if (!pegoraGame) return;
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (match && match->isMultiplayerMatch) {
-        // Leaving a running two-player match is the server client's; the flow decides what follows.
-        pegoraGame->SendEvent(PegoraAnalyticsEventType::EXIT_ONGOING_MULTIPLAYER_MATCH);
-        return;
-    }
-    const int boardId = match ? match->GetBoardId() : -1;
-    if (match && pegoraGame->saveGameManager &&
-        pegoraGame->saveGameManager->HasOnGoingBoard(*pegoraGame->selectedDiff, boardId))
-        match->SaveMatchHeaderOnly();
-    pegoraGame->SendEvent(PegoraAnalyticsEventType::EXIT_UNFINISHED_MATCH, "BOARD_ID", std::to_string(boardId));
-    pegoraGame->SetCurrentScreen(SELECTBOARD_SCREEN);
+    if (!IsReady()) return;
+    parts_->sounds.playButtonSound();
+    mode_->BackPressed(*this);
 }
 
 void MatchSceneManager::UpdateRebuildAvailablePinsIfApplicable() {
     PegoraCurrentMatch* match = CurrentMatch();
-    if (!match || !match->isPendingAvailablePinsReset || IsAnimationgDragPin() || !AvailablePinPanel) return;
+    if (!match || !match->isPendingAvailablePinsReset || IsAnimationgDragPin()) return;
     match->isPendingAvailablePinsReset = false;
-    const PegoraMatchRoundGuess* open = match->getCurrentRound();
-    const bool repetition = pegoraGame->selectedDiff->allowsColorRepetition;
-    for (std::size_t i = 0; i < AvailablePinPanel->childCount(); ++i) {
-        engine::View* child = AvailablePinPanel->child(i);
-        auto* pin = isLive(child) ? child->getComponent<AvailablePinControl>() : nullptr;
-        if (!pin || !pin->IsEmpty) continue;
-        if (repetition || !open || open->GetUsedColorCount(pin->GetPinColor()) == 0) pin->ResetEmptyEmptyHole();
-    }
+    views_->RefillAvailablePins();
 }
 
 void MatchSceneManager::HighlightRoundIfNeeded() {
-    if (!InputHandler || InputHandler->isDraggingPin == IsRoundHighlighted) return;
-    if (InputHandler->isDraggingPin && GetDraggingPinElement() == nullptr) return;
-    PegoraCurrentMatch* match = CurrentMatch();
+    const bool dragging = gesture_.dragging();
+    if (dragging == IsRoundHighlighted) return;
+    if (dragging && GetDraggingPinElement() == nullptr) return;
+    const PegoraCurrentMatch* match = CurrentMatch();
     if (!match || match->isAnimatingMatchEnd) return;
-    IsRoundHighlighted = InputHandler->isDraggingPin;
-    const int openRound = static_cast<int>(match->rounds.size()) - 1;
-    for (engine::View* v : RoundList) {
-        if (auto* row = v ? v->getComponent<MatchRoundControl>() : nullptr) row->SetRoundHighlight(openRound, IsRoundHighlighted);
-    }
-}
-
-void MatchSceneManager::moveSolutionCover(float dx) {
-    if (SolutionCover) SolutionCover->rect().translate({dx, 0});
+    IsRoundHighlighted = dragging;
+    views_->SetRoundHighlight(IsRoundHighlighted);
 }
 
 void MatchSceneManager::StartNewGameAnimationIfNeeded(bool isStartScreen) {
-    engine::Engine* eng = engine::Engine::current();
-    NewGameAnimeDistance = eng ? eng->screenSize().x * 0.78f : 0.0f;
-    PegoraCurrentMatch* match = CurrentMatch();
+    const PegoraCurrentMatch* match = CurrentMatch();
     if (!match) return;
-    if (match->rounds.size() > 1) {
-        if (!isStartScreen) moveSolutionCover(-NewGameAnimeDistance);
-        UpdateSolutionWithCorrectColors();
-        return;
-    }
-    UpdateSolutionWithRandomColor();
-    if (isStartScreen) moveSolutionCover(NewGameAnimeDistance);
-    StartNewGameAnimationTime = LastAnimeUpdateTime = engine::Time::time();
-    IsAnimationNewGame = true;
-    colorChanges = 0;
+    endSequence_->StartNewGameAnimationIfNeeded(isStartScreen, match->rounds.size());
 }
 
-void MatchSceneManager::UpdateNewGameAnimationIfNeeded() {
-    if (!IsAnimationNewGame) return;
-    constexpr float D = PegoraConfigConstants::NEW_GAME_ANIME_DURATION_SEC;
-    const float t = engine::Time::time();
-    float step;
-    if (t - StartNewGameAnimationTime >= D) {
-        IsAnimationNewGame = false;
-        step = StartNewGameAnimationTime + D - LastAnimeUpdateTime;
-    } else {
-        step = t - LastAnimeUpdateTime;
-    }
-    moveSolutionCover(-(step * NewGameAnimeDistance / D));
-    if (IsAnimationNewGame) {
-        const int k = static_cast<int>((t - StartNewGameAnimationTime) / (D / 6.0f));
-        if (colorChanges < k) {
-            UpdateSolutionWithRandomColor();
-            colorChanges = k;
-        }
-    } else {
-        UpdateSolutionWithCorrectColors();
-    }
-    LastAnimeUpdateTime = t;
-}
+void MatchSceneManager::UpdateNewGameAnimationIfNeeded() { endSequence_->UpdateNewGameAnimationIfNeeded(); }
 
 bool MatchSceneManager::HasModalPanelOpen() const {
-    if (EndGamePanel && EndGamePanel->activeSelf()) return true;
-    return MatchHubAccess::HasVisibleDialog(pegoraGame);
+    return endSequence_->IsEndPanelShown() || parts_->messages.HasVisibleDialog();
 }
 
-void MatchSceneManager::ChangeAvailablePinAlpha(bool show) {
-    for (engine::View* v : AvailablePinList) {
-        if (auto* pin = v ? v->getComponent<AvailablePinControl>() : nullptr) pin->ChangeAlpha(show);
-    }
+void MatchSceneManager::ChangeAvailablePinAlpha(bool show) { views_->ChangeAvailablePinAlpha(show); }
+
+// ---- The match mode's hooks ----
+
+void MatchSceneManager::UpdateMultiplayerGameDataIfNeeded(bool forceUpdate) { mode_->UpdateMatchData(*this, forceUpdate); }
+void MatchSceneManager::UpdateCurrentMultiplayerTurn(bool isFinishAction) { mode_->UpdateTurn(*this, isFinishAction); }
+void MatchSceneManager::UpdateMultiplayerClock() { mode_->ClockTicked(*this); }
+
+void MatchSceneManager::OnRematchBtnClick() {
+    if (!IsReady()) return;
+    parts_->sounds.playButtonSound();
+    mode_->RematchPressed(*this);
 }
 
-// ---- Pin moves ----
+// ---- What a mode may change on the screen ----
 
-void MatchSceneManager::OnClickAction() { pinMoves_->OnClickAction(); }
-void MatchSceneManager::UpdateMovingPinAnime() { pinMoves_->UpdateMovingPinAnime(); }
-bool MatchSceneManager::IsAnimationgDragPin() const { return pinMoves_->IsAnimationgDragPin(); }
-engine::View* MatchSceneManager::GetDraggingPinElement() const { return pinMoves_->GetDraggingPinElement(); }
-void MatchSceneManager::StartMovingPinAnimation(engine::View* OriginPin, engine::View* DestinyPin,
-                                                const PegoraGuessColorType& pinColor) {
-    pinMoves_->StartMovingPinAnimation(OriginPin, DestinyPin, pinColor);
-}
-engine::View* MatchSceneManager::GetAvailablePinObject(const PegoraGuessColorType& color) const {
-    return pinMoves_->GetAvailablePinObject(color);
-}
-engine::View* MatchSceneManager::GetCurrentRoundGuessPinObject(int pinIndex) const {
-    return pinMoves_->GetCurrentRoundGuessPinObject(pinIndex);
+void MatchSceneManager::ShowHeader(std::string_view text) { LevelLbl->setText(std::string(text)); }
+void MatchSceneManager::SetFinishButtonUsable(bool usable) { FinishBtn->setInteractable(usable); }
+void MatchSceneManager::SetHelpButtonShown(bool shown) { HelpBtn->setActive(shown); }
+void MatchSceneManager::SetClockColor(const PegoraRgba& color) { clock_->SetColor(color); }
+
+void MatchSceneManager::RedrawOpenRow() {
+    if (MatchRoundControl* row = views_->OpenRow()) row->UpdateRoundPins();
 }
 
-// ---- Two-player match: these join with the multiplayer flow; a single-player match needs none ----
+void MatchSceneManager::CallLater(float seconds, std::function<void()> call) { invoke(std::move(call), seconds); }
 
-void MatchSceneManager::UpdateMultiplayerGameDataIfNeeded(bool /*forceUpdate*/) {}
-void MatchSceneManager::UpdateCurrentMultiplayerTurn(bool /*isFinishAction*/) {}
-void MatchSceneManager::UpdateMultiplayerClock() {}
-void MatchSceneManager::OnRematchBtnClick() { MatchHubAccess::PlayButtonSound(pegoraGame); }
-bool MatchSceneManager::IsPlayerTurn() const { return true; }
-bool MatchSceneManager::WinMultiplayerMatch() const { return false; }
+void MatchSceneManager::UseMode(std::unique_ptr<PegoraMatchMode> mode) { nextMode_ = std::move(mode); }

@@ -1,8 +1,10 @@
-// The match screen's controller: set-up, pin sizes, clock, frame loop, back key, new-game and
-// end-of-match animations, finishing rounds, the end panel's buttons and the one-time dialogs.
+// The match screen's controller: set-up, frame loop, back key, finishing rounds, the end of a
+// match, the end panel's buttons and the one-time dialogs; its parts do the rest.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/Button.h"
@@ -19,13 +21,17 @@
 #include "rules/PegoraMatchRoundGuess.h"
 #include "screens/match/AvailablePinControl.h"
 #include "screens/match/DragPinControl.h"
+#include "screens/match/MatchBoardViews.h"
+#include "screens/match/MatchClock.h"
+#include "screens/match/MatchEndSequence.h"
+#include "screens/match/MatchHubParts.h"
 #include "screens/match/MatchInputHandler.h"
+#include "screens/match/MatchPinMoves.h"
 #include "screens/match/MatchRoundControl.h"
+#include "screens/match/PegoraMatchMode.h"
 
 class PegoraGameManager;
 class PegoraCurrentMatch;
-class MatchPinMoves;
-class ControlEndPanelAnimation;
 
 // One instance per load of the match screen, on a view of the "MatchScene" layout, which wires its
 // layout references. It shows the hub's currentMatch (filled before the screen was asked for) and
@@ -33,10 +39,13 @@ class ControlEndPanelAnimation;
 // the match and the stores. Everything runs on the main thread in the frame loop; its delayed
 // calls are dropped with it.
 //
-// Pin moves (taps, drags, moving pins) are delegated to a MatchPinMoves it owns; the touch reader
-// (InputHandler) is a separate component whose fields it reads. The two-player operations return
-// at once for a single-player match.
-class MatchSceneManager : public engine::Component {
+// When it wakes it checks the hub's parts and its layout references once (a missing one is logged
+// and the screen is switched off), then builds its parts, each handed only the references it
+// needs: the board views (available pins, round rows, solution row), the clock, the end sequence
+// (solution cover, trophy pause, end panel) and the pin moves. The touch reader (InputHandler)
+// hands it one gesture per frame. What differs between a board and a two-player match sits in the
+// match mode chosen for the match (PegoraMatchMode).
+class MatchSceneManager : public engine::Component, private MatchModeScreen {
 public:
     // Clock colour while 5 seconds or fewer are left of a two-player turn.
     static const PegoraRgba CLOCK_RED_COLOR;
@@ -86,66 +95,51 @@ public:
     // ---- State ----
     // The hub, from its static reference; set on creation.
     PegoraGameManager* pegoraGame = nullptr;
-    // The available pins, in creation order.
-    engine::RefList<engine::View> AvailablePinList;
-    // The round rows, in creation order; the last one is the open round's row.
-    engine::RefList<engine::View> RoundList;
-    // The solution pins, one per code position.
-    engine::RefList<engine::View> SolutionPinList;
-    // Side of one guess pin and one available pin, canvas units.
-    float PinSize = 100;
-    // Time gathered towards the next clock second.
-    float tempAccumTimerSeconds = 0;
     // The match has ended on this screen; stops the clock.
     bool isFinishedMatch = false;
     // A back-key action was handled; blocks repeats for 0.5 s.
     bool HandledEscapePress = false;
     // The rows other than the open round are shaded for a drag.
     bool IsRoundHighlighted = false;
-    bool IsAnimationNewGame = false;
-    float StartNewGameAnimationTime = 0;
-    // Horizontal distance, screen pixels, by which the solution cover moves.
-    float NewGameAnimeDistance = 0;
-    float LastAnimeUpdateTime = 0;
-    // Random recolourings done by the running new-game animation.
-    int colorChanges = 0;
-    bool IsAnimatingRemoveCoverGame = false;
-    bool IsAnimatingTrophyShowGame = false;
-    float StartEndGameAnimationTime = 0;
     // Review after a won match: the board is shown, pins cannot be changed.
     bool ReviewModeOn = false;
     // The first-time difficulty dialog was already considered on this screen.
     bool ShowedDiffMessage = false;
-    float LastUpdateMultiplayerTurnTime = 0;
-    bool InTurnLastSeconds = false;
 
     MatchSceneManager();
     ~MatchSceneManager() override;
     MatchSceneManager(const MatchSceneManager&) = delete;
     MatchSceneManager& operator=(const MatchSceneManager&) = delete;
 
-    // The pin-move unit this controller delegates to.
+    // ---- Parts (present once the screen has woken with everything it needs) ----
+    // Whether the screen woke with its hub parts, layout references and a match.
+    bool IsReady() const { return views_ != nullptr; }
+    MatchBoardViews& BoardViews() { return *views_; }
+    MatchClock& Clock() { return *clock_; }
+    MatchEndSequence& EndSequence() { return *endSequence_; }
     MatchPinMoves& PinMoves() { return *pinMoves_; }
+    PegoraMatchMode& Mode() { return *mode_; }
     // The hub's current match, or nullptr.
     PegoraCurrentMatch* CurrentMatch() const;
 
-    // ---- Set-up and layout ----
-    // Runs the set-up steps in order (called on creation).
+    // ---- Set-up ----
+    // Runs the set-up steps in order (called on creation, once the check has passed).
     void SetUpScreen();
-    // PinSize := min(W × 0.9 / C, W × 0.61 × 0.9 / T).
-    void SetGamePinSizes();
-    // The pin size for a reference width, colour count and code length (0 when either is 0 or less).
-    static float ComputePinSize(float referenceWidth, int colorCount, int targetCount);
-    void PopulateAvailableGamePins();
-    void InstanciateAvailablePin(const PegoraGuessColorType& color);
+    // The screen's named steps done by its parts, one line each.
+    void SetGamePinSizes() { views_->SetGamePinSizes(); }
+    void PopulateAvailableGamePins() { views_->PopulateAvailableGamePins(); }
+    void InstanciateAvailablePin(const PegoraGuessColorType& color) { views_->InstanciateAvailablePin(color); }
     void PopulateRounds();
-    void InstanciateRoundGuess(PegoraMatchRoundGuess* round);
+    void InstanciateRoundGuess(PegoraMatchRoundGuess* round) { views_->InstanciateRoundGuess(round); }
+    void PopulateSolutionPins() { views_->PopulateSolutionPins(); }
+    void InstanciateSolutionPin(const PegoraGuessColorType& color) { views_->InstanciateSolutionPin(color); }
+    void UpdateSolutionWithRandomColor() { views_->UpdateSolutionWithRandomColor(); }
+    void UpdateSolutionWithCorrectColors() { views_->UpdateSolutionWithCorrectColors(); }
+    void ResetMatchAvailablePins() { views_->ResetMatchAvailablePins(); }
+    void ResetMatchRounds();
+    // The list's top inset, then the scroll back to its start 0.1 s later.
     void UpdateListTopPadding();
     void SetScrollToInicialPos();
-    void PopulateSolutionPins();
-    void InstanciateSolutionPin(const PegoraGuessColorType& color);
-    void UpdateSolutionWithRandomColor();
-    void UpdateSolutionWithCorrectColors();
     // Header, captions; clears isFinishedMatch.
     void ResetMatchControls();
 
@@ -169,23 +163,29 @@ public:
     // The end panel is active, or the message manager shows a dialog.
     bool HasModalPanelOpen() const;
     // Every available pin at full opacity (true) or 0.25.
-    void ChangeAvailablePinAlpha(bool show);
+    void ChangeAvailablePinAlpha(bool show) override;
 
-    // ---- Pin moves (forwarded to MatchPinMoves) ----
+    // ---- Pin moves (the pin-move part's, with this frame's gesture) ----
     void OnClickAction();
     void UpdateMovingPinAnime();
-    bool IsAnimationgDragPin() const;
-    engine::View* GetDraggingPinElement() const;
-    void StartMovingPinAnimation(engine::View* OriginPin, engine::View* DestinyPin, const PegoraGuessColorType& pinColor);
-    engine::View* GetAvailablePinObject(const PegoraGuessColorType& color) const;
-    engine::View* GetCurrentRoundGuessPinObject(int pinIndex) const;
+    bool IsAnimationgDragPin() const { return pinMoves_->IsAnimationgDragPin(); }
+    engine::View* GetDraggingPinElement() const { return pinMoves_->GetDraggingPinElement(); }
+    void StartMovingPinAnimation(engine::View* OriginPin, engine::View* DestinyPin, const PegoraGuessColorType& pinColor) {
+        pinMoves_->StartMovingPinAnimation(OriginPin, DestinyPin, pinColor);
+    }
+    engine::View* GetAvailablePinObject(const PegoraGuessColorType& color) const {
+        return views_->GetAvailablePinByColor(color);
+    }
+    engine::View* GetCurrentRoundGuessPinObject(int pinIndex) const {
+        return views_->GetCurrentRoundGuessPinObject(pinIndex);
+    }
 
     // ---- Finishing rounds and the end of a match ----
     // Bound to FinishBtn.
     void OnFinishButtonClick();
     // Copies the previous guess into an empty open round; true when the press was used for it.
     bool CopyLastRoundGuess();
-    void BeginFinishRoundAnimation();
+    void BeginFinishRoundAnimation() override;
     // Delayed: the new open round's row slides in.
     void StartNewRoundAnimation();
     void DoFinishMatch();
@@ -197,8 +197,6 @@ public:
     // End-panel buttons.
     void ReviewMatchBoard();
     void StartNextMatch();
-    void ResetMatchAvailablePins();
-    void ResetMatchRounds();
     // Delayed after a match end: the rating prompt while the end panel is still shown.
     void ShowRateIfNeeded();
     // One-time difficulty dialogs.
@@ -212,26 +210,45 @@ public:
     void OnDialogMsgOkBtnPress();
     void CloseDialog();
 
-    // ---- Two-player match (return at once for a single-player match) ----
+    // ---- The match mode's hooks (nothing for a board) ----
     void UpdateMultiplayerGameDataIfNeeded(bool forceUpdate);
     void UpdateCurrentMultiplayerTurn(bool isFinishAction);
     void UpdateMultiplayerClock();
     // Bound to RematchBtn.
     void OnRematchBtnClick();
-    // Whether the player may move pins now (always true for a single-player match).
-    bool IsPlayerTurn() const;
-    // Whether this player won the two-player match (false for a single-player match).
-    bool WinMultiplayerMatch() const;
 
 protected:
     void awake() override;
     void update() override;
 
 private:
-    // Moves the cover by a horizontal screen-pixel offset.
-    void moveSolutionCover(float dx);
-    // The first-time dialog shared by MEDIUM and HARD.
+    // The check made once on waking: every hub part and layout reference the screen uses, and a
+    // current match. False (each missing one logged) switches the screen off.
+    bool checkWiring();
+    // The first-time dialog shared by MEDIUM, HARD and help.
     void showOneTimeDialog(std::string_view title, std::string_view text);
 
+    // ---- MatchModeScreen ----
+    void ShowHeader(std::string_view text) override;
+    void SetFinishButtonUsable(bool usable) override;
+    void SetHelpButtonShown(bool shown) override;
+    void SetClockColor(const PegoraRgba& color) override;
+    void RedrawOpenRow() override;
+    bool IsReviewModeOn() const override { return ReviewModeOn; }
+    void StopClock() override { isFinishedMatch = true; }
+    void CallLater(float seconds, std::function<void()> call) override;
+    void UseMode(std::unique_ptr<PegoraMatchMode> mode) override;
+
+    std::optional<MatchHubParts> parts_;
+    std::unique_ptr<MatchBoardViews> views_;
+    std::unique_ptr<MatchClock> clock_;
+    std::unique_ptr<MatchEndSequence> endSequence_;
     std::unique_ptr<MatchPinMoves> pinMoves_;
+    std::unique_ptr<PegoraMatchMode> mode_;
+    // A mode handed over by UseMode, taking over at the start of the next frame.
+    std::unique_ptr<PegoraMatchMode> nextMode_;
+    // This frame's gesture of the touch reader, read once at the start of the frame.
+    MatchGesture gesture_;
+    // The ended match was a win for this player: win sound and trophy (else lost sound, none).
+    bool endWon_ = true;
 };

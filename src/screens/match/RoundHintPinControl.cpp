@@ -5,19 +5,19 @@
 
 #include "engine/Image.h"
 #include "engine/Time.h"
-#include "screens/match/MatchHubAccess.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraTextureManager.h"
 
-void RoundHintPinControl::awake() { pegoraGame = MatchHubAccess::Hub(); }
+void RoundHintPinControl::awake() { pegoraGame = PegoraGameManager::pegoraGame; }
 
 void RoundHintPinControl::SetPinColor(const PegoraHintColorType& hintPinColor) {
-    if (!pegoraGame) pegoraGame = MatchHubAccess::Hub();
     if (!Pin) return;
     if (hintPinColor == PegoraHintColorType::EMPTY) {
         Pin->setActive(false);
         return;
     }
-    if (auto* img = Pin->getComponent<engine::Image>())
-        img->setSprite(MatchHubAccess::HintPinSprite(pegoraGame, hintPinColor));
+    if (auto* img = Pin->getComponent<engine::Image>(); img && textures)
+        img->setSprite(textures->GetHintPinSprite(hintPinColor));
     Pin->setActive(true);
 }
 

@@ -7,6 +7,7 @@
 #include "rules/PegoraHintColorType.h"
 
 class PegoraGameManager;
+class PegoraTextureManager;
 
 // A hint position. The view is placed and sized by its row; the child Pin is what flies in: it
 // starts AnimeDistance to the right at scale 1.2, slides to 0 in 0.27 s, then shrinks to 1.0 in
@@ -18,8 +19,10 @@ public:
     // Duration of the shrink that follows, seconds.
     static constexpr float ScaleAnimeTimeInSec = 0.03f;
 
-    // The hub; taken on creation or at the first operation that needs it.
+    // The hub; taken on creation from its static reference.
     PegoraGameManager* pegoraGame = nullptr;
+    // The sprites; handed over by the row that makes the hint pin.
+    const PegoraTextureManager* textures = nullptr;
     // The hint pin image (layout reference); inactive for an empty hint.
     engine::Ref<engine::View> Pin;
     // The fly-in or the shrink runs.

@@ -5,9 +5,10 @@
 
 #include "engine/Image.h"
 #include "rules/PegoraCurrentMatch.h"
-#include "screens/match/MatchHubAccess.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraTextureManager.h"
 
-void RoundPinControl::awake() { pegoraGame = MatchHubAccess::Hub(); }
+void RoundPinControl::awake() { pegoraGame = PegoraGameManager::pegoraGame; }
 
 void RoundPinControl::SetPinParameters(int newRoundIndex, int newPinIndex) {
     roundIndex = newRoundIndex;
@@ -20,8 +21,7 @@ void RoundPinControl::SetPinSize(float pinSize) {
 }
 
 const PegoraGuessColorType** RoundPinControl::modelSlot() const {
-    PegoraGameManager* hub = pegoraGame ? pegoraGame : MatchHubAccess::Hub();
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(hub);
+    PegoraCurrentMatch* match = currentMatch();
     if (!match || roundIndex < 0 || pinIndex < 0) return nullptr;
     const auto r = static_cast<std::size_t>(roundIndex);
     if (r >= match->rounds.size() || !match->rounds[r]) return nullptr;
@@ -38,12 +38,11 @@ const PegoraGuessColorType& RoundPinControl::GetPinColor() const {
 
 void RoundPinControl::drawPinSprite(const PegoraGuessColorType& color) {
     if (!Pin) return;
-    if (auto* img = Pin->getComponent<engine::Image>())
-        img->setSprite(MatchHubAccess::ColorPinSprite(pegoraGame, color.ordinal));
+    if (auto* img = Pin->getComponent<engine::Image>(); img && textures)
+        img->setSprite(textures->GetColorPinSprite(color.ordinal));
 }
 
 void RoundPinControl::SetNewPin(const PegoraGuessColorType& pinColor) {
-    if (!pegoraGame) pegoraGame = MatchHubAccess::Hub();
     if (Pin) Pin->setActive(true);
     if (const PegoraGuessColorType** slot = modelSlot()) *slot = &pinColor;
     drawPinSprite(GetPinColor());
@@ -62,12 +61,17 @@ void RoundPinControl::SetPinAsRemoved(const PegoraGuessColorType& pinColor) {
     drawPinSprite(GetPinColor());
 }
 
+PegoraCurrentMatch* RoundPinControl::currentMatch() const {
+    const PegoraGameManager* hub = pegoraGame ? pegoraGame : PegoraGameManager::pegoraGame;
+    return hub ? hub->currentMatch.get() : nullptr;
+}
+
 bool RoundPinControl::IsEmptyHole() const { return !Pin || !Pin->activeSelf(); }
 
 bool RoundPinControl::isEmptyPin() const { return IsEmptyHole() || GetPinColor() == PegoraGuessColorType::EMPTY; }
 
 bool RoundPinControl::IsCurrentRoundPin() const {
-    PegoraCurrentMatch* match = MatchHubAccess::CurrentMatch(pegoraGame ? pegoraGame : MatchHubAccess::Hub());
+    const PegoraCurrentMatch* match = currentMatch();
     if (!match) return false;
     const PegoraMatchRoundGuess* open = match->getCurrentRound();
     return open && roundIndex == open->roundIndex;

@@ -7,6 +7,8 @@
 #include "rules/PegoraGuessColorType.h"
 
 class PegoraGameManager;
+class PegoraCurrentMatch;
+class PegoraTextureManager;
 
 // A guess hole. Its colour is never kept here: it is always
 // currentMatch.rounds[roundIndex].guessColor[pinIndex] of the hub's current match, so the view and
@@ -18,8 +20,10 @@ public:
     // Scale of a hole drawn enlarged as a drop target.
     static constexpr float SELECTED_SCALE = 1.12f;
 
-    // The hub; taken on creation or at the first operation that needs it.
+    // The hub; taken on creation from its static reference.
     PegoraGameManager* pegoraGame = nullptr;
+    // The sprites; handed over by the row that makes the hole.
+    const PegoraTextureManager* textures = nullptr;
     // Index of the round in currentMatch.rounds; -1 until set.
     int roundIndex = -1;
     // Code position of the hole, 0-based; -1 until set.
@@ -57,6 +61,8 @@ protected:
     void awake() override;
 
 private:
+    // The hub's current match, or nullptr (a hole copied before the hub's wake reads it lazily).
+    PegoraCurrentMatch* currentMatch() const;
     // The model slot of the hole, or nullptr when the indices name no hole of the current match.
     const PegoraGuessColorType** modelSlot() const;
     void drawPinSprite(const PegoraGuessColorType& color);

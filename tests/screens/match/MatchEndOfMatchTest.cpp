@@ -36,7 +36,7 @@ protected:
         placeGuess(code());
         if (seconds >= 0) {
             match().totalSecondsPlayed = seconds;
-            screen().tempAccumTimerSeconds = 0;
+            screen().Clock().tempAccumTimerSeconds = 0;
         }
         pressFinish();
     }
@@ -62,14 +62,14 @@ TEST_F(MatchEndTest, RefusedFinishShowsTheRulesMessageAndChangesNothing) {
         openBoardAndSettle(*c.diff, c.board);
         if (messages().HasVisibleDialog()) messages().CloseDialog();
         std::vector<const C*> guess;
-        for (int i = 0; i < c.pinsPlaced; ++i) guess.push_back(screen().AvailablePinList[static_cast<std::size_t>(i)]
+        for (int i = 0; i < c.pinsPlaced; ++i) guess.push_back(screen().BoardViews().AvailablePinList[static_cast<std::size_t>(i)]
                                                                   ->getComponent<AvailablePinControl>()
                                                                   ->PinColor);
         placeGuess(guess);
         pressFinish();
         EXPECT_EQ(toastText(), c.message);
         EXPECT_EQ(match().rounds.size(), 1u);
-        EXPECT_EQ(screen().RoundList.size(), 1u);
+        EXPECT_EQ(screen().BoardViews().RoundList.size(), 1u);
         hub().SetCurrentScreen(SELECTBOARD_SCREEN);
         frame();
     }
@@ -88,10 +88,10 @@ TEST_F(MatchEndTest, FinishedRoundGetsItsHintsFlyingInAndANewRowSlidesIn) {
     auto* hint0 = finished.HintPinList[0]->getComponent<RoundHintPinControl>();
     EXPECT_TRUE(hint0->Pin->activeSelf());
     EXPECT_GT(hint0->Pin->rect().anchoredPosition().x, 0.0f);
-    EXPECT_EQ(m.RoundList.size(), 1u);
+    EXPECT_EQ(m.BoardViews().RoundList.size(), 1u);
     runFor(0.42);
     // The new row exists after 0.4 s, waiting one screen width to the right, on top of the list.
-    ASSERT_EQ(m.RoundList.size(), 2u);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 2u);
     MatchRoundControl& added = openRow();
     EXPECT_EQ(added.view().siblingIndex(), 0);
     EXPECT_NEAR(added.RoundBkg->rect().anchoredPosition().x, 1080.0f, 1.0f);
@@ -127,7 +127,7 @@ TEST_F(MatchEndTest, APinStillFlyingWhenTheRoundIsFinishedLandsInTheFinishedRow)
     }
     // The new round is empty and every colour can be taken again.
     EXPECT_EQ(openModel(), std::vector<const C*>(4, &C::EMPTY));
-    for (engine::View* v : screen().AvailablePinList) EXPECT_FALSE(v->getComponent<AvailablePinControl>()->IsEmpty);
+    for (engine::View* v : screen().BoardViews().AvailablePinList) EXPECT_FALSE(v->getComponent<AvailablePinControl>()->IsEmpty);
 }
 
 TEST_F(MatchEndTest, FinishOnAnEmptyRoundCopiesThePreviousGuessOnceASecondHasPassed) {
@@ -246,16 +246,16 @@ TEST_F(MatchEndTest, NextBoardStartsTheFollowingBoardOnTheSameScreen) {
     EXPECT_FALSE(m.EndGamePanel->activeSelf());
     EXPECT_FALSE(m.isFinishedMatch);
     EXPECT_EQ(labelText("LevelLbl"), "Easy 13");
-    EXPECT_EQ(m.RoundList.size(), 1u);
-    EXPECT_EQ(m.AvailablePinList.size(), 6u);
-    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_EQ(m.BoardViews().RoundList.size(), 1u);
+    EXPECT_EQ(m.BoardViews().AvailablePinList.size(), 6u);
+    EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     runFor(1.1);
     // The cover is back over the new code, whose true colours now sit under it.
     const float rest = centre(*engine::findActiveView("SolutionArea")).x;
     EXPECT_NEAR(m.SolutionCover->rect().position().x, rest, 1.0f);
     const auto newCode = code();
     for (std::size_t i = 0; i < newCode.size(); ++i)
-        EXPECT_EQ(m.SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(newCode[i]->colorCode));
+        EXPECT_EQ(m.BoardViews().SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(newCode[i]->colorCode));
     // The new board is played as usual.
     placeGuess(wrongGuesses(1)[0]);
     pressFinish();

@@ -32,16 +32,51 @@ TEST_F(TouchReader, HoldTimeDecidesBetweenTapNothingAndDrag) {
         bool sawDrag = false;
         for (float t = kFrame; t < c.holdSeconds - 1e-4f; t += kFrame) {
             frame();
-            sawDrag = sawDrag || input().isDraggingPin;
+            sawDrag = sawDrag || input().IsDraggingPin();
         }
         up(at);
         frame();
         run(0.5f);
         EXPECT_EQ(sawDrag, c.drag);
         EXPECT_EQ(roundString(), c.tap ? "A000" : "0000");
-        EXPECT_FALSE(input().isDraggingPin);
+        EXPECT_FALSE(input().IsDraggingPin());
         EXPECT_TRUE(moves().DragPinList.empty());
     }
+}
+
+TEST_F(TouchReader, OneGesturePerFrameFromHoldToDropAndADropIsTakenOnce) {
+    using K = MatchGesture::Kind;
+    const Vec2 from = center(available(C::RED));
+    down(from);
+    frame();
+    EXPECT_EQ(input().PeekGesture().kind, K::None);
+    for (int i = 0; i < 60 && !input().IsDraggingPin(); ++i) frame();
+    ASSERT_TRUE(input().IsDraggingPin());
+    // The drag check ran between frames: the screen reads the drag's start in the next frame, and
+    // from then on a move of the same pin.
+    EXPECT_EQ(input().PeekGesture().kind, K::DragStart);
+    frame();
+    MatchGesture g = input().PeekGesture();
+    EXPECT_EQ(g.kind, K::DragMove);
+    EXPECT_EQ(g.pin, available(C::RED));
+    const Vec2 to = center(hole(1));
+    move(to);
+    frame();
+    frame();
+    g = input().PeekGesture();
+    EXPECT_EQ(g.target, hole(1));
+    EXPECT_FLOAT_EQ(g.position.x, to.x);
+    EXPECT_FLOAT_EQ(g.position.y, to.y);
+    up(to);
+    frame();
+    // The reader records the drop after the screen's step; the screen takes it in the next frame,
+    // once.
+    EXPECT_EQ(input().PeekGesture().kind, K::Drop);
+    EXPECT_EQ(input().PeekGesture().target, hole(1));
+    frame();
+    EXPECT_EQ(input().PeekGesture().kind, K::None);
+    run(0.6f);
+    EXPECT_EQ(roundString(), "0A00");
 }
 
 TEST_F(TouchReader, ATouchThatEndsOnAnotherPinIsNoTap) {
@@ -63,7 +98,7 @@ TEST_F(TouchReader, EmptyPinsNeverStartADrag) {
     for (engine::View* v : {available(C::RED), hole(1)}) {
         SCOPED_TRACE(v->name());
         pressAndHold(center(v));
-        EXPECT_FALSE(input().isDraggingPin);
+        EXPECT_FALSE(input().IsDraggingPin());
         EXPECT_EQ(moves().GetDraggingPinElement(), nullptr);
         release(center(v));
     }
@@ -76,8 +111,8 @@ TEST_F(TouchReader, AnOverlayTaggedUIShieldsThePinsUnderIt) {
     run(0.4f);
     EXPECT_EQ(roundString(), "0000");
     pressAndHold(center(available(C::RED)));
-    EXPECT_EQ(input().StartedTouchObject.get(), nullptr);
-    EXPECT_FALSE(input().isDraggingPin);
+    EXPECT_EQ(input().PeekGesture().pin, nullptr);
+    EXPECT_FALSE(input().IsDraggingPin());
     release(center(hole(0)));
     EXPECT_EQ(roundString(), "0000");
     // The board's own canvas carries no tag: with the overlay hidden the same tap works.
@@ -92,18 +127,18 @@ TEST_F(TouchReader, ADragReleasedOverTheOverlayHasNoDestination) {
     run(0.4f);
     setBlockerShown(true);
     pressAndHold(center(hole(0)));
-    ASSERT_TRUE(input().isDraggingPin);
+    ASSERT_TRUE(input().IsDraggingPin());
     const Vec2 overBlocker = center(available(C::GREEN));
     dragTo(overBlocker);
-    EXPECT_EQ(input().DragDestinyObjObject.get(), nullptr);
+    EXPECT_EQ(input().PeekGesture().target, nullptr);
     release(overBlocker);
     EXPECT_EQ(roundString(), "0000");
     EXPECT_FALSE(availableControl(C::RED).IsEmpty);
-    EXPECT_FALSE(input().isPendingDraggingAction);
+    EXPECT_FALSE((input().PeekGesture().kind == MatchGesture::Kind::Drop));
 }
 
 TEST_F(TouchReader, ADropOnTheOpenRowsBandBetweenHolesLandsOnTheHoleAtThatPosition) {
-    const engine::View* openRow = scene->RoundList[scene->RoundList.size() - 1];
+    const engine::View* openRow = scene->BoardViews().RoundList[scene->BoardViews().RoundList.size() - 1];
     ASSERT_NE(openRow, nullptr);
     const engine::Rect band = openRow->getComponent<MatchRoundControl>()->RoundBkg->rect().screenRect();
     const engine::Rect holeRect = hole(2)->rect().screenRect();
@@ -131,12 +166,12 @@ TEST_F(TouchReader, ASecondFingerChangesNothing) {
 
     // A second finger tapping during a drag neither taps nor ends the drag.
     pressAndHold(center(available(C::BLUE)));
-    ASSERT_TRUE(input().isDraggingPin);
+    ASSERT_TRUE(input().IsDraggingPin());
     down(center(available(C::GREEN)), 1);
     frame();
     up(center(available(C::GREEN)), 1);
     frame();
-    EXPECT_TRUE(input().isDraggingPin);
+    EXPECT_TRUE(input().IsDraggingPin());
     dragTo(center(hole(1)));
     release(center(hole(1)));
     EXPECT_EQ(roundString(), "0B00");
@@ -157,12 +192,12 @@ TEST_F(TouchReader, ASecondFingerChangesNothing) {
 
 TEST_F(TouchReader, ACancelledDragGivesThePinBack) {
     pressAndHold(center(available(C::RED)));
-    ASSERT_TRUE(input().isDraggingPin);
+    ASSERT_TRUE(input().IsDraggingPin());
     dragTo(center(hole(0)));
     touch(platform::TouchPhase::Canceled, center(hole(0)));
     frame();
     run(0.4f);
-    EXPECT_FALSE(input().isDraggingPin);
+    EXPECT_FALSE(input().IsDraggingPin());
     EXPECT_EQ(roundString(), "0000");
     EXPECT_FALSE(availableControl(C::RED).IsEmpty);
     EXPECT_TRUE(moves().DragPinList.empty());

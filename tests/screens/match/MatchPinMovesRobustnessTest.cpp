@@ -19,9 +19,9 @@ protected:
     // board's background, the solution row and the clock (buttons that leave or finish excluded).
     std::vector<Vec2> targets() const {
         std::vector<Vec2> out;
-        for (engine::View* v : scene->AvailablePinList) out.push_back(center(v));
+        for (engine::View* v : scene->BoardViews().AvailablePinList) out.push_back(center(v));
         for (int i = 0; i < 4; ++i) out.push_back(center(hole(i)));
-        const engine::View* openRow = scene->RoundList[scene->RoundList.size() - 1];
+        const engine::View* openRow = scene->BoardViews().RoundList[scene->BoardViews().RoundList.size() - 1];
         const engine::Rect band = openRow->getComponent<MatchRoundControl>()->RoundBkg->rect().screenRect();
         out.push_back({band.x + band.w * 0.9f, band.y + 4});
         out.push_back(boardBackground());
@@ -34,8 +34,8 @@ protected:
     void expectSettledBoardAgreesWithModel(const PegoraDifficultyType& diff) {
         EXPECT_TRUE(moves().DragPinList.empty());
         EXPECT_FALSE(moves().IsAnimationgDragPin());
-        EXPECT_FALSE(input().isDraggingPin);
-        EXPECT_FALSE(input().isPendingDraggingAction);
+        EXPECT_FALSE(input().IsDraggingPin());
+        EXPECT_FALSE((input().PeekGesture().kind == MatchGesture::Kind::Drop));
         EXPECT_TRUE(scene->ScrollAreaContent->getComponent<engine::ScrollRect>()->vertical());
         for (int i = 0; i < 4; ++i) {
             const PegoraGuessColorType& c = model(i);
@@ -43,7 +43,7 @@ protected:
             EXPECT_FALSE(holeControl(i).IsEmptyHole()) << "hole " << i;
             EXPECT_EQ(holeControl(i).Pin->getComponent<engine::Image>()->sprite(), c.colorCode) << "hole " << i;
         }
-        for (engine::View* v : scene->AvailablePinList) {
+        for (engine::View* v : scene->BoardViews().AvailablePinList) {
             const auto& pin = *v->getComponent<AvailablePinControl>();
             const int used = match()->getCurrentRound()->GetUsedColorCount(pin.GetPinColor());
             if (diff.allowsColorRepetition) {
@@ -135,7 +135,7 @@ TEST_F(PinMovesAbuse, DraggingFromThingsThatAreNoPinsMovesNothing) {
     tapView(&scene->FinishBtn->view());
     run(1.5f);
     ASSERT_EQ(match()->rounds.size(), 2u);
-    const engine::View* olderRow = scene->RoundList[0];
+    const engine::View* olderRow = scene->BoardViews().RoundList[0];
     const engine::View* olderHole = olderRow->getComponent<MatchRoundControl>()->GetPinObjectByIndex(0);
     ASSERT_NE(olderHole, nullptr);
 
@@ -144,8 +144,8 @@ TEST_F(PinMovesAbuse, DraggingFromThingsThatAreNoPinsMovesNothing) {
     for (const Vec2& from : sources) {
         SCOPED_TRACE(testing::Message() << from.x << "," << from.y);
         pressAndHold(from);
-        EXPECT_EQ(input().StartedTouchObject.get(), nullptr);
-        EXPECT_FALSE(input().isDraggingPin);
+        EXPECT_EQ(input().PeekGesture().pin, nullptr);
+        EXPECT_FALSE(input().IsDraggingPin());
         dragTo(center(hole(1)));
         EXPECT_TRUE(moves().DragPinList.empty());
         release(center(hole(1)));

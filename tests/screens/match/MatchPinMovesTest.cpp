@@ -94,13 +94,13 @@ TEST_F(PinMoves, TapsCloserThanATenthOfASecondCountOnce) {
 TEST_F(PinMoves, DraggingAnAvailablePinOntoAnEmptyHolePutsItThereOnlyWhenItLands) {
     openBoard(PegoraDifficultyType::EASY);
     pressAndHold(center(available(C::RED)));
-    ASSERT_TRUE(input().isDraggingPin);
+    ASSERT_TRUE(input().IsDraggingPin());
     ASSERT_NE(moves().GetDraggingPinElement(), nullptr);
     EXPECT_TRUE(availableControl(C::RED).IsEmpty);
     dragTo(center(hole(2)));
     // The moving pin follows the finger; the hole under it is the drop target, drawn enlarged.
     EXPECT_EQ(center(moves().GetDraggingPinElement()).x, center(hole(2)).x);
-    EXPECT_EQ(input().DragDestinyObjObject.get(), hole(2));
+    EXPECT_EQ(input().PeekGesture().target, hole(2));
     EXPECT_TRUE(holeControl(2).IsSelectedSizeOn);
     EXPECT_EQ(roundString(), "0000");
     release(center(hole(2)));
@@ -170,8 +170,8 @@ TEST_F(PinMoves, LiftingTheFingerWhileThePinStillGrowsSendsItStraightToTheDrop) 
     openBoard(PegoraDifficultyType::EASY);
     down(center(available(C::RED)));
     frame();
-    for (int i = 0; i < 60 && !input().isDraggingPin; ++i) frame();
-    ASSERT_TRUE(input().isDraggingPin);
+    for (int i = 0; i < 60 && !input().IsDraggingPin(); ++i) frame();
+    ASSERT_TRUE(input().IsDraggingPin());
     frame();  // the screen picks the pin up: it grows at its source
     ASSERT_EQ(moves().DragPinList.size(), 1u);
     DragPinControl* pin = moves().DragPinList[0].get();
@@ -229,7 +229,7 @@ TEST_F(PinMoves, EasyOffersNoSecondPinOfAColour) {
     tapView(available(C::RED));
     run(0.4f);
     pressAndHold(center(available(C::RED)));
-    EXPECT_FALSE(input().isDraggingPin);
+    EXPECT_FALSE(input().IsDraggingPin());
     EXPECT_TRUE(moves().DragPinList.empty());
     release(center(hole(1)));
     EXPECT_EQ(roundString(), "A000");

@@ -104,11 +104,11 @@ TEST_F(MatchViewsTest, ShadeNeverCoversTheOpenRow) {
     placeGuess({code()[1], code()[0], code()[2], code()[3]});
     pressFinish();
     runFor(1.0);
-    ASSERT_EQ(screen().RoundList.size(), 2u);
-    for (engine::View* v : screen().RoundList) v->getComponent<MatchRoundControl>()->SetRoundHighlight(1, true);
+    ASSERT_EQ(screen().BoardViews().RoundList.size(), 2u);
+    for (engine::View* v : screen().BoardViews().RoundList) v->getComponent<MatchRoundControl>()->SetRoundHighlight(1, true);
     EXPECT_TRUE(row(0).RoundFront->activeSelf());
     EXPECT_FALSE(row(1).RoundFront->activeSelf());
-    for (engine::View* v : screen().RoundList) v->getComponent<MatchRoundControl>()->SetRoundHighlight(1, false);
+    for (engine::View* v : screen().BoardViews().RoundList) v->getComponent<MatchRoundControl>()->SetRoundHighlight(1, false);
     EXPECT_FALSE(row(0).RoundFront->activeSelf());
 }
 
@@ -117,7 +117,7 @@ TEST_F(MatchViewsTest, AvailablePinStaysEmptyWhileItsColourIsInTheRoundUnlessRep
         SCOPED_TRACE(std::string(diff->diffCode));
         openBoardAndSettle(*diff, 1);
         if (messages().HasVisibleDialog()) messages().CloseDialog();
-        engine::View* source = screen().AvailablePinList[0];
+        engine::View* source = screen().BoardViews().AvailablePinList[0];
         auto* pin = source->getComponent<AvailablePinControl>();
         tap(*source);
         runFor(0.4);
@@ -135,13 +135,13 @@ TEST_F(MatchViewsTest, AvailablePinStaysEmptyWhileItsColourIsInTheRoundUnlessRep
 TEST_F(MatchViewsTest, DimmedAvailablePinsKeepTheirColour) {
     openBoardAndSettle(D::EASY, 1);
     screen().ChangeAvailablePinAlpha(false);
-    for (engine::View* v : screen().AvailablePinList) {
+    for (engine::View* v : screen().BoardViews().AvailablePinList) {
         auto* img = v->getComponent<AvailablePinControl>()->Pin->getComponent<engine::Image>();
         EXPECT_FLOAT_EQ(img->color().a, 0.25f);
         EXPECT_FLOAT_EQ(img->color().r, 1.0f);
     }
     screen().ChangeAvailablePinAlpha(true);
-    EXPECT_FLOAT_EQ(screen().AvailablePinList[0]->getComponent<AvailablePinControl>()->Pin->getComponent<engine::Image>()->color().a,
+    EXPECT_FLOAT_EQ(screen().BoardViews().AvailablePinList[0]->getComponent<AvailablePinControl>()->Pin->getComponent<engine::Image>()->color().a,
                     1.0f);
 }
 

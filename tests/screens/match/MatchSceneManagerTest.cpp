@@ -17,7 +17,7 @@ TEST(MatchPinSize, RowOrColourBoundWins) {
     };
     const Case cases[] = {{6, 4, 148.23f}, {8, 5, 118.58f}, {10, 4, 97.2f}, {0, 4, 0.0f}, {6, 0, 0.0f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(MatchSceneManager::ComputePinSize(1080, c.colours, c.holes), c.expected, 0.01f)
+        EXPECT_NEAR(MatchBoardViews::ComputePinSize(1080, c.colours, c.holes), c.expected, 0.01f)
             << c.colours << " colours, " << c.holes << " holes";
 }
 
@@ -26,34 +26,34 @@ TEST_F(MatchScreenTest, FreshBoardShowsPaletteOneOpenRowAndCoveredSolution) {
     MatchSceneManager& m = screen();
     // Board 1 of EASY has colour shift 7: the palette wraps past the end of the list, skipping EMPTY.
     const std::vector<const C*> palette = {&C::PURPLE, &C::RED, &C::BLUE, &C::GREEN, &C::YELLOW, &C::ORANGE};
-    ASSERT_EQ(m.AvailablePinList.size(), palette.size());
+    ASSERT_EQ(m.BoardViews().AvailablePinList.size(), palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        auto* pin = m.AvailablePinList[i]->getComponent<AvailablePinControl>();
+        auto* pin = m.BoardViews().AvailablePinList[i]->getComponent<AvailablePinControl>();
         EXPECT_EQ(&pin->GetPinColor(), palette[i]) << i;
         EXPECT_NEAR(pin->PinHole->rect().size().x, 148.23f, 0.01f);
     }
-    ASSERT_EQ(m.RoundList.size(), 1u);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 1u);
     EXPECT_EQ(openRow().GuessPinList.size(), 4u);
-    EXPECT_EQ(m.SolutionPinList.size(), 4u);
+    EXPECT_EQ(m.BoardViews().SolutionPinList.size(), 4u);
     EXPECT_EQ(labelText("LevelLbl"), "Easy 1");
     EXPECT_EQ(labelText("clockLabel"), "00:00");
     EXPECT_TRUE(sentEvent("SCREEN_MATCH"));
 
     // The cover starts moved away and slides back over the pins within one second; meanwhile the
     // solution shows random colours of the palette, afterwards the true ones under the cover.
-    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     // At rest the cover sits centred on the solution well.
     const float restX = centre(*engine::findActiveView("SolutionArea")).x;
-    EXPECT_NEAR(m.NewGameAnimeDistance, kWidth * 0.78f, 1e-3f);
+    EXPECT_NEAR(m.EndSequence().NewGameAnimeDistance, kWidth * 0.78f, 1e-3f);
     runFor(0.5);
-    EXPECT_TRUE(m.IsAnimationNewGame);
+    EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     EXPECT_GT(m.SolutionCover->rect().position().x, restX + 1);
     runFor(0.6);
-    EXPECT_FALSE(m.IsAnimationNewGame);
+    EXPECT_FALSE(m.EndSequence().IsAnimationNewGame);
     EXPECT_NEAR(m.SolutionCover->rect().position().x, restX, 0.5f);
     const auto code = match().boardRawData->targetColors;
     for (std::size_t i = 0; i < code.size(); ++i)
-        EXPECT_EQ(m.SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(code[i]->colorCode));
+        EXPECT_EQ(m.BoardViews().SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(code[i]->colorCode));
 }
 
 TEST_F(MatchScreenTest, ClockCountsOneSecondPerSecondOfPlay) {
@@ -85,11 +85,11 @@ TEST_F(MatchScreenTest, ClockAccumulatesFramesAndDropsStalls) {
     MatchSceneManager& m = screen();
     // No frame runs while the cases are fed, so only these calls move the clock.
     for (const ClockCase& c : cases) {
-        m.tempAccumTimerSeconds = 0;
+        m.Clock().tempAccumTimerSeconds = 0;
         match().totalSecondsPlayed = 0;
         for (float d : c.deltas) m.UpdateClockAndDrawIt(d);
         EXPECT_EQ(match().totalSecondsPlayed, c.seconds);
-        EXPECT_NEAR(m.tempAccumTimerSeconds, c.leftover, 1e-4f);
+        EXPECT_NEAR(m.Clock().tempAccumTimerSeconds, c.leftover, 1e-4f);
     }
 }
 

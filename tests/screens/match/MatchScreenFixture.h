@@ -115,10 +115,10 @@ protected:
         EXPECT_NE(root, nullptr);
         return *root->getComponent<MatchSceneManager>();
     }
-    MatchRoundControl& row(std::size_t i) { return *screen().RoundList[i]->getComponent<MatchRoundControl>(); }
-    MatchRoundControl& openRow() { return row(screen().RoundList.size() - 1); }
+    MatchRoundControl& row(std::size_t i) { return *screen().BoardViews().RoundList[i]->getComponent<MatchRoundControl>(); }
+    MatchRoundControl& openRow() { return row(screen().BoardViews().RoundList.size() - 1); }
     engine::View* availablePin(const PegoraGuessColorType& color) {
-        for (engine::View* v : screen().AvailablePinList)
+        for (engine::View* v : screen().BoardViews().AvailablePinList)
             if (v && v->getComponent<AvailablePinControl>()->GetPinColor() == color) return v;
         return nullptr;
     }

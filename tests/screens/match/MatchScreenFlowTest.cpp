@@ -38,12 +38,12 @@ TEST_F(MatchFlowTest, BackKeyLeavesWithTheBoardStoredAndResumeShowsItsRounds) {
 
     openBoard(D::EASY, 5);
     MatchSceneManager& m = screen();
-    ASSERT_EQ(m.RoundList.size(), 3u);
+    ASSERT_EQ(m.BoardViews().RoundList.size(), 3u);
     // A resumed board shows no new-game animation; the solution row holds the true colours.
-    EXPECT_FALSE(m.IsAnimationNewGame);
+    EXPECT_FALSE(m.EndSequence().IsAnimationNewGame);
     const auto solution = code();
     for (std::size_t i = 0; i < solution.size(); ++i)
-        EXPECT_EQ(m.SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(solution[i]->colorCode));
+        EXPECT_EQ(m.BoardViews().SolutionPinList[i]->getComponent<engine::Image>()->sprite(), std::string(solution[i]->colorCode));
     for (std::size_t r = 0; r < 2; ++r) {
         int shown = 0;
         for (engine::View* v : row(r).HintPinList) shown += v->getComponent<RoundHintPinControl>()->Pin->activeSelf();
@@ -100,7 +100,7 @@ TEST_F(MatchFlowTest, HelpOnEasyDetoursThroughHowToPlayAndComesBackToTheBoard) {
     frame();
     ASSERT_EQ(activeScene(), "MatchScene");
     EXPECT_EQ(match().GetBoardId(), 5);
-    EXPECT_EQ(screen().RoundList.size(), 3u);
+    EXPECT_EQ(screen().BoardViews().RoundList.size(), 3u);
 }
 
 TEST_F(MatchFlowTest, HelpElsewhereShowsTheLevelsDialogAndStopsTheClock) {
@@ -152,7 +152,7 @@ TEST_F(MatchFlowTest, FirstTimeDialogsAppearOnceASecondAfterTheScreenOpens) {
 
 TEST_F(MatchFlowTest, APinHeldWhenTheFirstTimeDialogOpensGoesBackOnceTheFingerLifts) {
     openBoard(D::MEDIUM, 1);
-    engine::View* source = screen().AvailablePinList[0];
+    engine::View* source = screen().BoardViews().AvailablePinList[0];
     const C* color = &source->getComponent<AvailablePinControl>()->GetPinColor();
     const engine::Vec2 at = centre(*source);
     window->inject(platform::TouchEvent{0, platform::TouchPhase::Began, at.x, at.y});

@@ -123,8 +123,8 @@ protected:
         const engine::Rect r = v->rect().screenRect();
         return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     }
-    engine::View* available(const PegoraGuessColorType& c) const { return moves().GetAvailablePinByColor(c); }
-    engine::View* hole(int i) const { return moves().GetCurrentRoundGuessPinObject(i); }
+    engine::View* available(const PegoraGuessColorType& c) const { return scene->BoardViews().GetAvailablePinByColor(c); }
+    engine::View* hole(int i) const { return scene->BoardViews().GetCurrentRoundGuessPinObject(i); }
     AvailablePinControl& availableControl(const PegoraGuessColorType& c) const {
         return *available(c)->getComponent<AvailablePinControl>();
     }

@@ -1,0 +1,25 @@
+// Choosing the match mode of a match.
+#include "screens/match/PegoraMatchMode.h"
+
+#include <utility>
+
+#include "platform/Services.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "screens/match/PegoraBoardMatchMode.h"
+
+namespace {
+MatchModeMaker& twoPlayerMaker() {
+    static MatchModeMaker maker;
+    return maker;
+}
+}  // namespace
+
+void SetTwoPlayerMatchModeMaker(MatchModeMaker maker) { twoPlayerMaker() = std::move(maker); }
+
+std::unique_ptr<PegoraMatchMode> MakeMatchMode(const MatchHubParts& parts, const PegoraCurrentMatch& match) {
+    if (match.isMultiplayerMatch) {
+        if (const MatchModeMaker& maker = twoPlayerMaker()) return maker(parts);
+        platform::log().error("MatchSceneManager: no two-player mode installed; the match is played as a board");
+    }
+    return std::make_unique<PegoraBoardMatchMode>(parts);
+}

@@ -1,0 +1,107 @@
+// What differs between playing a board and a two-player match on the match screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "rules/PegoraColorText.h"
+
+class PegoraCurrentMatch;
+class PegoraMatchMode;
+struct MatchHubParts;
+
+// The match screen as a mode sees it: the few things a mode may change on it. Implemented by
+// MatchSceneManager; a mode keeps no reference to it beyond the call it is handed in.
+class MatchModeScreen {
+public:
+    // The header (LevelLbl).
+    virtual void ShowHeader(std::string_view text) = 0;
+    // The finish button reacts to presses (true) or not.
+    virtual void SetFinishButtonUsable(bool usable) = 0;
+    virtual void SetHelpButtonShown(bool shown) = 0;
+    // Every available pin at full opacity (true) or dimmed.
+    virtual void ChangeAvailablePinAlpha(bool show) = 0;
+    virtual void SetClockColor(const PegoraRgba& color) = 0;
+    // Redraws the open round's row from the match (pins set by someone else).
+    virtual void RedrawOpenRow() = 0;
+    // The finished round's row animation; then the end sequence when the match is won, else the
+    // new open round's row.
+    virtual void BeginFinishRoundAnimation() = 0;
+    // Review mode after a won match: nothing may change on the board.
+    virtual bool IsReviewModeOn() const = 0;
+    // The match is over on this screen: the clock stops.
+    virtual void StopClock() = 0;
+    // Runs call after `seconds` of game time, unless the screen is gone by then.
+    virtual void CallLater(float seconds, std::function<void()> call) = 0;
+    // Plays on with another mode (a two-player match turned into a solo one); it takes over at the
+    // start of the next frame, so the calling mode may finish its own call.
+    virtual void UseMode(std::unique_ptr<PegoraMatchMode> mode) = 0;
+
+protected:
+    ~MatchModeScreen() = default;
+};
+
+// What the end panel shows once a match is over.
+struct MatchEndPanelContent {
+    std::string title;       // EndTitleLbl
+    std::string levelText;   // EndLevelLbl
+    std::string timeText;    // EndTimeLbl
+    std::string roundText;   // EndRoundLbl
+    bool showNextBoard = false;
+    bool showRematch = false;
+    // A win for this player: the win sound and the trophy (else the lost sound, no trophy).
+    bool won = true;
+};
+
+// One kind of match on the match screen. Chosen when the screen is built for the hub's match
+// (MakeMatchMode); the screen's core (rows, pins, clock, end sequence) is the same for all kinds.
+// Every call reads the hub's current match afresh: the next board replaces it.
+class PegoraMatchMode {
+public:
+    virtual ~PegoraMatchMode() = default;
+
+    // ---- Clock and header ----
+    // The clock label's text.
+    virtual std::string ClockText(const PegoraCurrentMatch& match) const = 0;
+    // The header's text when the match is set up (and when the next board starts).
+    virtual std::string HeaderText(const PegoraCurrentMatch& match) const = 0;
+    // After each one-second tick of the screen's clock (the clock stands still while a dialog or
+    // the end panel is shown).
+    virtual void ClockTicked(MatchModeScreen& /*screen*/) {}
+
+    // ---- Playing ----
+    // Whether the player may move pins now.
+    virtual bool MayMovePins() const = 0;
+    // Whether the one-time difficulty dialogs may be shown for this match.
+    virtual bool ShowsFirstTimeDialogs() const = 0;
+    // The finish press passed the rules' check: what finishing a round does.
+    virtual void FinishRoundPressed(MatchModeScreen& screen) = 0;
+    // The exit button or the back key, after the button sound.
+    virtual void BackPressed(MatchModeScreen& screen) = 0;
+
+    // ---- Updates ----
+    // Set-up, once the screen has sent its own analytics event.
+    virtual void ScreenOpened() {}
+    // Brings the screen up to date with the match: every frame with false, once at the end of the
+    // set-up with true.
+    virtual void UpdateMatchData(MatchModeScreen& /*screen*/, bool /*forceUpdate*/) {}
+    // Every frame with false; by the finish press (of a mode that finishes rounds remotely) with true.
+    virtual void UpdateTurn(MatchModeScreen& /*screen*/, bool /*isFinishAction*/) {}
+
+    // ---- End of a match ----
+    // The match was won on this screen: records what this kind of match records and says what
+    // the end panel shows. The finished-match counter is the screen's, for every kind.
+    virtual MatchEndPanelContent FinishMatch(const PegoraCurrentMatch& match) = 0;
+    // The rematch button of the end panel, after the button sound.
+    virtual void RematchPressed(MatchModeScreen& /*screen*/) {}
+};
+
+// Makes the mode of a two-player match; set by the two-player library at start-up.
+using MatchModeMaker = std::function<std::unique_ptr<PegoraMatchMode>(const MatchHubParts& parts)>;
+// Installs (or, with an empty function, removes) the maker of two-player modes.
+void SetTwoPlayerMatchModeMaker(MatchModeMaker maker);
+// The mode for a match: two-player when the match is one and a maker is installed, else the board
+// mode.
+std::unique_ptr<PegoraMatchMode> MakeMatchMode(const MatchHubParts& parts, const PegoraCurrentMatch& match);
