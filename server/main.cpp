@@ -15,6 +15,7 @@
 #include "server/Log.h"
 #include "server/MemoryStore.h"
 #include "server/Options.h"
+#include "server/RedisStore.h"
 
 using namespace pegora_server;
 
@@ -42,8 +43,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<MatchStore> store;
     std::string storeName;
     if (options.useRedis) {
-        PEGORA_LOG(ERROR, "this build has no Redis store yet; run without --redis");
-        return 2;
+        store = std::make_unique<RedisStore>(options.redis, options.match);
+        storeName = "redis " + options.redis.host + ":" + std::to_string(options.redis.port) + "/" +
+                    std::to_string(options.redis.db);
+        if (!store->Healthy())
+            PEGORA_LOG(WARN, "redis at " + options.redis.host + ":" + std::to_string(options.redis.port) +
+                                 " does not answer yet; commands answer STORE_UNAVAILABLE until it does");
     } else {
         store = std::make_unique<MemoryStore>(options.match);
         storeName = "memory";

@@ -404,7 +404,7 @@ TEST_P(ServerBehaviourTest, ManyPlayersJoiningAtOnceEndInExactlyOneMatchEach) {
     EXPECT_NE(metrics.find("pegora_players_waiting 0"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServerBehaviourTest, ::testing::Values("memory"),
+INSTANTIATE_TEST_SUITE_P(Stores, ServerBehaviourTest, ::testing::Values("memory", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

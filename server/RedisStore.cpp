@@ -1,0 +1,279 @@
+// Redis store: connection pool, script loading (again after NOSCRIPT), replies into StoreReply.
+#include "server/RedisStore.h"
+
+#include <hiredis.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "server/Log.h"
+#include "server/MatchRules.h"
+
+namespace pegora_server {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 500;
+constexpr int kCommandTimeoutMs = 2000;
+constexpr std::int64_t kReconnectPauseMs = 200;
+constexpr std::size_t kMaxPooled = 64;
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Text(const redisReply* r) {
+    if (r == nullptr) return {};
+    if (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS || r->type == REDIS_REPLY_ERROR)
+        return std::string(r->str, r->len);
+    if (r->type == REDIS_REPLY_INTEGER) return std::to_string(r->integer);
+    return {};
+}
+
+long long Number(const redisReply* r) {
+    if (r == nullptr) return 0;
+    if (r->type == REDIS_REPLY_INTEGER) return r->integer;
+    if (r->type == REDIS_REPLY_STRING) return std::atoll(r->str);
+    return 0;
+}
+
+// True when the server has closed this idle connection (e.g. Redis restarted): a peek sees EOF.
+bool ClosedByPeer(redisContext* c) {
+    char byte;
+    const ssize_t n = ::recv(c->fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+}  // namespace
+
+RedisStore::RedisStore(RedisAddress address, MatchSettings settings)
+    : address_(std::move(address)), settings_(settings) {
+    for (int s = 0; s < redis_scripts::COUNT; ++s) sources_[s] = redis_scripts::Source(static_cast<Script>(s));
+    // Load the scripts now when Redis is up; otherwise on first use.
+    if (redisContext* c = Acquire()) {
+        bool ok = true;
+        for (int s = 0; s < redis_scripts::COUNT && ok; ++s) ok = Load(c, static_cast<Script>(s));
+        Release(c, !ok);
+    }
+}
+
+RedisStore::~RedisStore() {
+    for (redisContext* c : pool_) redisFree(c);
+}
+
+void RedisStore::NoteFailure(const std::string& what) {
+    up_ = false;
+    // At most one line a second however many requests fail.
+    const std::int64_t now = SteadyMs();
+    std::int64_t last = lastFailureLog_.load();
+    if (now - last >= 1000 && lastFailureLog_.compare_exchange_strong(last, now))
+        PEGORA_LOG(ERROR, "redis " + address_.host + ":" + std::to_string(address_.port) + ": " + what);
+}
+
+redisContext* RedisStore::Acquire() {
+    {
+        std::lock_guard lock(poolMutex_);
+        while (!pool_.empty()) {
+            redisContext* c = pool_.back();
+            pool_.pop_back();
+            if (!ClosedByPeer(c)) return c;
+            redisFree(c);
+        }
+    }
+    if (SteadyMs() < retryAfter_.load()) return nullptr;
+    timeval connectTimeout{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    redisContext* c = redisConnectWithTimeout(address_.host.c_str(), address_.port, connectTimeout);
+    if (c == nullptr || c->err) {
+        NoteFailure(std::string("cannot connect: ") + (c ? c->errstr : "out of memory"));
+        if (c) redisFree(c);
+        retryAfter_ = SteadyMs() + kReconnectPauseMs;
+        return nullptr;
+    }
+    timeval commandTimeout{kCommandTimeoutMs / 1000, (kCommandTimeoutMs % 1000) * 1000};
+    redisSetTimeout(c, commandTimeout);
+    if (address_.db != 0) {
+        auto* r = static_cast<redisReply*>(redisCommand(c, "SELECT %d", address_.db));
+        const bool ok = r != nullptr && r->type != REDIS_REPLY_ERROR;
+        if (!ok) NoteFailure("SELECT " + std::to_string(address_.db) + " failed: " + (r ? Text(r) : c->errstr));
+        if (r) freeReplyObject(r);
+        if (!ok) {
+            redisFree(c);
+            return nullptr;
+        }
+    }
+    if (!up_.exchange(true)) PEGORA_LOG(INFO, "redis " + address_.host + ":" + std::to_string(address_.port) + " connected");
+    return c;
+}
+
+void RedisStore::Release(redisContext* c, bool broken) {
+    if (c == nullptr) return;
+    if (broken || c->err) {
+        redisFree(c);
+        return;
+    }
+    std::lock_guard lock(poolMutex_);
+    if (pool_.size() < kMaxPooled) pool_.push_back(c);
+    else redisFree(c);
+}
+
+std::string RedisStore::Sha(Script script) {
+    std::lock_guard lock(shaMutex_);
+    return shas_[script];
+}
+
+bool RedisStore::Load(redisContext* c, Script script) {
+    const std::string& source = sources_[script];
+    auto* r = static_cast<redisReply*>(redisCommand(c, "SCRIPT LOAD %b", source.data(), source.size()));
+    const bool ok = r != nullptr && r->type == REDIS_REPLY_STRING;
+    if (ok) {
+        std::lock_guard lock(shaMutex_);
+        shas_[script] = Text(r);
+    } else {
+        NoteFailure("SCRIPT LOAD failed: " + (r ? Text(r) : std::string(c->errstr)));
+    }
+    if (r) freeReplyObject(r);
+    return ok;
+}
+
+redisReply* RedisStore::Run(Script script, const std::string& token, const std::vector<std::string>& extra) {
+    redisContext* c = Acquire();
+    if (c == nullptr) return nullptr;
+    std::vector<std::string> args = {"EVALSHA",
+                                     "",
+                                     "0",
+                                     token,
+                                     std::to_string(static_cast<long long>(settings_.turnSeconds) * 1000),
+                                     std::to_string(settings_.maxTurns),
+                                     std::to_string(settings_.abandonLimit),
+                                     std::to_string(static_cast<long long>(settings_.abandonWindowHours) * 3'600'000),
+                                     std::to_string(static_cast<long long>(settings_.waitExpireSeconds) * 1000),
+                                     std::to_string(static_cast<long long>(settings_.finishedKeepSeconds) * 1000)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // A script cache emptied by a Redis restart (NOSCRIPT) is loaded again, then run once more.
+        args[1] = Sha(script);
+        if (args[1].empty() && !Load(c, script)) {
+            Release(c, true);
+            return nullptr;
+        }
+        args[1] = Sha(script);
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
+        auto* r = static_cast<redisReply*>(
+            redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+        if (r == nullptr) {
+            NoteFailure(std::string("command failed: ") + c->errstr);
+            Release(c, true);
+            return nullptr;
+        }
+        if (r->type == REDIS_REPLY_ERROR && Text(r).rfind("NOSCRIPT", 0) == 0 && attempt == 0) {
+            freeReplyObject(r);
+            if (!Load(c, script)) {
+                Release(c, true);
+                return nullptr;
+            }
+            continue;
+        }
+        if (r->type == REDIS_REPLY_ERROR) {
+            NoteFailure("script error: " + Text(r));
+            freeReplyObject(r);
+            Release(c, false);
+            return nullptr;
+        }
+        Release(c, false);
+        up_ = true;
+        return r;
+    }
+    Release(c, false);
+    return nullptr;
+}
+
+StoreReply RedisStore::Command(Script script, const std::string& token, const std::vector<std::string>& extra) {
+    redisReply* r = Run(script, token, extra);
+    if (r == nullptr) return StoreReply::Unavailable();
+    StoreReply reply;
+    if (r->type != REDIS_REPLY_ARRAY || r->elements < 1) {
+        NoteFailure("unexpected script reply");
+        freeReplyObject(r);
+        return StoreReply::Unavailable();
+    }
+    const std::string status = Text(r->element[0]);
+    if (status == "ERR") {
+        reply = StoreReply::Refused(r->elements > 1 ? Text(r->element[1]) : std::string("ERROR"));
+    } else if (r->elements >= 2) {
+        reply.hasReport = true;
+        auto& rep = reply.report;
+        rep.matchInfoType = static_cast<int>(Number(r->element[1]));
+        if (r->elements >= 12) {
+            rep.matchTotalTime = static_cast<int>(Number(r->element[2]));
+            rep.turnTimeLeft = static_cast<int>(Number(r->element[3]));
+            rep.currentTurnNumber = static_cast<int>(Number(r->element[4]));
+            rep.secretCode = Text(r->element[5]);
+            rep.availablePinsShift = static_cast<int>(Number(r->element[6]));
+            rep.finishedVictoryPlayerNum = static_cast<int>(Number(r->element[7]));
+            rep.localPlayerNumber = static_cast<int>(Number(r->element[8]));
+            rep.currentTurnPlayerNumber = static_cast<int>(Number(r->element[9]));
+            rep.currentTurnDraft = Text(r->element[10]);
+            const std::string turns = Text(r->element[11]);
+            const std::size_t len = rep.secretCode.size();
+            for (std::size_t i = 0; len > 0 && i + len <= turns.size(); i += len) rep.previousTurns.push_back(turns.substr(i, len));
+        }
+    }
+    freeReplyObject(r);
+    return reply;
+}
+
+StoreReply RedisStore::Check(const std::string& token, const MatchSeed& seed) {
+    return Command(redis_scripts::CHECK, token,
+                   {seed.secretCode, std::to_string(seed.shift), std::to_string(seed.firstPlayer)});
+}
+
+StoreReply RedisStore::Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) {
+    if (!rules::IsValidPrivateCode(privateCode)) return StoreReply::Refused(reasons::INVALID_PRIVATE_CODE);
+    return Command(redis_scripts::JOIN, token,
+                   {std::to_string(privateCode), isRematch ? "1" : "0", seed.secretCode, std::to_string(seed.shift),
+                    std::to_string(seed.firstPlayer)});
+}
+
+StoreReply RedisStore::Cancel(const std::string& token) { return Command(redis_scripts::CANCEL, token, {}); }
+
+StoreReply RedisStore::SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) {
+    return Command(redis_scripts::DRAFT, token, {draft, hasFinishedTurn ? "1" : "0"});
+}
+
+StoreReply RedisStore::Exit(const std::string& token) { return Command(redis_scripts::EXIT, token, {}); }
+
+bool RedisStore::Healthy() {
+    redisContext* c = Acquire();
+    if (c == nullptr) return false;
+    auto* r = static_cast<redisReply*>(redisCommand(c, "PING"));
+    const bool ok = r != nullptr && Text(r) == "PONG";
+    if (!ok) NoteFailure("PING failed");
+    if (r) freeReplyObject(r);
+    Release(c, !ok);
+    up_ = ok;
+    return ok;
+}
+
+StoreStats RedisStore::Stats() {
+    StoreStats stats;
+    redisReply* r = Run(redis_scripts::STATS, "-", {});
+    if (r == nullptr) {
+        stats.ok = false;
+        return stats;
+    }
+    if (r->type == REDIS_REPLY_ARRAY && r->elements == 2) {
+        stats.playersWaiting = Number(r->element[0]);
+        stats.matchesRunning = Number(r->element[1]);
+    }
+    freeReplyObject(r);
+    return stats;
+}
+
+}  // namespace pegora_server

@@ -1,0 +1,63 @@
+// The Redis store: every command is one Lua script run atomically by EVALSHA, so any number of
+// nodes on one Redis act as one server. Connections are pooled per store and re-made on failure;
+// a command that cannot reach Redis answers STORE_UNAVAILABLE and changes nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/MatchStore.h"
+#include "server/Options.h"
+#include "server/RedisScripts.h"
+
+struct redisContext;
+struct redisReply;
+
+namespace pegora_server {
+
+class RedisStore final : public MatchStore {
+public:
+    RedisStore(RedisAddress address, MatchSettings settings);
+    ~RedisStore() override;
+    RedisStore(const RedisStore&) = delete;
+    RedisStore& operator=(const RedisStore&) = delete;
+
+    StoreReply Check(const std::string& token, const MatchSeed& seed) override;
+    StoreReply Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) override;
+    StoreReply Cancel(const std::string& token) override;
+    StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) override;
+    StoreReply Exit(const std::string& token) override;
+    bool Healthy() override;
+    StoreStats Stats() override;
+
+private:
+    using Script = redis_scripts::Script;
+    // A pooled connection, or nullptr when Redis cannot be reached now.
+    redisContext* Acquire();
+    // Back to the pool, or freed when it failed.
+    void Release(redisContext* context, bool broken);
+    // Runs a script with the common arguments and `extra`; nullptr when Redis failed (logged).
+    redisReply* Run(Script script, const std::string& token, const std::vector<std::string>& extra);
+    StoreReply Command(Script script, const std::string& token, const std::vector<std::string>& extra);
+    std::string Sha(Script script);
+    bool Load(redisContext* context, Script script);
+    void NoteFailure(const std::string& what);
+
+    const RedisAddress address_;
+    const MatchSettings settings_;
+    std::string sources_[redis_scripts::COUNT];
+    std::mutex shaMutex_;
+    std::string shas_[redis_scripts::COUNT];
+    std::mutex poolMutex_;
+    std::vector<redisContext*> pool_;
+    // After a failed connect, commands fail at once until then (ms, steady clock), so a Redis that
+    // is down costs no connect attempt per request.
+    std::atomic<std::int64_t> retryAfter_{0};
+    std::atomic<bool> up_{false};
+    std::atomic<std::int64_t> lastFailureLog_{0};
+};
+
+}  // namespace pegora_server

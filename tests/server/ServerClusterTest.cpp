@@ -1,0 +1,177 @@
+// Several nodes on one Redis act as one server, and a Redis that fails or restarts loses nothing:
+// commands answer STORE_UNAVAILABLE meanwhile, and every match and draft is there afterwards.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "server/MatchRules.h"
+
+namespace server_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Report = PegoraServerRawResponseInnerCheckOngoingMatchStatus;
+
+class ServerClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!RedisProcess::Available())
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup.sh installs it); cluster not tested";
+        ASSERT_TRUE(redis_.Start());
+    }
+    RedisProcess redis_;
+};
+
+// A draft of the report's match that encodes `index` in palette colours (unique per index < 7^4).
+std::string DraftFor(const Report& r, int index) {
+    const std::string palette = pegora_server::rules::Palette(r.availablePinsShift);
+    std::string draft;
+    for (std::size_t i = 0; i < r.secretCode.size(); ++i, index /= 7) draft += palette[index % 7];
+    return draft;
+}
+
+bool SameMatch(const Report& a, const Report& b) {
+    return a.matchInfoType == b.matchInfoType && a.secretCode == b.secretCode &&
+           a.availablePinsShift == b.availablePinsShift && a.localPlayerNumber == b.localPlayerNumber &&
+           a.currentTurnPlayerNumber == b.currentTurnPlayerNumber && a.currentTurnNumber == b.currentTurnNumber &&
+           a.previousTurns == b.previousTurns && a.currentTurnDraft == b.currentTurnDraft;
+}
+
+TEST_F(ServerClusterTest, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesPairExactlyOnce) {
+    ServerProcess nodeA, nodeB;
+    ASSERT_TRUE(nodeA.Start({"--redis", redis_.Url(), "--threads", "4"}));
+    ASSERT_TRUE(nodeB.Start({"--redis", redis_.Url(), "--threads", "4"}));
+    constexpr int kPlayers = 200;
+    std::vector<std::unique_ptr<Player>> onA, onB;  // each player through both nodes
+    for (int i = 0; i < kPlayers; ++i) {
+        const std::string token = MakeToken("cluster" + std::to_string(i));
+        onA.push_back(std::make_unique<Player>(nodeA.Port(), token));
+        onB.push_back(std::make_unique<Player>(nodeB.Port(), token));
+    }
+    // Even players join through node A, odd ones through node B, all at once.
+    std::vector<std::thread> threads;
+    std::atomic<int> joined{0};
+    for (int t = 0; t < 20; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kPlayers; i += 20)
+                if ((i % 2 == 0 ? onA : onB)[i]->Join().status == "OK") ++joined;
+        });
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(joined, kPlayers);
+
+    std::vector<Report> reports(kPlayers);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (int i = 0; i < kPlayers; ++i)
+                if ((reports[i] = onB[i]->Check()).matchInfoType != 1) return false;
+            return true;
+        },
+        10s));
+    // Both nodes report the same match to every player.
+    for (int i = 0; i < kPlayers; ++i) EXPECT_TRUE(SameMatch(reports[i], onA[i]->Check())) << i;
+
+    // Who plays whom: each player on turn sends a draft unique to him; each other player must see
+    // exactly one of them, and no draft may be seen by two players.
+    std::map<std::string, int> senderOf;  // code + draft -> player on turn
+    std::vector<int> offTurn;
+    for (int i = 0; i < kPlayers; ++i) {
+        const Report& r = reports[i];
+        if (r.currentTurnPlayerNumber == r.localPlayerNumber) {
+            const std::string draft = DraftFor(r, i);
+            ASSERT_EQ(onA[i]->Draft(draft, false).status, "OK") << i;
+            senderOf[r.secretCode + "/" + draft] = i;
+        } else {
+            offTurn.push_back(i);
+        }
+    }
+    EXPECT_EQ(senderOf.size(), static_cast<std::size_t>(kPlayers / 2));
+    EXPECT_EQ(offTurn.size(), static_cast<std::size_t>(kPlayers / 2));
+    std::set<int> opponents;
+    for (const int i : offTurn) {
+        const Report r = onB[i]->Check();
+        const auto it = senderOf.find(r.secretCode + "/" + r.currentTurnDraft);
+        ASSERT_NE(it, senderOf.end()) << "player " << i << " sees no opponent's draft";
+        EXPECT_TRUE(opponents.insert(it->second).second) << "two players see the draft of " << it->second;
+        EXPECT_NE(r.localPlayerNumber, reports[it->second].localPlayerNumber);
+    }
+    const std::string metrics = GetOnce(nodeA.Port(), "/metrics").body;
+    EXPECT_NE(metrics.find("pegora_matches_running 100\n"), std::string::npos) << metrics;
+    EXPECT_NE(GetOnce(nodeB.Port(), "/metrics").body.find("pegora_players_waiting 0\n"), std::string::npos);
+}
+
+TEST_F(ServerClusterTest, RedisRestartedMidMatchKeepsEveryMatchAndDraft) {
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", redis_.Url()}));
+    constexpr int kPairs = 5;
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < 2 * kPairs; ++i) players.push_back(std::make_unique<Player>(node.Port(), MakeToken("r" + std::to_string(i))));
+    for (int p = 0; p < kPairs; ++p) {
+        ASSERT_EQ(players[2 * p]->Join(1000 + p).status, "OK");
+        ASSERT_EQ(players[2 * p + 1]->Join(1000 + p).status, "OK");
+    }
+    Player waiter(node.Port(), MakeToken("waiter"));
+    ASSERT_EQ(waiter.Join(7777).status, "OK");
+    // In every match the player on turn finishes one turn, then leaves a draft in the next.
+    std::vector<Report> before(2 * kPairs);
+    for (int p = 0; p < kPairs; ++p) {
+        Player* a = players[2 * p].get();
+        Player* b = players[2 * p + 1].get();
+        Report r = a->Check();
+        ASSERT_EQ(r.matchInfoType, 1);
+        if (r.currentTurnPlayerNumber != r.localPlayerNumber) std::swap(a, b);
+        r = a->Check();
+        ASSERT_EQ(a->Draft(DraftFor(r, p), true).status, "OK");
+        ASSERT_EQ(b->Draft(DraftFor(r, p + 100), false).status, "OK");
+    }
+    for (int i = 0; i < 2 * kPairs; ++i) before[i] = players[i]->Check();
+
+    redis_.Kill();  // no clean shutdown: only the fsync'ed append-only file remains
+    const auto down = players[0]->CheckHeader();
+    EXPECT_EQ(players[0]->LastHttpStatus(), 503);
+    EXPECT_EQ(down.status, "ERROR");
+    EXPECT_EQ(down.reason, "STORE_UNAVAILABLE");
+    EXPECT_EQ(players[1]->Draft("AAAA", true).reason, "STORE_UNAVAILABLE");
+    EXPECT_EQ(GetOnce(node.Port(), "/healthz").status, 503);
+    const std::string metrics = GetOnce(node.Port(), "/metrics").body;
+    EXPECT_NE(metrics.find("pegora_store_up 0"), std::string::npos) << metrics;
+    EXPECT_EQ(metrics.find("pegora_store_errors_total 0\n"), std::string::npos) << metrics;
+
+    ASSERT_TRUE(redis_.Restart());
+    ASSERT_TRUE(WaitUntil([&] { return GetOnce(node.Port(), "/healthz").status == 200; }, 5s));
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        const Report after = players[i]->Check();
+        EXPECT_TRUE(SameMatch(before[i], after)) << "player " << i << ": draft " << before[i].currentTurnDraft << " vs "
+                                                 << after.currentTurnDraft;
+        EXPECT_EQ(after.currentTurnNumber, 2);
+        EXPECT_FALSE(after.currentTurnDraft.empty());
+    }
+    EXPECT_EQ(waiter.Check().matchInfoType, 2);
+    // Play goes on (the scripts are loaded again by the node).
+    Player* on = players[0].get();
+    Report r = on->Check();
+    if (r.currentTurnPlayerNumber != r.localPlayerNumber) on = players[1].get();
+    ASSERT_EQ(on->Draft(on->Check().secretCode, true).status, "OK");
+    EXPECT_EQ(players[0]->Check().matchInfoType, 3);
+    EXPECT_EQ(players[1]->Check().finishedVictoryPlayerNum, on->Check().localPlayerNumber);
+}
+
+TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {
+    const int port = redis_.Port();
+    redis_.Stop();
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", "redis://127.0.0.1:" + std::to_string(port)}));
+    EXPECT_EQ(GetOnce(node.Port(), "/healthz").status, 503);
+    Player a(node.Port(), MakeToken("early"));
+    EXPECT_EQ(a.Join().reason, "STORE_UNAVAILABLE");
+    ASSERT_TRUE(redis_.Restart());
+    ASSERT_TRUE(WaitUntil([&] { return GetOnce(node.Port(), "/healthz").status == 200; }, 5s));
+    EXPECT_EQ(a.Join().status, "OK");
+    EXPECT_EQ(a.Check().matchInfoType, 2);
+}
+
+}  // namespace
+}  // namespace server_test
