@@ -3,6 +3,7 @@
 #include "screens/menus/SelectBoardSceneManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -100,18 +101,23 @@ void SelectBoardSceneManager::UpdateGridCellCountIfNeeded() {
     const float W = area.x;
     const float H = area.y;
 
-    const int pad = static_cast<int>(W * 0.06f);
+    // Every measure comes from the canvas's one scale: the tile, the padding and the spacing keep
+    // the sizes they have on the reference screen (a 1000-unit wide area: padding 60, tiles of
+    // 250, spacing 60 by 42), and the area's own size only decides how many of them fit. A wide
+    // or tall window therefore shows more tiles, never larger ones (the canvas expands along the
+    // longer side, so the area is always at least 1000 x 1192 units, three by four tiles).
+    const float W0 = TILE_AREA_REFERENCE_WIDTH;
+    const int pad = static_cast<int>(W0 * 0.06f);
     const int padTopBottom = static_cast<int>(static_cast<float>(pad) * 0.5f);
     const engine::Padding padding{pad, pad, padTopBottom, padTopBottom};
-    const float cell = W * 0.25f;
+    const float cell = W0 * 0.25f;
     const float spacingX = static_cast<float>(pad);
     const float spacingY = static_cast<float>(pad) * 0.7f;
     const float availW = W - static_cast<float>(padding.left + padding.right);
     const float availH = H - static_cast<float>(padding.top + padding.bottom);
-    int cols = cell > 0 ? static_cast<int>(availW / cell) : 0;
-    int rows = cell > 0 ? static_cast<int>(availH / cell) : 0;
-    if ((cell + spacingY) * static_cast<float>(rows) - spacingY > availH) --rows;
-    if ((cell + spacingX) * static_cast<float>(cols) - spacingX > availW) --cols;
+    // n cells and n - 1 gaps fit while n × (cell + spacing) − spacing ≤ the room.
+    int cols = static_cast<int>(std::floor((availW + spacingX) / (cell + spacingX) + 1e-4f));
+    int rows = static_cast<int>(std::floor((availH + spacingY) / (cell + spacingY) + 1e-4f));
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
 

@@ -24,6 +24,9 @@ class SelectBoardSceneManager final : public engine::Component {
 public:
     // Seconds after opening before the rating prompt is offered.
     static constexpr float RATE_PROMPT_DELAY_SEC = 5.0f;
+    // Width of the tile area on the reference screen, in canvas units; the tile size, padding and
+    // spacing are fractions of it (so they scale with the canvas alone).
+    static constexpr float TILE_AREA_REFERENCE_WIDTH = 1000.0f;
     // Seconds the back key is ignored after it acted (a held key acts again after this).
     static constexpr float BACK_KEY_REPEAT_SEC = 0.5f;
 

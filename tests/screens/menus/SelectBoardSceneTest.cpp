@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "engine/Introspection.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "screens/menus/SelectBoardFixture.h"
@@ -93,60 +94,98 @@ TEST_F(SelectBoardTest, ReopensOnThePageLastMovedTo) {
     EXPECT_EQ(shownBoards(), range(13, 24));
 }
 
-TEST_F(SelectBoardTest, ShorterScreenRemeasuresAndShowsThePageOfTheSelection) {
-    prefs().SetSelectionBoardNumber(PegoraDifficultyType::EASY, 13);
-    openScreen();
-    ASSERT_EQ(shownBoards(), range(13, 24));
-    const engine::Vec2 cellBefore = screen->ToastGrid->cellSize();
-
-    window->setSize(540, 900);
-    frame();
-    EXPECT_EQ(screen->GridCellNum, 9);
-    // Board 13 lies on page 1 of 9 tiles: boards 10 to 18.
-    EXPECT_EQ(shownBoards(), range(10, 18));
-    EXPECT_TRUE(shown(screen->PrevPageBtn.get()));
-    EXPECT_TRUE(shown(screen->NextPageBtn.get()));
-    EXPECT_NE(screen->ToastGrid->cellSize().x, cellBefore.x);
-    frame();
-    // Every tile lies inside the tile area after the layout pass.
-    const engine::Rect area = screen->ToastGrid->view().rect().screenRect();
-    for (engine::View* t : screen->Toasts) {
+// Every tile lies inside the tile area, no two tiles overlap, and none covers the header, the
+// legend, the page buttons or the page label.
+void expectTilesInsideAndApart(const SelectBoardSceneManager& screen) {
+    const engine::Rect area = screen.ToastGrid->view().rect().screenRect();
+    auto overlap = [](engine::Rect a, engine::Rect b) {
+        return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+    };
+    std::vector<engine::Rect> others;
+    for (const char* name : {"Header", "Legend", "PrevPageBtn", "NextPageBtn", "PageLabel"})
+        if (engine::View* v = engine::findActiveView(name)) others.push_back(v->rect().screenRect());
+    std::vector<engine::Rect> tiles;
+    for (engine::View* t : screen.Toasts) {
         ASSERT_NE(t, nullptr);
         const engine::Rect r = t->rect().screenRect();
         EXPECT_GE(r.x, area.x - 0.5f);
         EXPECT_LE(r.x + r.w, area.x + area.w + 0.5f);
         EXPECT_GE(r.y, area.y - 0.5f);
         EXPECT_LE(r.y + r.h, area.y + area.h + 0.5f);
+        EXPECT_NEAR(r.w, r.h, 0.5f) << "square tiles";
+        for (const engine::Rect& o : others) EXPECT_FALSE(overlap(r, o)) << t->name();
+        for (const engine::Rect& o : tiles) EXPECT_FALSE(overlap(r, o)) << t->name();
+        tiles.push_back(r);
     }
+}
 
-    window->setSize(540, 960);
+TEST_F(SelectBoardTest, EveryWindowShapeShowsTilesOfOneScaleInsideTheirAreaAndApart) {
+    resources.set("EASYBOARDDATA", catalogue("EASY", 200));
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+    struct Shape {
+        int w, h;
+        int tiles;  // columns x rows that fit at the canvas's one scale
+    };
+    // 540x960 and 1080x1920: the reference 3 x 4. Wide windows add columns, tall ones rows.
+    const Shape shapes[] = {{540, 960, 12}, {1080, 1920, 12}, {1280, 720, 40},
+                            {400, 1200, 24}, {1920, 600, 76}, {1920, 400, 116}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        window->setSize(shape.w, shape.h);
+        openScreen();
+        frame();
+        EXPECT_EQ(screen->GridCellNum, shape.tiles);
+        EXPECT_EQ(static_cast<int>(screen->Toasts.size()), shape.tiles);
+        // One scale: a tile is 250 units of the canvas, whatever the shape.
+        const float unitsPerPixel = 1.0f / screen->ToastGrid->view().rect().screenScale().y;
+        EXPECT_NEAR(screen->Toasts[0]->rect().screenRect().w * unitsPerPixel, 250.0f, 0.5f);
+        expectTilesInsideAndApart(*screen);
+    }
+}
+
+TEST_F(SelectBoardTest, TurningTheWindowRemeasuresAndShowsThePageOfTheSelection) {
+    prefs().SetSelectionBoardNumber(PegoraDifficultyType::EASY, 13);
+    openScreen();
+    ASSERT_EQ(shownBoards(), range(13, 24));
+
+    // Landscape: ten columns of four rows, so all 30 boards on one page.
+    window->setSize(1280, 720);
     frame();
+    EXPECT_EQ(screen->GridCellNum, 40);
+    EXPECT_EQ(shownBoards(), range(1, 30));
+    EXPECT_FALSE(shown(screen->PrevPageBtn.get()));
+    EXPECT_FALSE(shown(screen->NextPageBtn.get()));
+    frame();
+    expectTilesInsideAndApart(*screen);
+
+    // Turned back to a phone shape after the resize: the page of board 13 again.
+    window->setSize(720, 1280);
+    frame();
+    EXPECT_EQ(screen->GridCellNum, 12);
     EXPECT_EQ(shownBoards(), range(13, 24));
+    EXPECT_TRUE(shown(screen->PrevPageBtn.get()));
+    EXPECT_TRUE(shown(screen->NextPageBtn.get()));
+    frame();
+    expectTilesInsideAndApart(*screen);
 }
 
 TEST_F(SelectBoardTest, NewTileCountEqualToAShortLastPageStillShowsThePageOfTheSelection) {
-    // 33 boards, 12 per page: the last page holds 25 to 33, nine tiles.
-    resources.set("EASYBOARDDATA", catalogue("EASY", 33));
+    // 42 boards, 15 per page on a tall window: the last page holds 31 to 42, twelve tiles.
+    resources.set("EASYBOARDDATA", catalogue("EASY", 42));
     PegoraStaticBoardRawData::ClearBoardDataCache();
-    prefs().SetSelectionBoardNumber(PegoraDifficultyType::EASY, 25);
+    prefs().SetSelectionBoardNumber(PegoraDifficultyType::EASY, 31);
+    window->setSize(540, 1200);
     openScreen();
-    ASSERT_EQ(shownBoards(), range(25, 33));
+    ASSERT_EQ(screen->GridCellNum, 15);
+    ASSERT_EQ(shownBoards(), range(31, 42));
     ASSERT_FALSE(shown(screen->NextPageBtn.get()));
 
-    // Nine tiles per page now, as many as are on show; board 25 lies on the page of 19 to 27.
-    window->setSize(540, 900);
+    // Twelve tiles per page now, as many as are on show; board 31 lies on the page of 25 to 36.
+    window->setSize(540, 960);
     frame();
-    ASSERT_EQ(screen->GridCellNum, 9);
-    EXPECT_EQ(shownBoards(), range(19, 27));
+    ASSERT_EQ(screen->GridCellNum, 12);
+    EXPECT_EQ(shownBoards(), range(25, 36));
     EXPECT_TRUE(shown(screen->PrevPageBtn.get()));
-    EXPECT_TRUE(shown(screen->NextPageBtn.get()));
-}
-
-TEST_F(SelectBoardTest, TileAreaWithoutRoomForACellStillShowsOneTile) {
-    window->setSize(960, 300);
-    openScreen();
-    EXPECT_EQ(screen->GridCellNum, 1);
-    EXPECT_EQ(shownBoards(), std::vector<int>{1});
     EXPECT_TRUE(shown(screen->NextPageBtn.get()));
 }
 
