@@ -111,7 +111,8 @@ LevelPars& Load(const PegoraDifficultyType& diff) {
         pars.loaded = true;
         const std::optional<std::string> text = loader != nullptr ? loader->loadText(name) : std::nullopt;
         if (!text) {
-            platform::log().error("par data resource missing: " + name);
+            // Pars are an extra: without them the game plays as before, so this is no error.
+            platform::log().info("par data resource missing: " + name + " (no pars shown)");
         } else {
             ParseLevel(diff, *text, pars);
         }

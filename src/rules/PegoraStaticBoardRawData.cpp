@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Services.h"
+#include "rules/PegoraBoardParData.h"
 
 namespace {
 
@@ -240,4 +241,6 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::Create
 void PegoraStaticBoardRawData::ClearBoardDataCache() {
     Cache().texts.clear();
     Cache().loader = nullptr;
+    // The pars belong to the same catalogue: whoever reloads the boards reloads them too.
+    PegoraBoardParData::ClearParDataCache();
 }

@@ -69,7 +69,7 @@ public:
     static std::shared_ptr<const PegoraStaticBoardRawData> CreateMultiplayerBoardData(
         const PegoraDifficultyType& diffType, int shiftNum, std::string_view targetColorString);
 
-    // Forgets the resource texts cached by the lookups. The cache also resets by itself when a
-    // different resource loader is installed in the platform services.
+    // Forgets the resource texts cached by the lookups, and the parsed pars (PegoraBoardParData). The
+    // cache also resets by itself when a different resource loader is installed in the platform services.
     static void ClearBoardDataCache();
 };

@@ -3,6 +3,7 @@
 
 #include "shell/PegoraToastMessageType.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,32 @@ public:
     // ---- Toasts ----
     // The toast text of msgType; empty for a value outside the enumeration.
     std::string_view GetToastMessage(PegoraToastMessageType msgType) const;
+
+    // ---- Par, statistics page, settings and the codes-left helper (PegoraTranslationManagerExtras.cpp) ----
+    // "Par 5": the rounds of the reference solver on a board.
+    std::string GetParText(int par) const;
+    // Statistics page: title, the row labels, and the online block.
+    std::string_view GetStatisticsText() const;
+    std::string_view GetStatsFinishedLabel() const;
+    std::string_view GetStatsTotalRoundsLabel() const;
+    std::string_view GetStatsAverageRoundsLabel() const;
+    std::string_view GetStatsBestTimeLabel() const;
+    std::string_view GetStatsAverageTimeLabel() const;
+    std::string_view GetStatsAtParLabel() const;
+    std::string_view GetStatsStreakLabel() const;
+    std::string_view GetStatsBestStreakLabel() const;
+    std::string_view GetStatsOnlineTitle() const;
+    std::string_view GetStatsMatchesLabel() const;
+    std::string_view GetStatsWinsLabel() const;
+    // Settings dialog: title, the two switches and the close button.
+    std::string_view GetSettingsText() const;
+    std::string_view GetColorBlindSettingText() const;
+    std::string_view GetCodesLeftSettingText() const;
+    std::string_view GetCloseText() const;
+    // The helper's count: "1,234 codes left", "~12,000 codes left" for an estimate, "1 code left".
+    std::string GetCodesLeftText(std::uint64_t count, bool exact) const;
+    // The warning over a guess that contradicts earlier hints.
+    std::string_view GetGuessContradictsText() const;
 
 private:
     // The hub state the texts depend on; each is safe without a hub or a match.

@@ -72,7 +72,8 @@ TEST_F(BoardParDataTest, ParOfAnotherCodeIsIgnored) {
     EXPECT_EQ(PegoraBoardParData::GetBoardPar(hard), -1);
     EXPECT_EQ(PegoraBoardParData::GetBoardPar(hard), -1);
     EXPECT_TRUE(log.Contains("par data resource missing: HARDPARDATA"));
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors.size(), 1u);  // no pars is no error: the game plays as before
+    EXPECT_EQ(log.infos.size(), 1u);
     EXPECT_EQ(PegoraBoardParData::BuildParLine(Board(12, "BDHC"), 5), "12;EASY;BDHC;5");
 }
 

@@ -7,6 +7,8 @@
 #include "engine/Time.h"
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/Services.h"
+#include "rules/PegoraBoardParData.h"
+#include "rules/PegoraStaticBoardRawData.h"
 #include "rules/PegoraInterMatchManager.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraScreenType.h"
@@ -52,6 +54,24 @@ void BoardToastControl::SetToastId(int boardId) {
 
     const bool finished = records.HasFinishedBoard(diff, boardId);
     const bool inProgress = records.HasOnGoingBoard(diff, boardId);
+
+    // The par, and the second star for a best win in par or fewer rounds.
+    int par = -1;
+    try {
+        if (const auto board = PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(boardId, diff)) {
+            par = PegoraBoardParData::GetBoardPar(*board);
+        }
+    } catch (const PegoraInvalidBoardDataError&) {
+        par = -1;  // the pin count below logs the damaged board
+    }
+    if (par > 0) setText(ParLabel.get(), texts.GetParText(par));
+    if (ParBadge) ParBadge->setActive(par > 0);
+    const int bestRoundsForPar = finished ? records.GetBestBoardScoreRounds(diff, boardId) : -1;
+    const bool madePar = par > 0 && bestRoundsForPar > 0 && bestRoundsForPar <= par;
+    if (ParStarImg) {
+        ParStarImg->rect().setLocalScale({1, 1});
+        ParStarImg->setActive(madePar);
+    }
 
     isAnimatingStar = false;
     if (FinishedBoardImg) {
@@ -107,6 +127,7 @@ void BoardToastControl::StartStarAnimation(float realTimeNow) {
         FinishedBoardImg->rect().setLocalScale({0.01f, 0.01f});
         FinishedBoardImg->setActive(true);
     }
+    if (ParStarImg) ParStarImg->rect().setLocalScale({0.01f, 0.01f});
 }
 
 void BoardToastControl::UpdateStarAnimation(float realTimeNow) {
@@ -115,6 +136,7 @@ void BoardToastControl::UpdateStarAnimation(float realTimeNow) {
     // A clock read before the start (never expected) must not flip the star inside out.
     const float scale = std::max(s, 0.01f);
     if (FinishedBoardImg) FinishedBoardImg->rect().setLocalScale({scale, scale});
+    if (ParStarImg) ParStarImg->rect().setLocalScale({scale, scale});
     if (s >= 1.0f) {
         startAnimTimeInSec = 0;
         isAnimatingStar = false;

@@ -28,6 +28,11 @@ public:
     engine::Ref<engine::Label> PinsLabel;
     engine::Ref<engine::Label> RoundsLabel;
     engine::Ref<engine::Label> UnsolvedLabel;
+    // The board's par ("Par 5") on a small pill; hidden when the board has no par.
+    engine::Ref<engine::View> ParBadge;
+    engine::Ref<engine::Label> ParLabel;
+    // The second star mark: the board was won in at most its par of rounds. Grows with the star.
+    engine::Ref<engine::View> ParStarImg;
 
     // ---- Star animation ----
     bool isAnimatingStar = false;

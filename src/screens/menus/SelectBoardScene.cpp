@@ -95,6 +95,33 @@ engine::View& buildToastTemplate(engine::View& root) {
     control.RoundsLabel = &tileLabel(faceView, "RoundsLabel", 30, theme::TextOnPlateMuted, false, 0.04f, 0.20f);
     control.UnsolvedLabel = &tileLabel(faceView, "UnsolvedLabel", 32, theme::SecondaryLip, true, 0.08f, 0.33f);
 
+    // The par: a small pill over the top-left corner, opposite the star.
+    engine::View& parBadge = engine::View::create("ParBadge", &tile);
+    placeFraction(parBadge, -0.06f, 0.90f, 0.34f, 1.06f);
+    auto& parPlate = parBadge.addComponent<engine::Image>();
+    parPlate.setColor(theme::Secondary);
+    parPlate.setCornerRadius(20);
+    parPlate.setRaycastTarget(false);
+    engine::Label& parLabel = theme::makeLabel("ParLabel", &parBadge, "", 26, theme::TextOnSecondary,
+                                               Alignment::MiddleCenter, true);
+    placeFraction(parLabel.view(), 0.06f, 0.0f, 0.94f, 1.0f);
+    parLabel.setWrap(false);
+    parLabel.setBestFit(true, 14, 26);
+    parLabel.setRaycastTarget(false);
+    parBadge.setActive(false);
+    control.ParBadge = &parBadge;
+    control.ParLabel = &parLabel;
+
+    // A second, smaller star beside the first when the board was won in par or fewer rounds.
+    engine::View& parStar = engine::View::create("ParStarImg", &tile);
+    placeFraction(parStar, 0.58f, 0.86f, 0.80f, 1.08f);
+    auto& parStarImg = parStar.addComponent<engine::Image>();
+    parStarImg.setSprite("FinishedBoardImg");
+    parStarImg.setPreserveAspect(true);
+    parStarImg.setRaycastTarget(false);
+    parStar.setActive(false);
+    control.ParStarImg = &parStar;
+
     engine::View& star = engine::View::create("FinishedBoardImg", &tile);
     placeFraction(star, 0.77f, 0.77f, 1.11f, 1.11f);
     auto& starImg = star.addComponent<engine::Image>();

@@ -64,6 +64,52 @@ TEST_F(SelectBoardTest, TilesShowEachBoardsProgress) {
     }
 }
 
+// Each tile shows its board's par; a best win in par or fewer rounds adds the second star, which
+// grows with the first. Without par lines (or with a par for another code) the tile is as before.
+TEST_F(SelectBoardTest, TilesShowTheParAndASecondStarAtOrUnderPar) {
+    std::string pars = parCatalogue("EASY", 30);
+    pars.replace(pars.find("4;EASY;ABCD;4"), 13, "4;EASY;DCBA;2");  // board 4's line is for another code
+    resources.set("EASYPARDATA", pars);
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+    finishBoard(1, 60, 4);  // par 4: at par
+    finishBoard(2, 60, 5);  // over par
+    finishBoard(3, 60, 2);  // 5-pin board, par 5: under
+    finishBoard(4, 60, 1);  // its par line is stale
+    finishBoard(5, 60, 3);
+    leaveInProgress(5, 20);  // won under par, played again: the marks stay
+    hub()->ClearPendingBoardList();
+    openScreen();
+    struct Case {
+        int board;
+        const char* par;  // "" when hidden
+        bool parStar;
+    };
+    const Case cases[] = {{1, "Par 4", true}, {2, "Par 4", false}, {3, "Par 5", true}, {4, "", false},
+                          {5, "Par 4", true}, {6, "Par 5", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("board " + std::to_string(c.board));
+        const BoardToastControl* t = tile(c.board);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(shown(t->ParBadge.get()), *c.par != '\0');
+        if (*c.par != '\0') {
+            EXPECT_EQ(t->ParLabel->text(), c.par);
+        }
+        EXPECT_EQ(shown(t->ParStarImg.get()), c.parStar);
+    }
+    EXPECT_EQ(tile(2)->RoundsLabel->text(), "5 Rounds");  // the tile's own lines keep their texts
+
+    // A first win at par: both stars grow together.
+    finishBoard(7, 30, 3);
+    openScreen();
+    BoardToastControl* t7 = tile(7);
+    ASSERT_TRUE(t7->isAnimatingStar);
+    EXPECT_TRUE(shown(t7->ParStarImg.get()));
+    EXPECT_LT(t7->ParStarImg->rect().localScale().x, 0.1f);
+    run(0.6f);
+    EXPECT_EQ(t7->ParStarImg->rect().localScale().x, 1.0f);
+    EXPECT_EQ(t7->FinishedBoardImg->rect().localScale().x, 1.0f);
+}
+
 TEST_F(SelectBoardTest, StarOfABoardJustWonGrowsOnceAndIsWholeAfterAPageChange) {
     finishBoard(3, 60, 4);  // a first win marks the star as pending on the hub
     ASSERT_TRUE(hub()->IsStarAnimationPending(3));

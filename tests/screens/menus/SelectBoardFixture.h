@@ -105,6 +105,16 @@ protected:
         return text;
     }
 
+    // Par lines for the boards of catalogue(): par 4 for the 4-pin boards, 5 for the 5-pin ones.
+    static std::string parCatalogue(const std::string& diffCode, int count) {
+        std::string text;
+        for (int id = 1; id <= count; ++id) {
+            const bool five = id % 3 == 0;
+            text += std::to_string(id) + ";" + diffCode + ";" + (five ? "ABCDE;5" : "ABCD;4") + "\n";
+        }
+        return text;
+    }
+
     void SetUp() override { setUpWith(540, 960, 960, 960); }
 
     void setUpWith(int w, int h, int imageW, int imageH) {

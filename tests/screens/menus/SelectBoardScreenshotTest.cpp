@@ -16,6 +16,9 @@ protected:
     void SetUp() override {
         setUpWith(1080, 1920, 1080, 1920);
         resources.set("MEDIUMBOARDDATA", catalogue("MEDIUM", 200));
+        resources.set("EASYPARDATA", parCatalogue("EASY", 30));
+        resources.set("HARDPARDATA", parCatalogue("HARD", 24));
+        resources.set("MEDIUMPARDATA", parCatalogue("MEDIUM", 200));
         PegoraStaticBoardRawData::ClearBoardDataCache();
     }
 };

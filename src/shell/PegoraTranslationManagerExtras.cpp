@@ -1,0 +1,110 @@
+// The texts of the par, the statistics page, the settings dialog and the codes-left helper, in
+// English, Spanish and Portuguese (UTF-8).
+#include "shell/PegoraTranslationManager.h"
+
+#include "shell/PegoraLanguageType.h"
+
+namespace {
+
+struct Texts {
+    std::string_view en;
+    std::string_view es;
+    std::string_view pt;
+};
+
+std::string_view pickText(const Texts& texts, const PegoraLanguageType* lang) {
+    if (lang == &PegoraLanguageType::PT) return texts.pt;
+    if (lang == &PegoraLanguageType::ES) return texts.es;
+    return texts.en;
+}
+
+constexpr Texts kPar{"Par", "Par", "Par"};
+constexpr Texts kStatistics{"Statistics", "Estadísticas", "Estatísticas"};
+constexpr Texts kStatsFinished{"Boards finished", "Tableros resueltos", "Tabuleiros resolvidos"};
+constexpr Texts kStatsTotalRounds{"Total rounds", "Rondas en total", "Rodadas no total"};
+constexpr Texts kStatsAverageRounds{"Average rounds", "Rondas de media", "Média de rodadas"};
+constexpr Texts kStatsBestTime{"Best time", "Mejor tiempo", "Melhor tempo"};
+constexpr Texts kStatsAverageTime{"Average time", "Tiempo medio", "Tempo médio"};
+constexpr Texts kStatsAtPar{"At or under par", "En par o menos", "No par ou abaixo"};
+constexpr Texts kStatsStreak{"Par streak", "Racha en par", "Sequência no par"};
+constexpr Texts kStatsBestStreak{"Best par streak", "Mejor racha en par", "Melhor sequência no par"};
+constexpr Texts kStatsOnline{"Online", "En línea", "Online"};
+constexpr Texts kStatsMatches{"Matches", "Partidas", "Partidas"};
+constexpr Texts kStatsWins{"Wins", "Victorias", "Vitórias"};
+constexpr Texts kSettings{"Settings", "Ajustes", "Configurações"};
+constexpr Texts kColorBlind{"Colour-blind pins", "Pines para daltónicos", "Pinos para daltônicos"};
+constexpr Texts kCodesLeftSetting{"Codes-left helper", "Ayuda: códigos posibles", "Ajuda: códigos possíveis"};
+constexpr Texts kClose{"CLOSE", "CERRAR", "FECHAR"};
+constexpr Texts kCodesLeftOne{"code left", "código posible", "código possível"};
+constexpr Texts kCodesLeftMany{"codes left", "códigos posibles", "códigos possíveis"};
+constexpr Texts kContradicts{"This guess cannot be the code", "Este intento no puede ser el código",
+                             "Este palpite não pode ser o código"};
+// Thousands separator of each language's numbers.
+constexpr Texts kThousands{",", ".", "."};
+
+// 1234567 -> "1,234,567" with the language's separator.
+std::string GroupDigits(std::uint64_t value, std::string_view separator) {
+    std::string digits = std::to_string(value);
+    std::string out;
+    const std::size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out.append(digits, 0, first);
+    for (std::size_t i = first; i < digits.size(); i += 3) {
+        out.append(separator);
+        out.append(digits, i, 3);
+    }
+    return out;
+}
+
+// An estimate to two significant digits: 123456 -> 120000.
+std::uint64_t RoundEstimate(std::uint64_t value) {
+    std::uint64_t scale = 1;
+    while (value / scale >= 100) scale *= 10;
+    return (value + scale / 2) / scale * scale;
+}
+
+}  // namespace
+
+std::string PegoraTranslationManager::GetParText(int par) const {
+    std::string text(pickText(kPar, hubLang()));
+    text += ' ';
+    text += std::to_string(par);
+    return text;
+}
+
+std::string_view PegoraTranslationManager::GetStatisticsText() const { return pickText(kStatistics, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsFinishedLabel() const { return pickText(kStatsFinished, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsTotalRoundsLabel() const {
+    return pickText(kStatsTotalRounds, hubLang());
+}
+std::string_view PegoraTranslationManager::GetStatsAverageRoundsLabel() const {
+    return pickText(kStatsAverageRounds, hubLang());
+}
+std::string_view PegoraTranslationManager::GetStatsBestTimeLabel() const { return pickText(kStatsBestTime, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsAverageTimeLabel() const {
+    return pickText(kStatsAverageTime, hubLang());
+}
+std::string_view PegoraTranslationManager::GetStatsAtParLabel() const { return pickText(kStatsAtPar, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsStreakLabel() const { return pickText(kStatsStreak, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsBestStreakLabel() const {
+    return pickText(kStatsBestStreak, hubLang());
+}
+std::string_view PegoraTranslationManager::GetStatsOnlineTitle() const { return pickText(kStatsOnline, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsMatchesLabel() const { return pickText(kStatsMatches, hubLang()); }
+std::string_view PegoraTranslationManager::GetStatsWinsLabel() const { return pickText(kStatsWins, hubLang()); }
+std::string_view PegoraTranslationManager::GetSettingsText() const { return pickText(kSettings, hubLang()); }
+std::string_view PegoraTranslationManager::GetColorBlindSettingText() const { return pickText(kColorBlind, hubLang()); }
+std::string_view PegoraTranslationManager::GetCodesLeftSettingText() const {
+    return pickText(kCodesLeftSetting, hubLang());
+}
+std::string_view PegoraTranslationManager::GetCloseText() const { return pickText(kClose, hubLang()); }
+
+std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool exact) const {
+    const PegoraLanguageType* lang = hubLang();
+    std::string text = exact ? "" : "~";
+    text += GroupDigits(exact ? count : RoundEstimate(count), pickText(kThousands, lang));
+    text += ' ';
+    text += pickText(exact && count == 1 ? kCodesLeftOne : kCodesLeftMany, lang);
+    return text;
+}
+
+std::string_view PegoraTranslationManager::GetGuessContradictsText() const { return pickText(kContradicts, hubLang()); }
