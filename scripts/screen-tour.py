@@ -2,6 +2,7 @@
 """Headless tour of every screen, saved as PNGs, and a pixel comparison of two tours.
 
     scripts/screen-tour.py shoot [--build build] [--out DIR]   # PNGs of every screen and state
+    scripts/screen-tour.py menus [--build build] [--out DIR]   # the README's menu and page shots
     scripts/screen-tour.py compare DIR_A DIR_B                 # exit 1 when any image differs
 
 The tour drives `pegora --automation` (virtual clock, software renderer) through the main menu,
@@ -73,6 +74,23 @@ class Game:
         self.tap_at(*self.centre(self.available_pin(colour)))
         self.advance(0.6)
 
+    def interactable(self, name):
+        for v in self.views():
+            if v["name"] == name:
+                return v["interactable"]
+        return False
+
+    def howto_pages(self, shoot_page):
+        """From the first how-to-play page, shoot_page(n) for every page, turning with NextPageBtn
+        while it reacts: the page count is the screen's own."""
+        page = 1
+        shoot_page(page)
+        while self.interactable("NextPageBtn"):
+            self.tap("NextPageBtn")
+            self.advance(0.3)
+            page += 1
+            shoot_page(page)
+
     def shot(self, path):
         self.cmd(cmd="screenshot", path=path)
 
@@ -110,11 +128,7 @@ def tour(exe, lang, out):
     shot("menu")
     g.tap("HowToPlayBtn")
     g.advance(0.5)
-    shot("howto1")
-    for page in (2, 3):
-        g.tap("NextPageBtn")
-        g.advance(0.3)
-        shot("howto%d" % page)
+    g.howto_pages(lambda page: shot("howto%d" % page))
     g.cmd(cmd="key", key="back", down=True)
     g.advance(0.2)
     g.cmd(cmd="key", key="back", down=False)
@@ -258,6 +272,17 @@ def tour(exe, lang, out):
     g.quit()
 
 
+def menus(exe, lang, out):
+    """The main menu and every how-to-play page, named as the README shows them."""
+    g = Game(exe, lang, tempfile.mkdtemp(prefix="pegora-menus-"))
+    g.advance(0.5)
+    g.shot(os.path.join(out, "menu_%s.png" % lang))
+    g.tap("HowToPlayBtn")
+    g.advance(0.5)
+    g.howto_pages(lambda page: g.shot(os.path.join(out, "howto%d_%s.png" % (page, lang))))
+    g.quit()
+
+
 # ---- PNG comparison (8-bit RGB/RGBA, no interlace: what the renderer writes) ----
 
 def png_pixels(path):
@@ -335,6 +360,9 @@ def main():
     s.add_argument("--build", default="build")
     s.add_argument("--out", default="screen-tour")
     s.add_argument("--lang", action="append")
+    m = sub.add_parser("menus")
+    m.add_argument("--build", default="build")
+    m.add_argument("--out", default="docs/screenshots")
     c = sub.add_parser("compare")
     c.add_argument("a")
     c.add_argument("b")
@@ -343,6 +371,11 @@ def main():
         return compare(args.a, args.b)
     exe = os.path.join(args.build, "src", "app", "pegora")
     os.makedirs(args.out, exist_ok=True)
+    if args.what == "menus":
+        for lang in ("en", "es", "pt"):
+            menus(exe, lang, args.out)
+        print("screenshots written to " + args.out)
+        return 0
     for lang in args.lang or ["en", "es", "pt"]:
         tour(exe, lang, args.out)
     print("screens written to " + args.out)

@@ -25,23 +25,27 @@ public:
     // Rounds, oldest first. The last one is the open round, or the winning round once finished.
     // Heap-allocated so that views may keep a pointer to a round while rounds are appended.
     std::vector<std::unique_ptr<PegoraMatchRoundGuess>> rounds;
+    // ---- Game state: what a stored board keeps (rounds and time) and what its rules decide ----
     // Seconds played on this board; counted up by the match screen.
     int totalSecondsPlayed = 0;
     // The code was found.
     bool finished = false;
-    // The end sequence of a won match is being shown; finishing and shading do nothing meanwhile.
-    bool isAnimatingMatchEnd = false;
-    // The match screen must refill its available pins (it clears the flag after doing so).
-    bool isPendingAvailablePinsReset = true;
     // A two-player match.
     bool isMultiplayerMatch = false;
     // The latest report of the match server on this two-player match; null until one arrives.
     std::shared_ptr<const PegoraServerRawResponseInnerCheckOngoingMatchStatus> lastMultiplayerServerUpdate;
     // Engine game time (seconds) when that report arrived.
     float LastMultiplayerServerUpdateTime = 0.0f;
-    // The screen must redraw after a turn ended on the server.
+
+    // ---- Screen signals: never stored, only passed between the rules, the two-player flow and the
+    // match screen while the match is shown; a resumed match starts them afresh ----
+    // The end sequence of a won match is being shown; finishing and shading do nothing meanwhile.
+    bool isAnimatingMatchEnd = false;
+    // The match screen must refill its available pins (it clears the flag after doing so).
+    bool isPendingAvailablePinsReset = true;
+    // A turn ended on the server: the screen must finish the current round (it clears the flag).
     bool IsScreenRoundUpdateNeeded = false;
-    // The screen must redraw the open round from the server's draft.
+    // A report changed the open round's pins: the screen must redraw its row (it clears the flag).
     bool IsScreenDraftUpdateNeeded = false;
 
     // An empty match on the board (no round yet; its maker adds the first). Throws

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "shell/PegoraHowToPlayPages.h"
 
 class PegoraHintColorType;
 
@@ -17,8 +18,7 @@ public:
     std::string EmptySprite = "EmptySprite";
     std::string howtoplayEmptyPinSprite = "howtoplayEmptyPinSprite";
     // Indicator of each how-to-play page while it is shown, by page index.
-    std::vector<std::string> howtoplayPinPgSpriteList{"howtoplayPinPgSpriteList_0", "howtoplayPinPgSpriteList_1",
-                                                      "howtoplayPinPgSpriteList_2"};
+    std::vector<std::string> howtoplayPinPgSpriteList = HowToPlayIndicatorSprites();
     std::string PositiveCheckSprite = "PositiveCheckSprite";
     std::string NegativeCheckSprite = "NegativeCheckSprite";
     // One pin sprite per guess colour, by ordinal (0 is EMPTY, then RED ... LIGHT_GREEN).

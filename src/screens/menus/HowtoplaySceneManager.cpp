@@ -24,18 +24,8 @@ void HowtoplaySceneManager::update() { handleBackKey(); }
 void HowtoplaySceneManager::TranslateHowToPlay() {
     if (pegoraGame == nullptr || pegoraGame->translationManager == nullptr) return;
     const PegoraTranslationManager& texts = *pegoraGame->translationManager;
-    const auto setLabel = [](const engine::Ref<engine::Label>& label, std::string_view text) {
-        if (label) label->setText(std::string(text));
-    };
-    setLabel(Pg1TitleTxt, texts.GetHowToPlayText());
-    setLabel(Pg2TitleTxt, texts.GetHowToPlayText());
-    setLabel(Pg3TitleTxt, texts.GetHowToPlayText());
-    setLabel(Pg1BodyTxt, texts.GetHowToPlayPg1Text());
-    setLabel(Pg1WhiteTxt, texts.GetHowToPlayPg1White());
-    setLabel(Pg1BlackTxt, texts.GetHowToPlayPg1Black());
-    setLabel(Pg2BodyTxt, texts.GetHowToPlayPg2Text());
-    setLabel(Pg3Body1Txt, texts.GetHowToPlayPg3Text1());
-    setLabel(Pg3Body2Txt, texts.GetHowToPlayPg3Text2());
+    for (const PageText& t : pageTexts)
+        if (t.label) t.label->setText(std::string((texts.*t.text)()));
 }
 
 void HowtoplaySceneManager::UpdateHowtoplayPanel() {

@@ -1,7 +1,10 @@
-// The how-to-play screen's controller: three rule pages, page buttons and indicators, closing.
+// The how-to-play screen's controller: the rule pages, page buttons and indicators, closing.
 #pragma once
 
 #include "engine/Button.h"
+#include <string_view>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -9,6 +12,7 @@
 #include "engine/View.h"
 
 class PegoraGameManager;
+class PegoraTranslationManager;
 
 // Runs "HowToPlay". It always opens on page 0. The page buttons are enabled or disabled, never
 // hidden; closing returns to the menu, or to the board the player came from (the hub's
@@ -39,6 +43,14 @@ public:
     engine::Ref<engine::Label> Pg3TitleTxt;
     engine::Ref<engine::Label> Pg3Body1Txt;
     engine::Ref<engine::Label> Pg3Body2Txt;
+    // Every text label of the pages and the translation getter that fills it; the page builders
+    // add theirs (the named labels above are among them).
+    using TextGetter = std::string_view (PegoraTranslationManager::*)() const;
+    struct PageText {
+        engine::Ref<engine::Label> label;
+        TextGetter text;
+    };
+    std::vector<PageText> pageTexts;
     // The back key was handled less than BACK_KEY_BLOCK_SEC ago.
     bool HandledEscapePress = false;
 

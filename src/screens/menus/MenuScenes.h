@@ -8,9 +8,9 @@ class SceneManager;
 // Builds "MenuScene": title with a sample code row, the four difficulty buttons, how-to-play and
 // multiplayer buttons, run by MenuSceneManager. Called by the scene manager while it loads.
 void BuildMenuScene();
-// Builds "HowToPlay": header with the page title and close button, three rule pages (the third
-// with an example board drawn with the pin sprites), page buttons and indicators, run by
-// HowtoplaySceneManager.
+// Builds "HowToPlay": header with the page title and close button, one rule page per row of
+// HOW_TO_PLAY_PAGES (the third with an example board drawn with the pin sprites), page buttons and
+// one indicator per page, run by HowtoplaySceneManager.
 void BuildHowToPlayScene();
 // Registers both builders under their screen names ("MenuScene", "HowToPlay").
 void RegisterMenuScenes(engine::SceneManager& scenes);

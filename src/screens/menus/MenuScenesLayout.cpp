@@ -1,6 +1,8 @@
 // Layouts of the main menu and the how-to-play pages (1080x1920 canvas units, y up), and their
 // registration with the engine's scene registry.
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Button.h"
@@ -12,8 +14,10 @@
 #include "screens/menus/MenuPieces.h"
 #include "screens/menus/MenuSceneManager.h"
 #include "screens/menus/MenuScenes.h"
+#include "shell/PegoraHowToPlayPages.h"
 #include "shell/PegoraScreenType.h"
 #include "shell/PegoraTheme.h"
+#include "shell/PegoraTranslationManager.h"
 
 namespace {
 
@@ -102,9 +106,9 @@ constexpr float kPlateHeight = 1920 - kPlateTop - kPlateBottom;
 
 // A page: full-screen view with its title in the header band and a light plate for the content.
 // Returns the plate; the page view is its parent.
-engine::View& buildPage(engine::View& pages, const char* name, const char* titleName,
-                        engine::Ref<engine::Label>& titleRef) {
-    engine::View& page = engine::View::create(name, &pages);
+engine::View& buildPage(engine::View& pages, std::string_view name, const char* titleName,
+                        engine::Ref<engine::Label>& titleRef, HowtoplaySceneManager& m) {
+    engine::View& page = engine::View::create(std::string(name), &pages);
     page.rect().stretch();
     engine::Label& title = theme::makeLabel(titleName, &page, "", theme::FontHeader, theme::TextLight,
                                             Alignment::MiddleCenter, true);
@@ -112,6 +116,7 @@ engine::View& buildPage(engine::View& pages, const char* name, const char* title
     title.setBestFit(true, theme::FontHeader * 0.6f, theme::FontHeader);
     title.setWrap(false);
     titleRef = &title;
+    m.pageTexts.push_back({&title, &PegoraTranslationManager::GetHowToPlayText});
     engine::Image& plate = theme::makePlate("Plate", &page, theme::Plate, theme::RadiusPlate);
     plate.view().rect().stretch(50, kPlateBottom, 50, kPlateTop);
     plate.setRaycastTarget(false);
@@ -141,17 +146,23 @@ engine::Label& hintCard(engine::View& plate, const char* name, const char* textN
     return text;
 }
 
-void buildPage1(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page1", "Pg1TitleTxt", m.Pg1TitleTxt);
+// Each page builder makes its content on the plate and registers its labels' texts.
+using T = PegoraTranslationManager;
+
+void buildPage1(engine::View& pages, std::string_view name, HowtoplaySceneManager& m) {
+    engine::View& plate = buildPage(pages, name, "Pg1TitleTxt", m.Pg1TitleTxt, m);
     m.Pg1BodyTxt = &bodyText(plate, "Pg1BodyTxt", 50, 650, 44);
     m.Pg1WhiteTxt = &hintCard(plate, "WhiteCard", "Pg1WhiteTxt", "WHITE", 340);
     m.Pg1BlackTxt = &hintCard(plate, "BlackCard", "Pg1BlackTxt", "BLACK", 45);
-    m.howtoplayPages.push_back(plate.parent());
+    m.pageTexts.push_back({m.Pg1BodyTxt, &T::GetHowToPlayPg1Text});
+    m.pageTexts.push_back({m.Pg1WhiteTxt, &T::GetHowToPlayPg1White});
+    m.pageTexts.push_back({m.Pg1BlackTxt, &T::GetHowToPlayPg1Black});
 }
 
-void buildPage2(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page2", "Pg2TitleTxt", m.Pg2TitleTxt);
+void buildPage2(engine::View& pages, std::string_view name, HowtoplaySceneManager& m) {
+    engine::View& plate = buildPage(pages, name, "Pg2TitleTxt", m.Pg2TitleTxt, m);
     m.Pg2BodyTxt = &bodyText(plate, "Pg2BodyTxt", 50, 330, 44);
+    m.pageTexts.push_back({m.Pg2BodyTxt, &T::GetHowToPlayPg2Text});
     // A harder code: a repeated colour and an empty hole.
     engine::Image& row = theme::makePlate("SampleCode", &plate, theme::Surface, 90);
     row.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 70}, {820, 190});
@@ -160,7 +171,6 @@ void buildPage2(engine::View& pages, HowtoplaySceneManager& m) {
     for (int i = 0; i < 5; ++i)
         menu_pieces::makePinInHole(row.view(), "Pin" + std::to_string(i), pins[i],
                                    {130.0f + 140.0f * static_cast<float>(i), 95}, 124);
-    m.howtoplayPages.push_back(plate.parent());
 }
 
 // The example board of page 3: the secret code on a dark strip, the guess below it with its hint
@@ -186,8 +196,8 @@ void buildExampleBoard(engine::View& plate) {
     menu_pieces::makeHintBlock(board.view(), "Hints", {"BLACK", "BLACK", "WHITE", "EMPTY"}, {775, 160}, 64);
 }
 
-void buildPage3(engine::View& pages, HowtoplaySceneManager& m) {
-    engine::View& plate = buildPage(pages, "Page3", "Pg3TitleTxt", m.Pg3TitleTxt);
+void buildPage3(engine::View& pages, std::string_view name, HowtoplaySceneManager& m) {
+    engine::View& plate = buildPage(pages, name, "Pg3TitleTxt", m.Pg3TitleTxt, m);
     engine::Label& intro = theme::makeLabel("Pg3Body1Txt", &plate, "", theme::FontBody, theme::TextOnPlate,
                                             Alignment::MiddleLeft, true);
     intro.view().rect().place({0.5f, 1}, {0.5f, 1}, {0, -40}, {870, 100});
@@ -195,8 +205,14 @@ void buildPage3(engine::View& pages, HowtoplaySceneManager& m) {
     m.Pg3Body1Txt = &intro;
     buildExampleBoard(plate);
     m.Pg3Body2Txt = &bodyText(plate, "Pg3Body2Txt", 665, 45, 42);
-    m.howtoplayPages.push_back(plate.parent());
+    m.pageTexts.push_back({m.Pg3Body1Txt, &T::GetHowToPlayPg3Text1});
+    m.pageTexts.push_back({m.Pg3Body2Txt, &T::GetHowToPlayPg3Text2});
 }
+
+// The builder of each row of HOW_TO_PLAY_PAGES, in the same order.
+using PageBuilder = void (*)(engine::View& pages, std::string_view name, HowtoplaySceneManager& m);
+constexpr PageBuilder kPageBuilders[] = {buildPage1, buildPage2, buildPage3};
+static_assert(std::size(kPageBuilders) == HOW_TO_PLAY_PAGES.size(), "one builder per how-to-play page");
 
 void buildFooter(engine::View& root, HowtoplaySceneManager& m) {
     const Vec2 size{220, 140};
@@ -208,9 +224,11 @@ void buildFooter(engine::View& root, HowtoplaySceneManager& m) {
     next.onClick().addListener(&m, &HowtoplaySceneManager::OnNextPageBtnClick);
     m.PrevPageBtn = &prev;
     m.NextPageBtn = &next;
-    for (int i = 0; i < 3; ++i) {
+    // One indicator per page, 120 units apart, centred.
+    for (int i = 0; i < HOW_TO_PLAY_PAGE_COUNT; ++i) {
         engine::View& dot = engine::View::create("PagePin" + std::to_string(i), &root);
-        dot.rect().place({0.5f, 0}, {0.5f, 0.5f}, {-120.0f + 120.0f * static_cast<float>(i), 140}, {86, 86});
+        const float x = 120.0f * (static_cast<float>(i) - static_cast<float>(HOW_TO_PLAY_PAGE_COUNT - 1) * 0.5f);
+        dot.rect().place({0.5f, 0}, {0.5f, 0.5f}, {x, 140}, {86, 86});
         auto& img = dot.addComponent<engine::Image>();
         img.setSprite("howtoplayEmptyPinSprite");
         img.setPreserveAspect(true);
@@ -228,9 +246,10 @@ void BuildHowToPlayScene() {
 
     engine::View& pages = engine::View::create("Pages", &root);
     pages.rect().stretch();
-    buildPage1(pages, manager);
-    buildPage2(pages, manager);
-    buildPage3(pages, manager);
+    for (std::size_t i = 0; i < HOW_TO_PLAY_PAGES.size(); ++i) {
+        kPageBuilders[i](pages, HOW_TO_PLAY_PAGES[i].viewName, manager);
+        manager.howtoplayPages.push_back(pages.child(i));
+    }
     buildFooter(root, manager);
 
     const Vec2 closeSize{140, 140};

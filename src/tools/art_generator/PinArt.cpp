@@ -3,6 +3,7 @@
 
 #include "ArtParts.h"
 #include "Sprites.h"
+#include "shell/PegoraHowToPlayPages.h"
 
 namespace art {
 
@@ -22,9 +23,6 @@ constexpr PinColour kPinColours[] = {
     {"ORANGE", 0xFFA500}, {"BROWN", 0x8B4513},  {"PINK", 0xFFC0CB},       {"PURPLE", 0x800080},
     {"LIGHT_BLUE", 0x87CEFA}, {"LIGHT_GREEN", 0x98FB98},
 };
-
-// Colours of the three current-page indicators: one per how-to-play page.
-constexpr uint32_t kPageColours[] = {0xFF3B30, 0xFFC21A, 0x2FC25B};
 
 Vec2 centre(int size) { return {size / 2.0f, size / 2.0f}; }
 
@@ -62,10 +60,11 @@ void addPinSprites(std::vector<Sprite>& out) {
         drawHole(c, centre(kIndicatorSize), 0.40f * kIndicatorSize, true);
         out.push_back({"howtoplayEmptyPinSprite", std::move(c), 48, 48});
     }
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < HOW_TO_PLAY_PAGE_COUNT; ++page) {
         Canvas c(kIndicatorSize, kIndicatorSize);
-        drawPin(c, centre(kIndicatorSize), 0.42f * kIndicatorSize, rgb(kPageColours[page]));
-        out.push_back({"howtoplayPinPgSpriteList_" + std::to_string(page), std::move(c), 48, 48});
+        drawPin(c, centre(kIndicatorSize), 0.42f * kIndicatorSize,
+                rgb(HOW_TO_PLAY_PAGES[static_cast<std::size_t>(page)].indicatorColour));
+        out.push_back({HowToPlayIndicatorSprite(page), std::move(c), 48, 48});
     }
 }
 
