@@ -168,10 +168,12 @@ protected:
         // A drop and a displaced pin's flight: six state steps, each up to a frame late at 24 fps.
         runFor(0.8);
     }
-    // The back key held for one frame.
-    void pressBack() {
+    // A player's press of the back key: down in the next frame, held for `holdSeconds` (0.15 s,
+    // four frames at 24 fps, unless told otherwise), then up.
+    void pressBack(double holdSeconds = 0.15) {
         window->inject(platform::KeyEvent{platform::Key::Back, true, false});
         frame();
+        runFor(holdSeconds - kFrame);
         window->inject(platform::KeyEvent{platform::Key::Back, false, false});
         frame();
     }

@@ -344,11 +344,11 @@ TEST_F(PlayerFlows, RatingQuestionComesAfterTheEndPanelOnTheNextBoardAndOnTheGri
     prefs().MigrateNumberOfMatchesFinished(8);
     clock.advanceSeconds(100 * 3600);
     runFor(0.5);  // the back key rests half a second after it closed the first question
-    pressBack();
+    pressBack();  // the grid opens as the key goes down, 0.2 s before this returns
     ASSERT_EQ(activeScene(), "SelectBoardScene");
-    runFor(4.8);
+    runFor(4.6);
     EXPECT_EQ(dialogTitle(), "<none>");
-    runFor(0.3);
+    runFor(0.4);
     ASSERT_EQ(dialogTitle(), "Rate the game");
     tap(messages().positiveBtn->view());
     EXPECT_TRUE(prefs().IsRatingFinished());
@@ -477,6 +477,64 @@ TEST_F(PlayerFlows, TheMouseWheelOverTheRoundListScrollsIt) {
     frame();
     EXPECT_FLOAT_EQ(m.ScrollBar->value(), 1.0f);
     EXPECT_NEAR(openRow().view().rect().screenRect().y, openTop, 1.0f);
+}
+
+TEST_F(PlayerFlows, OneEscapePressWalksBackOneScreenAndAHeldKeyOneScreenEachHalfSecond) {
+    struct Press {
+        double hold;  // seconds the key is held
+    };
+    for (const Press& p : {Press{0.1}, Press{0.15}, Press{0.3}}) {
+        SCOPED_TRACE("held " + std::to_string(p.hold) + " s");
+        // Match -> board selection, and no further.
+        openFromMenu("EasyBtn", 2);
+        runFor(0.6);
+        pressBack(p.hold);
+        EXPECT_EQ(activeScene(), "SelectBoardScene");
+        runFor(0.6);
+        EXPECT_EQ(activeScene(), "SelectBoardScene");
+        // The rules pages opened with "?" on the match -> the match, and no further.
+        openTile(2);
+        tapNamed("HelpBtn");
+        ASSERT_EQ(activeScene(), "HowToPlay");
+        runFor(0.6);
+        pressBack(p.hold);
+        EXPECT_EQ(activeScene(), "MatchScene");
+        runFor(0.6);
+        EXPECT_EQ(activeScene(), "MatchScene");
+        pressBack(p.hold);
+        ASSERT_EQ(activeScene(), "SelectBoardScene");
+        runFor(0.6);
+        pressBack(p.hold);
+        ASSERT_EQ(activeScene(), "MenuScene");
+        runFor(0.6);
+        EXPECT_FALSE(eng->quitRequested());
+    }
+
+    // Held for 1.2 s on the rules pages: one screen at once and one more each 0.5 s; the main
+    // menu quits only on a new press.
+    openFromMenu("EasyBtn", 2);
+    tapNamed("HelpBtn");
+    ASSERT_EQ(activeScene(), "HowToPlay");
+    runFor(0.6);
+    window->inject(platform::KeyEvent{platform::Key::Back, true, false});
+    frame();
+    EXPECT_EQ(activeScene(), "MatchScene");
+    runFor(0.3);
+    EXPECT_EQ(activeScene(), "MatchScene");
+    runFor(0.3);  // 0.5 s after the first action
+    EXPECT_EQ(activeScene(), "SelectBoardScene");
+    runFor(0.25);
+    EXPECT_EQ(activeScene(), "SelectBoardScene");
+    runFor(0.25);  // 1 s after it
+    EXPECT_EQ(activeScene(), "MenuScene");
+    runFor(0.1);
+    window->inject(platform::KeyEvent{platform::Key::Back, false, false});
+    frame();
+    EXPECT_EQ(activeScene(), "MenuScene");
+    EXPECT_FALSE(eng->quitRequested());
+    runFor(0.6);
+    pressBack();
+    EXPECT_TRUE(eng->quitRequested());
 }
 
 }  // namespace

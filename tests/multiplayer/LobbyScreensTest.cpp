@@ -166,7 +166,7 @@ TEST_F(Lobby, BackButtonAndBackKeyLeadToTheMenu) {
     tapNamed("BackBtn");
     EXPECT_EQ(engine::activeSceneName(), "MenuScene");
     open("MultiplayerScene");
-    pressBack(3);
+    pressBack();
     EXPECT_EQ(engine::activeSceneName(), "MenuScene");
 }
 

@@ -181,6 +181,8 @@ void MatchSceneManager::UpdateMovingPinAnime() { pinMoves_->UpdateMovingPinAnime
 
 void MatchSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
+    // The guard spans the whole app: a press that just left the previous screen does not act here.
+    if (!pegoraGame->TryHandleEscapePress()) return;
     SetEscapeAsHandled();
     if (parts_->messages.HasVisibleDialog()) {
         parts_->messages.CloseDialog();

@@ -56,9 +56,11 @@ protected:
         }
     }
 
+    // A player's press of the back key: held for 0.15 s, then up.
     void pressBack() {
         window->inject(platform::KeyEvent{platform::Key::Back, true, false});
         frame();
+        run(0.15f - kFrame);
         window->inject(platform::KeyEvent{platform::Key::Back, false, false});
         frame();
     }

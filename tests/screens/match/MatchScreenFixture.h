@@ -156,10 +156,12 @@ protected:
     }
     // Presses the finish button through the event system.
     void pressFinish() { tapNamed("FinishBtn"); }
-    // Holds the back key for holdFrames frames.
-    void pressBack(int holdFrames = 1) {
+    // A player's press of the back key: down in the next frame, held for `holdSeconds` (0.15 s,
+    // four frames at 24 fps, unless told otherwise), then up.
+    void pressBack(double holdSeconds = 0.15) {
         window->inject(platform::KeyEvent{platform::Key::Back, true, false});
-        for (int i = 0; i < holdFrames; ++i) frame();
+        frame();
+        runFor(holdSeconds - kFrame);
         window->inject(platform::KeyEvent{platform::Key::Back, false, false});
         frame();
     }
