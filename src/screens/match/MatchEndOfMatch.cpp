@@ -97,6 +97,9 @@ void MatchSceneManager::DoFinishMatch() {
     EndLevelLbl->setText(panel.levelText);
     EndTimeLbl->setText(panel.timeText);
     EndRoundLbl->setText(panel.roundText);
+    if (panel.par > 0 && EndParLbl) EndParLbl->setText(texts.GetParText(panel.par));
+    if (EndParBadge) EndParBadge->setActive(panel.par > 0);
+    if (EndParStar) EndParStar->setActive(panel.madePar);
     ReviewBtnTxt->setText(std::string(texts.GetEndPanelReviewBtn()));
     HomeBtnTxt->setText(std::string(texts.GetEndPanelHomeBtn()));
     NextBtnTxt->setText(std::string(texts.GetEndPanelNextBtn()));

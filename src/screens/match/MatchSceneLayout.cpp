@@ -380,6 +380,21 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     rounds.setBestFit(true, 24, theme::FontBody);
     rounds.setWrap(false);
 
+    // The par pill over the card's top-right corner, and the second star beside it.
+    engine::Image& parBadge = theme::makePlate("EndParBadge", &card.view(), theme::Secondary, 30);
+    placeFromTop(parBadge.view(), -36, {230, 76}, 300);
+    parBadge.setRaycastTarget(false);
+    engine::Label& parLbl = theme::makeLabel("EndParLbl", &parBadge.view(), "", theme::FontSmall, theme::TextOnSecondary,
+                                             Alignment::MiddleCenter, true);
+    parLbl.view().rect().stretch();
+    parLbl.setWrap(false);
+    parLbl.setBestFit(true, 20, theme::FontSmall);
+    parLbl.setRaycastTarget(false);
+    parBadge.view().setActive(false);
+    engine::Image& parStar = picture(card.view(), "EndParStar", "FinishedBoardImg");
+    placeFromTop(parStar.view(), -70, {120, 120}, 445);
+    parStar.view().setActive(false);
+
     engine::Button& next = theme::makeButton("NextBoardBtn", &card.view(), "", theme::PrimaryStyle, theme::ButtonSize);
     placeFromTop(next.view(), 590, theme::ButtonSize);
     next.onClick().addListener(&m, &MatchSceneManager::StartNextMatch);
@@ -405,6 +420,9 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     m.EndLevelLbl = &level;
     m.EndTimeLbl = &time;
     m.EndRoundLbl = &rounds;
+    m.EndParBadge = &parBadge.view();
+    m.EndParLbl = &parLbl;
+    m.EndParStar = &parStar.view();
     m.NextBtnTxt = &captionOf(next, "NextBtnTxt");
     m.RematchBtnTxt = &captionOf(rematch, "RematchBtnTxt");
     m.ReviewBtnTxt = &captionOf(review, "ReviewBtnTxt");

@@ -76,6 +76,11 @@ public:
     engine::Ref<engine::Label> EndLevelLbl;
     engine::Ref<engine::Label> EndTimeLbl;
     engine::Ref<engine::Label> EndRoundLbl;
+    // The board's par on a pill over the card's corner, and the second star beside it when the
+    // board was won in par or fewer rounds; both hidden for a match without a par.
+    engine::Ref<engine::View> EndParBadge;
+    engine::Ref<engine::Label> EndParLbl;
+    engine::Ref<engine::View> EndParStar;
     engine::Ref<engine::Label> ReviewBtnTxt;
     engine::Ref<engine::Label> HomeBtnTxt;
     engine::Ref<engine::Label> NextBtnTxt;

@@ -6,6 +6,7 @@
 #include "persistence/PegoraSaveGameManager.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraBoardParData.h"
 #include "rules/PegoraIntraMatchManager.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "shell/PegoraGameManager.h"
@@ -71,5 +72,7 @@ MatchEndPanelContent PegoraBoardMatchMode::FinishMatch(const PegoraCurrentMatch&
                      PegoraUtil::formatTime(best.bestTimeInSec);
     panel.roundText = roundLabel + std::to_string(r) + "   " + std::string(texts.GetEndPanelRoundLabel(true)) +
                       std::to_string(best.bestRounds);
+    if (match.boardRawData) panel.par = PegoraBoardParData::GetBoardPar(*match.boardRawData);
+    panel.madePar = panel.par > 0 && r <= panel.par;
     return panel;
 }

@@ -49,6 +49,8 @@ struct MatchEndPanelContent {
     std::string levelText;   // EndLevelLbl
     std::string timeText;    // EndTimeLbl
     std::string roundText;   // EndRoundLbl
+    int par = -1;            // the board's par (EndParLbl), -1 for none
+    bool madePar = false;    // won in par or fewer rounds: the second star (EndParStar)
     bool showNextBoard = false;
     bool showRematch = false;
     // A win for this player: the win sound and the trophy (else the lost sound, no trophy).

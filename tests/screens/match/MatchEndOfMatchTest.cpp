@@ -6,6 +6,7 @@
 
 #include "MatchScreenFixture.h"
 #include "platform/MemoryTextResources.h"
+#include "rules/PegoraBoardParData.h"
 #include "screens/match/ControlEndPanelAnimation.h"
 
 namespace match_screen_test {
@@ -233,6 +234,28 @@ TEST_F(MatchEndTest, LastBoardOfALevelHidesTheNextButton) {
     runFor(3.5);
     EXPECT_TRUE(screen().EndGamePanel->activeSelf());
     EXPECT_FALSE(screen().NextBoardBtn->activeSelf());
+}
+
+// The end panel shows the board's par (shipped beside the boards: 5 for EASY board 1) and the second
+// star when the win took par or fewer rounds; the star stays off over par.
+TEST_F(MatchEndTest, EndPanelShowsTheParAndTheSecondStarAtOrUnderPar) {
+    struct Case {
+        std::size_t wrongRounds;
+        bool star;
+    };
+    for (const Case c : {Case{4, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.wrongRounds + 1);
+        openBoardAndSettle(D::EASY, 1);
+        ASSERT_EQ(PegoraBoardParData::GetBoardPar(*match().boardRawData), 5);
+        win(c.wrongRounds);
+        runFor(3.5);
+        MatchSceneManager& m = screen();
+        ASSERT_TRUE(m.EndGamePanel->activeInHierarchy());
+        EXPECT_TRUE(m.EndParBadge->activeInHierarchy());
+        EXPECT_EQ(m.EndParLbl->text(), "Par 5");
+        EXPECT_EQ(m.EndParStar->activeInHierarchy(), c.star);
+        EXPECT_EQ(m.EndRoundLbl->text().substr(0, 9), "Rounds: " + std::to_string(c.wrongRounds + 1));
+    }
 }
 
 TEST_F(MatchEndTest, NextBoardStartsTheFollowingBoardOnTheSameScreen) {
