@@ -1,6 +1,7 @@
 // The six screens of the app and the names the scene loader knows them by.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,24 @@ enum PegoraScreenType : int32_t {
     MULTIPLAYER_SCREEN = 4,
     JOINING_MATCH = 5,
 };
+
+// One screen: its type and the scene name its layout builder is registered under.
+struct PegoraScreenInfo {
+    PegoraScreenType type;
+    std::string_view sceneName;
+};
+
+// Every screen, in enumeration order. The program's screen registry pairs each row with the
+// screen's layout builder (app/ScreenRegistry.cpp), so a new screen is a row here, a row there and
+// its own folder.
+inline constexpr std::array<PegoraScreenInfo, 6> PEGORA_SCREENS{{
+    {MENU_SCREEN, "MenuScene"},
+    {SELECTBOARD_SCREEN, "SelectBoardScene"},
+    {MATCH_SCREEN, "MatchScene"},
+    {HOW_TO_PLAY, "HowToPlay"},
+    {MULTIPLAYER_SCREEN, "MultiplayerScene"},
+    {JOINING_MATCH, "JoiningMatchScene"},
+}};
 
 // The scene name of a screen ("MenuScene", ...); "" for a value outside the enumeration.
 std::string_view PegoraScreenName(PegoraScreenType screenType);
