@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "multiplayer/MultiplayerScenes.h"
 #include "multiplayer/PegoraCommManager.h"
+#include "multiplayer/PegoraTwoPlayerMatchMode.h"
 #include "screens/match/MatchScene.h"
 #include "screens/menus/MenuScenes.h"
 #include "screens/menus/SelectBoardScene.h"
@@ -46,6 +47,7 @@ std::string setUpScreens(engine::SceneManager& scenes, const AppOptions& options
     if (options.generator) return GeneratorSceneManager::SCENE_NAME;
     // The hub makes its server client while the persistent objects are built.
     PegoraCommManager::InstallForHub(options.serverUrl);
+    PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode();
     BuildPegoraPersistentObjects(options.legacyDatabaseDir);
     for (const ScreenBuilder& screen : kScreenBuilders)
         scenes.registerScene(std::string(PegoraScreenName(screen.type)), screen.build);

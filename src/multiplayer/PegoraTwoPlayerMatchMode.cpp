@@ -1,0 +1,220 @@
+// The match screen's two-player mode.
+#include "multiplayer/PegoraTwoPlayerMatchMode.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "multiplayer/PegoraCommManager.h"
+#include "multiplayer/PegoraMultiplayerMatch.h"
+#include "persistence/PegoraPrefsManager.h"
+#include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraConfigConstants.h"
+#include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraIntraMatchManager.h"
+#include "screens/match/MatchSceneManager.h"
+#include "screens/match/PegoraBoardMatchMode.h"
+#include "shell/PegoraGameManager.h"
+#include "shell/PegoraMessageManager.h"
+#include "shell/PegoraSoundManager.h"
+#include "shell/PegoraToastMessageType.h"
+#include "shell/PegoraTranslationManager.h"
+#include "shell/PegoraUtil.h"
+
+namespace mp = PegoraMultiplayerMatch;
+
+void PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode() {
+    SetTwoPlayerMatchModeMaker(
+        [](const MatchHubParts& parts) { return std::make_unique<PegoraTwoPlayerMatchMode>(parts); });
+}
+
+PegoraCurrentMatch* PegoraTwoPlayerMatchMode::twoPlayerMatch() const {
+    PegoraCurrentMatch* match = parts_.hub.currentMatch.get();
+    return match != nullptr && match->isMultiplayerMatch ? match : nullptr;
+}
+
+PegoraCommManager* PegoraTwoPlayerMatchMode::comm() const { return PegoraCommManager::Of(&parts_.hub); }
+
+// ---- Clock, header, moves ----
+
+std::string PegoraTwoPlayerMatchMode::ClockText(const PegoraCurrentMatch& match) const {
+    return PegoraUtil::formatTime(std::max(mp::GetMultiplayerTurnTimeLeft(match, parts_.hub.GetGameTimeNow()), 0));
+}
+
+std::string PegoraTwoPlayerMatchMode::HeaderText(const PegoraCurrentMatch& match) const {
+    return std::string(parts_.texts.GetTurnText(mp::IsPlayerTurn(match)));
+}
+
+bool PegoraTwoPlayerMatchMode::MayMovePins() const {
+    const PegoraCurrentMatch* match = twoPlayerMatch();
+    return match != nullptr && mp::IsPlayerTurn(*match) && !mp::IsMatchFinished(*match);
+}
+
+void PegoraTwoPlayerMatchMode::ScreenOpened() { parts_.hub.SendEvent(PegoraAnalyticsEventType::START_MULTIPLAYER_MATCH); }
+
+void PegoraTwoPlayerMatchMode::UpdateMultiplayerClock(MatchModeScreen& screen) {
+    const PegoraCurrentMatch* match = twoPlayerMatch();
+    if (match == nullptr) return;
+    const int t = mp::GetMultiplayerTurnTimeLeft(*match, parts_.hub.GetGameTimeNow());
+    if (t > TURN_LAST_SECONDS && !InTurnLastSeconds) return;
+    // Ticks every second while the report is late too, so the player hears the turn running out.
+    if (t <= TURN_LAST_SECONDS) parts_.sounds.playLastSecondsSound();
+    if (t <= TURN_LAST_SECONDS && InTurnLastSeconds) return;
+    if (InTurnLastSeconds) {
+        screen.SetClockColor(MatchSceneManager::CLOCK_REGULAR_COLOR);
+        InTurnLastSeconds = false;
+    } else {
+        screen.SetClockColor(MatchSceneManager::CLOCK_RED_COLOR);
+        InTurnLastSeconds = true;
+    }
+}
+
+// ---- Polling and drafts ----
+
+void PegoraTwoPlayerMatchMode::UpdateCurrentMultiplayerTurn(MatchModeScreen& /*screen*/, bool isFinishAction) {
+    const PegoraCurrentMatch* match = twoPlayerMatch();
+    PegoraCommManager* client = comm();
+    if (match == nullptr || client == nullptr) return;
+    const float now = parts_.hub.GetGameTimeNow();
+    if (!isFinishAction && now - LastUpdateMultiplayerTurnTime < PegoraConfigConstants::MULTIPLAYER_MATCH_UPDATE_TURN_TIME)
+        return;
+    LastUpdateMultiplayerTurnTime = now;
+    if (mp::IsMatchFinished(*match)) return;  // the server has said its last word
+    client->DoRequestOngoingMatchUpdate();
+    if (mp::IsPlayerTurn(*match)) client->DoSendCurrentTurnDraft(mp::GetLastRoundString(*match), isFinishAction);
+}
+
+// ---- Applying the match to the screen ----
+
+void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen& screen, bool forceUpdate) {
+    PegoraCurrentMatch* match = twoPlayerMatch();
+    if (match == nullptr) return;
+    if (mp::IsMatchFinished(*match) && mp::IsDrawResult(*match)) {
+        if (!drawShown_) {
+            drawShown_ = true;
+            parts_.messages.ShowToast(parts_.texts.GetToastMessage(TOAST_MATCH_DRAW));
+            screen.CallLater(DRAW_EXIT_DELAY_SEC, [this, &screen] { ExitMultiplayerMatch(screen); });
+        }
+        return;
+    }
+    if (mp::IsMatchFinished(*match) && mp::HasMatchFinishBeforeFindSecretCode(*match)) {
+        if (!opponentExitShown_) {
+            opponentExitShown_ = true;
+            ShowOpponentExitMatchMsg(screen);
+        }
+        return;
+    }
+    if (match->IsScreenDraftUpdateNeeded) {
+        screen.RedrawOpenRow();
+        match->IsScreenDraftUpdateNeeded = false;
+    }
+    if (!match->IsScreenRoundUpdateNeeded && !forceUpdate) return;
+    match->IsScreenRoundUpdateNeeded = false;
+    if (static_cast<int>(match->rounds.size()) < mp::GetServerTurn(*match) || mp::IsMatchFinished(*match)) {
+        FinishMultiplayerRound(screen);
+        // Reports were missed (a network hiccup longer than a turn) and the server is more than one
+        // turn ahead: the next finished turn goes into the new round and is finished next frame,
+        // so every turn becomes a round, one per frame.
+        const mp::Report* report = mp::LastReport(*match);
+        const std::size_t index = match->rounds.size() - 1;
+        if (report != nullptr && !match->finished && index < report->previousTurns.size()) {
+            match->rounds.back()->UpdateRoundPins(report->previousTurns[index]);
+            match->IsScreenRoundUpdateNeeded = true;
+        }
+    }
+    showTurnSide(screen, *match);
+}
+
+void PegoraTwoPlayerMatchMode::showTurnSide(MatchModeScreen& screen, const PegoraCurrentMatch& match) {
+    screen.SetHelpButtonShown(false);
+    const bool isYourTurn = mp::IsPlayerTurn(match);
+    screen.ShowHeader(parts_.texts.GetTurnText(isYourTurn));
+    screen.SetFinishButtonUsable(isYourTurn);
+    screen.ChangeAvailablePinAlpha(isYourTurn);
+}
+
+void PegoraTwoPlayerMatchMode::FinishMultiplayerRound(MatchModeScreen& screen) {
+    PegoraCurrentMatch* match = parts_.hub.currentMatch.get();
+    if (match == nullptr || match->isAnimatingMatchEnd || screen.IsReviewModeOn()) return;
+    if (parts_.rules.FinishCurrentRound(true)) screen.BeginFinishRoundAnimation();
+}
+
+// ---- The end of a match ----
+
+void PegoraTwoPlayerMatchMode::ShowOpponentExitMatchMsg(MatchModeScreen& screen) {
+    PegoraMessageManager& messages = parts_.messages;
+    const PegoraTranslationManager& texts = parts_.texts;
+    messages.CloseDialog();
+    messages.InitializeTwoButtonsDialog(texts.GetOpponentExitMatchMsg(true), texts.GetOpponentExitMatchMsg(false),
+                                        texts.GetYesString(), texts.GetNoString());
+    messages.AddListenersToTwoButtonsDialog([this, &screen] { AcceptedPlaySingleMatch(screen); },
+                                            [this, &screen] { NotAcceptedPlaySingleMatch(screen); });
+    messages.ShowDialog();
+}
+
+void PegoraTwoPlayerMatchMode::AcceptedPlaySingleMatch(MatchModeScreen& screen) {
+    parts_.messages.CloseDialog();
+    ChangeMultiplayerMatchToSingle(screen);
+}
+
+void PegoraTwoPlayerMatchMode::NotAcceptedPlaySingleMatch(MatchModeScreen& screen) {
+    parts_.messages.CloseDialog();
+    parts_.hub.SendEvent(PegoraAnalyticsEventType::REFUSE_SINGLE_GAME);
+    ExitMultiplayerMatch(screen);
+}
+
+void PegoraTwoPlayerMatchMode::ChangeMultiplayerMatchToSingle(MatchModeScreen& screen) {
+    PegoraCurrentMatch* match = twoPlayerMatch();
+    if (match == nullptr) return;
+    match->isMultiplayerMatch = false;
+    mp::ClearServerData(*match);
+    screen.ShowHeader(PegoraUtil::UpperCaseFirst(parts_.texts.GetDiffText(parts_.hub.selectedDiff)));
+    screen.SetFinishButtonUsable(true);
+    screen.ChangeAvailablePinAlpha(true);
+    if (InTurnLastSeconds) screen.SetClockColor(MatchSceneManager::CLOCK_REGULAR_COLOR);
+    parts_.hub.SendEvent(PegoraAnalyticsEventType::ACCEPT_PLAY_SINGLE_GAME);
+    // From the next frame on the match is played as a board that belongs to no stored board.
+    screen.UseMode(std::make_unique<PegoraBoardMatchMode>(parts_));
+}
+
+void PegoraTwoPlayerMatchMode::ExitMultiplayerMatch(MatchModeScreen& screen) {
+    screen.StopClock();
+    parts_.hub.currentMatch.reset();
+    parts_.hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
+}
+
+void PegoraTwoPlayerMatchMode::BackPressed(MatchModeScreen& screen) {
+    const PegoraCurrentMatch* match = twoPlayerMatch();
+    if (match == nullptr) return;
+    if (mp::IsMatchFinished(*match)) {
+        // Over on the server already (reviewing the board after the end panel): leaving sends
+        // nothing, which the server would refuse and keep the player here.
+        ExitMultiplayerMatch(screen);
+        return;
+    }
+    if (PegoraCommManager* client = comm()) client->DoSendExitLiveMatch();
+    parts_.hub.SendEvent(PegoraAnalyticsEventType::EXIT_ONGOING_MULTIPLAYER_MATCH);
+}
+
+MatchEndPanelContent PegoraTwoPlayerMatchMode::FinishMatch(const PegoraCurrentMatch& match) {
+    const PegoraTranslationManager& texts = parts_.texts;
+    const bool won = mp::WinMultiplayerMatch(match);
+    MatchEndPanelContent panel;
+    panel.title = std::string(texts.GetEndPanelMultiplayerTitle(won));
+    panel.levelText = PegoraUtil::UpperCaseFirst(texts.GetDiffText(parts_.hub.selectedDiff));
+    panel.timeText = std::string(texts.GetEndPanelTimeLabel(false)) + PegoraUtil::formatTime(match.totalSecondsPlayed);
+    panel.roundText = std::string(texts.GetEndPanelRoundLabel(false)) + std::to_string(match.rounds.size());
+    panel.showNextBoard = false;
+    panel.showRematch = true;
+    panel.won = won;
+    parts_.prefs.IncrementNumberOfMultiplayerMatchesFinished();
+    if (won) parts_.prefs.IncrementNumberOfMultiplayerWins();
+    return panel;
+}
+
+void PegoraTwoPlayerMatchMode::OnRematchBtnClick(MatchModeScreen& /*screen*/) {
+    PegoraCommManager* client = comm();
+    if (client == nullptr) return;
+    client->DoJoinMatch(client->GetLastMatchCode(), true);
+    parts_.hub.SendEvent(PegoraAnalyticsEventType::REMATCH_MULTIPLAYER_GAME);
+}
