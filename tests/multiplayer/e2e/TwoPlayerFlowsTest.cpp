@@ -109,6 +109,93 @@ protected:
         return Report::BuildFromRawBytes(PegoraServerRawResponseHeader::BuildFromRawBytes(got->body).contentsJSON);
     }
 
+
+    // ---- Match screen helpers ----
+
+    // Sprite of each guess colour code (A RED ... H PURPLE), as the pins are drawn.
+    static std::string spriteOf(char code) {
+        static const std::map<char, std::string> sprites{{'A', "RED"},    {'B', "BLUE"},  {'C', "GREEN"},
+                                                         {'D', "YELLOW"}, {'E', "ORANGE"}, {'F', "BROWN"},
+                                                         {'G', "PINK"},   {'H', "PURPLE"}};
+        return sprites.at(code);
+    }
+    // A finger on the point for 0.1 s, then the pin's flight.
+    static void touchAt(App& a, double x, double y) {
+        a.run({{"cmd", "touch"}, {"phase", "began"}, {"x", x}, {"y", y}});
+        a.advance(0.1);
+        a.run({{"cmd", "touch"}, {"phase", "ended"}, {"x", x}, {"y", y}});
+        a.advance(0.25);
+    }
+    // Taps the available pins of the code's colours in order, filling the open round from hole 0.
+    static void placeGuess(App& a, const std::string& guess) {
+        std::map<std::string, std::pair<double, double>> centre;
+        for (const auto& v : a.tree()) {
+            const std::string path = v["path"];
+            if (path.find("AvailablePin[") == std::string::npos || v["name"] != "Pin" || !v["sprite"].is_string())
+                continue;
+            const auto& r = v["rect"];
+            centre[v["sprite"]] = {r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2};
+        }
+        for (char c : guess) {
+            std::string offered;
+            for (const auto& [sprite, xy] : centre) offered += sprite + " ";
+            ASSERT_TRUE(centre.count(spriteOf(c))) << "no available pin " << spriteOf(c) << " for " << guess
+                                                   << "; offered: " << offered;
+            const auto [x, y] = centre[spriteOf(c)];
+            touchAt(a, x, y);
+        }
+    }
+    // Sprites of the guess pins of round row k (0: the open round, on top) and its hint pins.
+    static std::pair<std::string, std::string> row(App& a, int k) {
+        const std::string prefix = "RoundRow[" + std::to_string(k) + "]/";
+        std::string guess, hints;
+        for (const auto& v : a.tree()) {
+            const std::string path = v["path"];
+            if (path.find(prefix) == std::string::npos || v["name"] != "Pin" || !v["sprite"].is_string()) continue;
+            const std::string sprite = v["sprite"];
+            if (path.find("GuessPin") != std::string::npos) guess += sprite.substr(0, 2);
+            if (path.find("HintPin") != std::string::npos && sprite != "EMPTY") hints += sprite.substr(0, 1);
+        }
+        return {guess, hints};
+    }
+    static int rowCount(App& a) {
+        int n = 0;
+        for (const auto& v : a.tree()) n += v["name"] == "RoundRow" ? 1 : 0;
+        return n;
+    }
+    // Alpha of the first available pin (1 on the player's turn, dimmed otherwise).
+    static double pinAlpha(App& a) {
+        for (const auto& v : a.tree())
+            if (std::string(v["path"]).find("AvailablePin[0]/PinHole/Pin") != std::string::npos) return v["alpha"];
+        return -1;
+    }
+    static bool played(App& a, const std::string& clip) {
+        for (const auto& p : a.sounds())
+            if (p["clip"] == clip) return true;
+        return false;
+    }
+    // Which of the two is on turn: the one whose header reads "Your Turn".
+    static std::pair<App*, App*> onTurnFirst(App& a, App& b) {
+        auto [ra, rb] = both(a, waitTextCmd("Your Turn", 5), b, waitTextCmd("Your Turn", 0.2));
+        if (ra["ok"]) return {&a, &b};
+        return {&b, &a};
+    }
+    // A guess of the code's length that is surely wrong: its first colour changed to another of
+    // the match's palette (the 7 colours after the shift, wrapping past PURPLE to RED).
+    static std::string wrongGuess(const Report& report, int change = 0) {
+        std::string g = report.secretCode;
+        for (int i = 1; i <= 7; ++i) {
+            int ordinal = report.availablePinsShift + i;
+            if (ordinal > 8) ordinal -= 8;
+            const char c = static_cast<char>('A' + ordinal - 1);
+            if (c != g[change]) {
+                g[change] = c;
+                break;
+            }
+        }
+        return g;
+    }
+
     std::string dir_;
     int port_ = 0;
     std::unique_ptr<ServerProcess> server_;
@@ -180,6 +267,196 @@ TEST_F(TwoPlayerFlows, WithoutAServerPlayTellsTheErrorAndWorksOnceOneStarts) {
     ASSERT_TRUE(a.tap("PlayBtn")["ok"]);
     EXPECT_TRUE(a.waitScreen("JoiningMatchScene", 5)["ok"]);
     a.quit();
+}
+
+// 1. A whole match: turns, drafts seen by the opponent, rounds with hints on both screens, the
+// finder wins; the lobby counts the match for both and the win for the winner.
+TEST_F(TwoPlayerFlows, AMatchFromTheLobbyToTheEndPanelAndTheCounts) {
+    startServer({"--turn-seconds", "30"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b);
+    auto [first, second] = onTurnFirst(a, b);
+    EXPECT_EQ(first->textOf("LevelLbl"), "Your Turn");
+    EXPECT_EQ(second->textOf("LevelLbl"), "Opponent Turn");
+    EXPECT_DOUBLE_EQ(pinAlpha(*first), 1.0);
+    EXPECT_LT(pinAlpha(*second), 0.5);
+    const Report report = reportOf(*first);
+    const std::string code = report.secretCode;
+    ASSERT_GE(code.size(), 4u);
+
+    // The opponent sees the pins as they are placed.
+    const std::string guess1 = wrongGuess(report);
+    placeGuess(*first, guess1.substr(0, 2));
+    auto [w1, w2] = both(*first, waitTextCmd("never shown", 2.5), *second, waitTextCmd("never shown", 2.5));
+    EXPECT_EQ(row(*second, 0).first.substr(0, 4), row(*first, 0).first.substr(0, 4));
+    placeGuess(*first, guess1.substr(2));
+    ASSERT_TRUE(first->tap("FinishBtn")["ok"]);
+    auto [t1, t2] = both(*first, waitTextCmd("Opponent Turn", 8), *second, waitTextCmd("Your Turn", 8));
+    ASSERT_TRUE(t1["ok"]) << t1;
+    ASSERT_TRUE(t2["ok"]) << t2;
+    first->advance(1.0);
+    second->advance(1.0);
+    // The finished turn is a round with hints on both screens, under a new open round.
+    EXPECT_EQ(rowCount(*first), 2);
+    EXPECT_EQ(rowCount(*second), 2);
+    EXPECT_EQ(row(*first, 1), row(*second, 1));
+    EXPECT_FALSE(row(*second, 1).second.empty());
+    EXPECT_LT(pinAlpha(*first), 0.5);
+    EXPECT_DOUBLE_EQ(pinAlpha(*second), 1.0);
+
+    // The second player finds the code.
+    placeGuess(*second, code);
+    ASSERT_TRUE(second->tap("FinishBtn")["ok"]);
+    auto [e1, e2] = both(*first, waitTextCmd("Opponent Won", 15), *second, waitTextCmd("You Win", 15));
+    ASSERT_TRUE(e1["ok"]) << e1;
+    ASSERT_TRUE(e2["ok"]) << e2;
+    EXPECT_TRUE(played(*second, "soundWinGame"));
+    EXPECT_TRUE(played(*first, "soundLoseGame"));
+    EXPECT_TRUE(second->hasView("Trophy"));
+    EXPECT_FALSE(first->hasView("Trophy"));
+    EXPECT_TRUE(first->hasView("RematchBtn"));
+    EXPECT_FALSE(first->hasView("NextBoardBtn"));
+    for (App* p : {first, second}) {
+        ASSERT_TRUE(p->tap("HomeBtn")["ok"]);
+        ASSERT_TRUE(p->waitScreen("MultiplayerScene", 5)["ok"]);
+        EXPECT_EQ(p->textOf("GameCountLbl"), "1 MATCH");
+    }
+    EXPECT_EQ(second->textOf("WinCountLbl"), "1 WIN");
+    EXPECT_EQ(first->textOf("WinCountLbl"), "0 WINS");
+}
+
+// 4. A turn left to run out: red clock and the last-seconds sound from 5 s, the turn passes and
+// the round is finished with the pins placed.
+TEST_F(TwoPlayerFlows, ATurnRunsOutWithTheLastSecondsSoundAndItsPinsBecomeTheRound) {
+    startServer({"--turn-seconds", "8"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b);
+    auto [first, second] = onTurnFirst(a, b);
+    placeGuess(*first, wrongGuess(reportOf(*first)).substr(0, 2));
+    auto [r1, r2] = both(*first, waitTextCmd("Opponent Turn", 15), *second, waitTextCmd("Your Turn", 15));
+    ASSERT_TRUE(r1["ok"]) << r1;
+    ASSERT_TRUE(r2["ok"]) << r2;
+    first->advance(1.0);
+    second->advance(1.0);
+    EXPECT_TRUE(played(*first, "soundLastSeconds"));
+    EXPECT_TRUE(played(*second, "soundLastSeconds"));
+    const auto [guess, hints] = row(*second, 1);
+    EXPECT_EQ(guess.substr(0, 4), row(*first, 1).first.substr(0, 4));
+    EXPECT_NE(guess.find("EM"), std::string::npos) << guess;  // the holes left empty stay empty
+    EXPECT_EQ(rowCount(*second), 2);
+}
+
+// 5. A player leaves with the back button: the other is asked whether to go on alone; YES plays
+// on as a solo match whose win shows the ordinary end panel without rematch; NO goes to the lobby.
+TEST_F(TwoPlayerFlows, OpponentLeavesYesPlaysOnAloneNoGoesToTheLobby) {
+    startServer({"--turn-seconds", "30"});
+    App& a = player("a");
+    App& b = player("b");
+    for (const bool yes : {true, false}) {
+        pairUp(a, b);
+        const std::string code = reportOf(a).secretCode;
+        ASSERT_TRUE(b.tap("BackBtn")["ok"]);
+        auto [ra, rb] = both(a, waitTextCmd("Opponent Gives Up", 10), b, waitScreenCmd("MultiplayerScene", 10));
+        ASSERT_TRUE(ra["ok"]) << ra;
+        ASSERT_TRUE(rb["ok"]) << rb;
+        if (!yes) {
+            ASSERT_TRUE(a.tap("negativeBtn")["ok"]);
+            EXPECT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
+            break;
+        }
+        ASSERT_TRUE(a.tap("positiveBtn")["ok"]);
+        a.advance(0.5);
+        EXPECT_EQ(a.textOf("LevelLbl"), "Medium");
+        EXPECT_DOUBLE_EQ(pinAlpha(a), 1.0);
+        placeGuess(a, code);
+        ASSERT_TRUE(a.tap("FinishBtn")["ok"]);
+        ASSERT_TRUE(a.waitText("You Win", 10)["ok"]);
+        EXPECT_FALSE(a.hasView("RematchBtn"));
+        ASSERT_TRUE(a.tap("HomeBtn")["ok"]);
+        ASSERT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
+        EXPECT_EQ(a.textOf("WinCountLbl"), "0 WINS");
+        // Back to the menu for the next pairing.
+        ASSERT_TRUE(a.tap("BackBtn")["ok"]);
+        ASSERT_TRUE(b.tap("BackBtn")["ok"]);
+        both(a, waitScreenCmd("MenuScene", 5), b, waitScreenCmd("MenuScene", 5));
+    }
+}
+
+// 6. A draw: the draw toast, then the lobby 2 seconds later; no counter changed.
+TEST_F(TwoPlayerFlows, ADrawIsToastedThenTheLobbyOpensWithTheCountsUnchanged) {
+    startServer({"--turn-seconds", "30", "--max-turns", "2"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b);
+    auto [first, second] = onTurnFirst(a, b);
+    const Report report = reportOf(*first);
+    placeGuess(*first, wrongGuess(report, 0));
+    ASSERT_TRUE(first->tap("FinishBtn")["ok"]);
+    ASSERT_TRUE(second->waitText("Your Turn", 8)["ok"]);
+    second->advance(0.6);
+    placeGuess(*second, wrongGuess(report, 1));
+    ASSERT_TRUE(second->tap("FinishBtn")["ok"]);
+    auto [d1, d2] = both(*first, waitTextCmd("Match ended with a draw result!", 8), *second,
+                         waitTextCmd("Match ended with a draw result!", 8));
+    ASSERT_TRUE(d1["ok"]) << d1;
+    ASSERT_TRUE(d2["ok"]) << d2;
+    EXPECT_EQ(first->screen(), "MatchScene");
+    auto [l1, l2] = both(*first, waitScreenCmd("MultiplayerScene", 4), *second, waitScreenCmd("MultiplayerScene", 4));
+    EXPECT_TRUE(l1["ok"]);
+    EXPECT_TRUE(l2["ok"]);
+    EXPECT_EQ(first->textOf("GameCountLbl"), "0 MATCHES");
+    EXPECT_EQ(second->textOf("WinCountLbl"), "0 WINS");
+}
+
+// 7. Rematch from both end panels: both are in a new match.
+TEST_F(TwoPlayerFlows, RematchFromBothEndPanelsStartsANewMatch) {
+    startServer({"--turn-seconds", "30"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b, "4321");
+    auto [first, second] = onTurnFirst(a, b);
+    placeGuess(*first, reportOf(*first).secretCode);
+    ASSERT_TRUE(first->tap("FinishBtn")["ok"]);
+    auto [e1, e2] = both(*first, waitTextCmd("You Win", 15), *second, waitTextCmd("Opponent Won", 15));
+    ASSERT_TRUE(e1["ok"]) << e1;
+    ASSERT_TRUE(e2["ok"]) << e2;
+    ASSERT_TRUE(first->tap("RematchBtn")["ok"]);
+    ASSERT_TRUE(first->waitScreen("JoiningMatchScene", 5)["ok"]);
+    ASSERT_TRUE(second->tap("RematchBtn")["ok"]);
+    auto [m1, m2] = both(*first, waitScreenCmd("MatchScene", 10), *second, waitScreenCmd("MatchScene", 10));
+    ASSERT_TRUE(m1["ok"]) << m1;
+    ASSERT_TRUE(m2["ok"]) << m2;
+    first->advance(1.0);
+    EXPECT_EQ(rowCount(*first), 1);
+    EXPECT_TRUE(reportOf(*first).previousTurns.empty());
+}
+
+// 8. A game killed during a match and started again: the menu's check brings back the match with
+// every finished turn as a round with hints.
+TEST_F(TwoPlayerFlows, AKilledGameComesBackToItsMatchWithTheFinishedTurns) {
+    startServer({"--turn-seconds", "30"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b);
+    auto [first, second] = onTurnFirst(a, b);
+    placeGuess(*first, wrongGuess(reportOf(*first)));
+    ASSERT_TRUE(first->tap("FinishBtn")["ok"]);
+    auto [t1, t2] = both(*first, waitTextCmd("Opponent Turn", 8), *second, waitTextCmd("Your Turn", 8));
+    ASSERT_TRUE(t1["ok"]);
+    first->advance(1.0);
+    const auto finished = row(*first, 1);
+    const std::string dataDir = first->dataDir();
+    first->kill();
+    App again(PEGORA_GAME_BINARY, dataDir, url());
+    ASSERT_TRUE(again.waitScreen("MatchScene", 10)["ok"]);
+    again.advance(1.5);
+    EXPECT_EQ(rowCount(again), 2);
+    EXPECT_EQ(row(again, 1), finished);
+    EXPECT_FALSE(row(again, 1).second.empty());
+    EXPECT_EQ(again.textOf("LevelLbl"), "Opponent Turn");
+    again.quit();
 }
 
 }  // namespace
