@@ -43,6 +43,9 @@ public:
     // Records the hole the pin was dragged out of.
     void SetRoundPinPos(RoundPinControl* originalPinPos);
     void SetAsDragAction() { hasDragAction = true; }
+    // A picked-up pin whose drag ended as a tap: it lands like a tap's pin (on its reservation,
+    // displacing nothing).
+    void SetAsTapAction() { hasDragAction = false; }
 
     PegoraMovingPinAnimeStateType GetAnimeState() const { return AnimeState; }
     void SetAnimeState(PegoraMovingPinAnimeStateType newState) { AnimeState = newState; }

@@ -27,6 +27,7 @@ MatchGesture MatchInputHandler::PeekGesture() const {
         g.kind = MatchGesture::Kind::Drop;
         g.pin = StartedTouchObject.get();
         g.target = FinishedTouchObject.get();
+        g.tapOnRelease = dropIsTap_;
     } else if (SimpleTouchObject) {
         g.kind = MatchGesture::Kind::Tap;
         g.pin = SimpleTouchObject.get();
@@ -46,6 +47,7 @@ void MatchInputHandler::CleanTouchObjects() {
     FinishedTouchObject = nullptr;
     SimpleTouchObject = nullptr;
     isPendingDraggingAction = false;
+    dropIsTap_ = false;
 }
 
 bool MatchInputHandler::GetFirstTouch(engine::Touch& out) const {
@@ -64,11 +66,19 @@ void MatchInputHandler::UpdateCheckTouches() {
         return;
     }
     mTouchCurrentScreenPos = t.position;
+    if (t.phase != engine::TouchPhase::Began && touchHeld_ && t.fingerId == trackedFinger_ && !movedPastThreshold_) {
+        const engine::Vec2 moved = t.position - pressPosition_;
+        const float threshold = engine::EventSystem::current().dragThreshold();
+        movedPastThreshold_ = moved.x * moved.x + moved.y * moved.y > threshold * threshold;
+    }
     switch (t.phase) {
         case engine::TouchPhase::Began:
             ++touchSerial_;
             trackedFinger_ = t.fingerId;
             touchHeld_ = true;
+            pressPosition_ = t.position;
+            movedPastThreshold_ = false;
+            dropIsTap_ = false;
             startTouchOverObject = engine::EventSystem::current().isPointerOverGameObject(t.fingerId);
             HandleStartedTouch();
             break;
@@ -169,10 +179,17 @@ void MatchInputHandler::HandleFinishedTouch(std::int64_t /*fingerId*/) {
                 overOpenRow = true;
             }
         }
-        if (StartedTouchObject && FinishedTouchObject && StartedTouchObject.get() == FinishedTouchObject.get() &&
-            engine::Time::time() - startTouchTime <= SIMPLE_CLICK_TIME) {
-            SimpleTouchObject = FinishedTouchObject.get();
-            SimpleTouchTime = engine::Time::time();
+        // A tap: lifted on the pin it began on, quickly, or at any time without having moved past
+        // the drag threshold (a slow click). A drag that began meanwhile ends as that tap.
+        const bool samePin = StartedTouchObject && StartedTouchObject.get() == FinishedTouchObject.get();
+        const bool quick = engine::Time::time() - startTouchTime <= SIMPLE_CLICK_TIME;
+        if (samePin && (quick || !movedPastThreshold_)) {
+            if (isDraggingPin) {
+                dropIsTap_ = true;
+            } else {
+                SimpleTouchObject = FinishedTouchObject.get();
+                SimpleTouchTime = engine::Time::time();
+            }
         }
     }
     if (!isDraggingPin) return;
@@ -189,6 +206,7 @@ void MatchInputHandler::HandleFinishedTouch(std::int64_t /*fingerId*/) {
 
 void MatchInputHandler::dropWithoutDestination() {
     FinishedTouchObject = nullptr;
+    dropIsTap_ = false;
     dragReported_ = false;
     isDraggingPin = false;
     isPendingDraggingAction = true;

@@ -34,6 +34,9 @@ struct MatchGesture {
     engine::Vec2 position{};
     // Tap: game time at which it was recognised.
     float time = 0.0f;
+    // Drop: the finger was lifted over the pin it picked up without ever moving past the drag
+    // threshold, so the drop is that pin's tap (a slow click): the pin goes where a tap sends it.
+    bool tapOnRelease = false;
 
     bool dragging() const { return kind == Kind::DragStart || kind == Kind::DragMove; }
 };
@@ -47,8 +50,10 @@ struct MatchGesture {
 // holds; a hit on a child of such a view (its hole or pin image) counts as the pin itself. An
 // element whose nearest canvas is tagged "UI" blocks the point: one such element anywhere under
 // the point makes it count as covered, even below a pin. A tap is a touch that begins and ends on
-// the same pin within SIMPLE_CLICK_TIME; a touch held on a non-empty pin for
-// SIMPLE_CLICK_TIME + 0.03 s becomes a drag, moved or not. Further fingers are ignored.
+// the same pin within SIMPLE_CLICK_TIME, or, whatever its length, without the finger ever moving
+// past the event system's drag threshold from where it went down; a touch held on a non-empty pin
+// for SIMPLE_CLICK_TIME + 0.03 s becomes a drag, moved or not (lifted still on its pin, that drag
+// ends as a tap: MatchGesture::tapOnRelease). Further fingers are ignored.
 class MatchInputHandler : public engine::Component {
 public:
     // Longest touch, in seconds, that counts as a tap.
@@ -117,6 +122,11 @@ private:
 
     // The drag now running was already reported as DragStart.
     bool dragReported_ = false;
+    // Where the followed touch went down, and whether it has since moved past the drag threshold.
+    engine::Vec2 pressPosition_{};
+    bool movedPastThreshold_ = false;
+    // The pending drop ended on its own pin without the finger moving: it acts as a tap.
+    bool dropIsTap_ = false;
     // Raycast at a point into the reused hit list.
     const std::vector<engine::RaycastHit>& hitsAt(engine::Vec2 screenPoint);
     static bool isBlocking(const engine::RaycastHit& hit);

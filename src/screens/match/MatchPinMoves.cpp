@@ -140,11 +140,23 @@ void MatchPinMoves::HandleDragPins(const MatchGesture& gesture) {
         auto* dragPin = d->getComponent<DragPinControl>();
         setListScrolling(true);
         refs_.views.ShowDropTarget(nullptr);
-        engine::View* destination = MatchInputHandler::CurrentRoundHoleOf(gesture.target);
+        engine::View* destination = gesture.tapOnRelease ? tapDestination(*dragPin)
+                                                         : MatchInputHandler::CurrentRoundHoleOf(gesture.target);
         if (!usable(destination)) destination = refs_.views.GetAvailablePinByColor(dragPin->GetPinColor());
         dragPin->SetMovingPinParameters(pinPlace(*d), destination, MOVE_PIN);
         refs_.input.CleanTouchObjects();
     }
+}
+
+engine::View* MatchPinMoves::tapDestination(DragPinControl& dragPin) {
+    // Out of a hole: a tap on a filled hole takes its pin back (the hole was emptied on pick-up).
+    if (dragPin.HasOriginalRoundPos()) return nullptr;
+    // From the available row: a tap puts the colour into the first empty hole, reserved at once.
+    const int i = refs_.rules.setFirstEmptyPinOfCurrentRoundTo(dragPin.GetPinColor());
+    if (i < 0) return nullptr;
+    dragPin.SetAsTapAction();
+    lastClickedObjTime = engine::Time::time();
+    return refs_.views.GetCurrentRoundGuessPinObject(i);
 }
 
 void MatchPinMoves::returnUnhandledDragPin(const MatchGesture& gesture) {

@@ -102,6 +102,9 @@ public:
 private:
     // Copies the moving-pin template under parentCanvas at a source's position, sized and painted.
     DragPinControl* makeMovingPin(engine::View& source, const PegoraGuessColorType& pinColor);
+    // Where a picked-up pin goes when its drag ended as a tap: the first empty hole of the open
+    // round (reserved now) for a pin from the available row, else null (back to its available pin).
+    engine::View* tapDestination(DragPinControl& dragPin);
     // Whether a moving pin is on its way to be set down on target.
     bool hasIncomingPin(const engine::View* target) const;
     // A picked-up pin whose drag and drop the touch reader no longer reports (the finger was lifted

@@ -15,22 +15,27 @@ protected:
     }
 };
 
-TEST_F(TouchReader, HoldTimeDecidesBetweenTapNothingAndDrag) {
+TEST_F(TouchReader, AStillPressLiftedOnItsPinIsATapWhateverItsLength) {
     struct Case {
         float holdSeconds;
+        float wiggle;  // pixels the finger strays while held (the drag threshold is 10)
         bool tap;
-        bool drag;
+        bool drag;  // the pin was picked up while held
     };
-    // A still finger: up to 0.2 s a tap, then nothing, and from 0.23 s a drag.
-    const Case cases[] = {{0.15f, true, false}, {0.21f, false, false}, {0.26f, false, true}};
+    // Quick taps, the slow clicks of a mouse (0.21 to 0.6 s), and a press that strayed 14 px and
+    // came back: held past the tap time, a moved press is no tap and the picked-up pin goes home.
+    const Case cases[] = {{0.15f, 0, true, false},  {0.21f, 0, true, false}, {0.3f, 0, true, true},
+                          {0.6f, 6, true, true},    {0.15f, 14, true, false}, {0.3f, 14, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.holdSeconds);
+        SCOPED_TRACE(std::to_string(c.holdSeconds) + " s, " + std::to_string(c.wiggle) + " px");
         openBoard(PegoraDifficultyType::EASY);
         const Vec2 at = center(available(C::RED));
         down(at);
         frame();
         bool sawDrag = false;
         for (float t = kFrame; t < c.holdSeconds - 1e-4f; t += kFrame) {
+            if (t < 2.5f * kFrame && c.wiggle > 0) move(at + Vec2{c.wiggle, 0});
+            else if (c.wiggle > 0) move(at);
             frame();
             sawDrag = sawDrag || input().IsDraggingPin();
         }
@@ -41,7 +46,42 @@ TEST_F(TouchReader, HoldTimeDecidesBetweenTapNothingAndDrag) {
         EXPECT_EQ(roundString(), c.tap ? "A000" : "0000");
         EXPECT_FALSE(input().IsDraggingPin());
         EXPECT_TRUE(moves().DragPinList.empty());
+        EXPECT_EQ(availableControl(C::RED).IsEmpty, c.tap) << "EASY: red stays taken while it is in the round";
     }
+
+    // A slow click on a filled hole of the open round takes its pin back, as a quick tap does.
+    openBoard(PegoraDifficultyType::EASY);
+    tap(center(available(C::RED)));
+    run(0.5f);
+    ASSERT_EQ(roundString(), "A000");
+    down(center(hole(0)));
+    frame();
+    run(0.35f);
+    up(center(hole(0)));
+    frame();
+    run(0.5f);
+    EXPECT_EQ(roundString(), "0000");
+    EXPECT_TRUE(holeControl(0).IsEmptyHole());
+    EXPECT_FALSE(availableControl(C::RED).IsEmpty);
+}
+
+TEST_F(TouchReader, AFlickThatMovesInTheFrameOfItsPressStillCarriesThePin) {
+    // The button goes down on the red pin and the pointer is already 40 px away when the frame
+    // runs; the finger then travels to hole 2 over 0.4 s and is lifted there.
+    const Vec2 from = center(available(C::RED));
+    const Vec2 to = center(hole(2));
+    down(from);
+    move(from + Vec2{0, -40});
+    frame();
+    for (int i = 1; i <= 24; ++i) {
+        move(from + (to - from) * (static_cast<float>(i) / 24.0f));
+        frame();
+    }
+    up(to);
+    frame();
+    run(0.6f);
+    EXPECT_EQ(roundString(), "00A0");
+    EXPECT_TRUE(moves().DragPinList.empty());
 }
 
 TEST_F(TouchReader, OneGesturePerFrameFromHoldToDropAndADropIsTakenOnce) {
