@@ -3,23 +3,36 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "persistence/PegoraLegacyDatabase.h"
 
+class PegoraDifficultyType;
 class PegoraPersistenceHost;
 
 // Made for one import by the hub's MigrateDataIfNeeded and dropped afterwards. Reads the three
 // legacy tables (read-only, fixed queries without parameters) and writes board records and settings
-// through the hub's managers. A failing table skips its remaining rows, is logged and reported, and
-// the other tables still run; errors in the board tables keep the file for another attempt at the
-// next start. No connection outlives the import.
+// through the hub's managers, all in one store transaction. A bad row is logged and skipped; a table
+// that cannot be read skips its remaining rows; both are reported and the other tables still run.
+// Errors in the board tables keep the file for another attempt at the next start.
+//
+// Nothing the player has is overwritten: a setting is written only when the store does not hold it
+// yet, and a board's records only for a board that had none when the import began (so a repeated
+// import cannot undo play since the last one). The file is deleted, with its journal files, and
+// the import marked done only when every write of the import reached the disk. After
+// kMaxFailedStarts starts that did not import it cleanly the file is moved aside
+// ("pegoradyn.unreadable-<time>") and the import marked done. A file with a leftover journal is
+// copied with it to a private temporary folder and the copy read. No connection outlives the import.
 class PegoraDatabaseMigration {
 public:
     // The legacy database file name.
     static constexpr std::string_view DATABASE_DYNAMICS_NAME = "pegoradyn";
+
+    // Starts that may fail to import the file before it is moved aside.
+    static constexpr std::int32_t kMaxFailedStarts = 3;
 
     static constexpr std::string_view QUERY_SAVE_HEADER =
         "SELECT board_seq_num, diff_type, best_time_secs, best_score_rounds, current_time_secs, "
@@ -76,6 +89,20 @@ private:
         std::string_view endLinePrefix; // empty: no end line and no row count
     };
     void migrateTable(const TableImport& table, const std::function<void(PegoraDatabaseReader&)>& saveRow);
+    // Whether the import may write this board's records: it had none when first met in this import.
+    bool mayWriteBoard(const PegoraDifficultyType& diff, std::int32_t boardId);
+    // Whether the import may write this setting: the store did not hold it when first met.
+    bool mayWritePref(std::string_view key);
+    // Reads a copy when the file has a leftover journal; returns false when that copy failed.
+    bool prepareReadPath(const std::string& mainPath);
+    void dropReadCopy();
+    // Moves the file and its journal files aside and marks the import done.
+    void setAsideAndMark(const std::string& mainPath);
 
     std::string alternativeFolder_;
+    // The file SQLite reads: the one in the data folder, or a private copy of it.
+    std::string readPath_;
+    std::string copyFolder_;
+    std::map<std::string, bool, std::less<>> boardWritable_;
+    std::map<std::string, bool, std::less<>> prefWritable_;
 };

@@ -86,8 +86,9 @@ std::string PegoraDatabaseReader::GetString(int index) const {
     return text != nullptr ? std::string(text, static_cast<std::size_t>(len)) : std::string();
 }
 
-PegoraDatabaseConnection::PegoraDatabaseConnection(const std::string& filePath) {
-    const int rc = sqlite3_open_v2(filePath.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+PegoraDatabaseConnection::PegoraDatabaseConnection(const std::string& filePath, Access access) {
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(filePath.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = describe(db_, rc, "opening " + filePath);
         sqlite3_close_v2(db_);  // a handle is returned even on failure

@@ -50,8 +50,12 @@ private:
 // off) and never created, so an absent file is an error rather than a new empty database.
 class PegoraDatabaseConnection {
 public:
-    // Opens the file read-only; raises PegoraDatabaseError when it cannot be opened.
-    explicit PegoraDatabaseConnection(const std::string& filePath);
+    // How the file is opened: read-only, or writable for a private copy whose leftover journal
+    // SQLite must be able to roll back (or replay) before it can read it. Queries stay reads.
+    enum class Access { ReadOnly, PrivateCopy };
+
+    // Opens the file; raises PegoraDatabaseError when it cannot be opened.
+    explicit PegoraDatabaseConnection(const std::string& filePath, Access access = Access::ReadOnly);
     // Closes quietly if Close() was not called (or failed).
     ~PegoraDatabaseConnection();
     PegoraDatabaseConnection(const PegoraDatabaseConnection&) = delete;

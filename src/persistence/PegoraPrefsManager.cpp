@@ -150,6 +150,8 @@ void PegoraPrefsManager::setNextPageHandAsShowed() { setInt(PEGORA_SHOWED_HAND, 
 
 bool PegoraPrefsManager::IsDatabaseMigrated() const { return getInt(MIGRATE_DATABASE, 0) > 0; }
 void PegoraPrefsManager::SetDatabaseAsMigrated() { setInt(MIGRATE_DATABASE, 1); }
+std::int32_t PegoraPrefsManager::GetDatabaseMigrationAttempts() const { return getInt(MIGRATE_DATABASE_ATTEMPTS, 0); }
+void PegoraPrefsManager::IncrementDatabaseMigrationAttempts() { increment(MIGRATE_DATABASE_ATTEMPTS); }
 
 // ---- Device identifier ----
 

@@ -25,6 +25,8 @@ public:
     // Prefix of the per-difficulty key; the difficulty code follows with no separator.
     static constexpr std::string_view CURRENT_SELECTION_BOARD_NUMBER = "CURRENT_SELECTION_BOARD_NUMBER";
     static constexpr std::string_view MIGRATE_DATABASE = "MIGRATE_DATABASE";
+    // Number of starts that found the legacy database and began importing it (0 when absent).
+    static constexpr std::string_view MIGRATE_DATABASE_ATTEMPTS = "MIGRATE_DATABASE_ATTEMPTS";
     static constexpr std::string_view PEGORA_FIRST_TIME_MEDIUM_DIALOG = "PEGORA_FIRST_TIME_MEDIUM_DIALOG";
     static constexpr std::string_view PEGORA_FIRST_TIME_HARD_DIALOG = "PEGORA_FIRST_TIME_HARD_DIALOG";
     static constexpr std::string_view PEGORA_SHOWED_HAND = "PEGORA_SHOWED_HAND";
@@ -86,6 +88,9 @@ public:
     // ---- Legacy import ----
     bool IsDatabaseMigrated() const;
     void SetDatabaseAsMigrated();
+    // Starts that began importing the legacy database so far, and one more.
+    std::int32_t GetDatabaseMigrationAttempts() const;
+    void IncrementDatabaseMigrationAttempts();
 
     // ---- Device identifier ----
     // The stored identifier; a new DEVICE_ID_KEY_SIZE-character one is made and stored when none

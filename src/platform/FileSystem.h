@@ -23,6 +23,14 @@ public:
     virtual bool createTextFile(std::string_view path, std::string_view text) = 0;
     // Reads a whole file, or none when it cannot be read.
     virtual std::optional<std::string> readTextFile(std::string_view path) const = 0;
+    // Moves a file to a path where nothing is yet. False when it could not be moved (the file then
+    // stays where it was). The default copies and deletes; real file systems rename.
+    virtual bool move(std::string_view from, std::string_view to) {
+        if (exists(to) || !copy(from, to)) return false;
+        if (remove(from)) return true;
+        remove(to);
+        return false;
+    }
 };
 
 }  // namespace platform

@@ -200,4 +200,15 @@ bool LocalFileSystem::createTextFile(std::string_view path, std::string_view tex
 
 std::optional<std::string> LocalFileSystem::readTextFile(std::string_view path) const { return readWholeFile(path); }
 
+bool LocalFileSystem::move(std::string_view from, std::string_view to) {
+    auto src = cPath(from);
+    auto dst = cPath(to);
+    if (!src || !dst) return false;
+    struct stat st {};
+    // Never over an existing file: the target name is meant to be new.
+    if (::lstat(dst->c_str(), &st) == 0) return false;
+    if (::lstat(src->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return std::rename(src->c_str(), dst->c_str()) == 0;
+}
+
 }  // namespace platform

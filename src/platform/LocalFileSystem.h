@@ -46,6 +46,7 @@ public:
     bool remove(std::string_view path) override;
     bool createTextFile(std::string_view path, std::string_view text) override;
     std::optional<std::string> readTextFile(std::string_view path) const override;
+    bool move(std::string_view from, std::string_view to) override;
 
 private:
     std::string folder_;

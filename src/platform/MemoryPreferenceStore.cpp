@@ -12,6 +12,7 @@ std::int32_t MemoryPreferenceStore::getInt(std::string_view key, std::int32_t de
 
 void MemoryPreferenceStore::setInt(std::string_view key, std::int32_t value) {
     ++writes_;
+    if (batchDepth_ == 0) ++unbatchedWrites_;
     values_.insert_or_assign(std::string(key), Value(value));
 }
 
@@ -25,6 +26,7 @@ std::optional<std::string> MemoryPreferenceStore::getString(std::string_view key
 
 void MemoryPreferenceStore::setString(std::string_view key, std::string_view value) {
     ++writes_;
+    if (batchDepth_ == 0) ++unbatchedWrites_;
     values_.insert_or_assign(std::string(key), Value(std::string(value)));
 }
 
@@ -32,6 +34,7 @@ bool MemoryPreferenceStore::hasKey(std::string_view key) const { return values_.
 
 void MemoryPreferenceStore::deleteKey(std::string_view key) {
     ++writes_;
+    if (batchDepth_ == 0) ++unbatchedWrites_;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
 }

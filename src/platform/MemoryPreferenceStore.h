@@ -29,6 +29,8 @@ public:
     int writeCount() const { return writes_; }
     // Number of outermost batches ended so far, and whether one is open now.
     int batchCount() const { return batches_; }
+    // Number of writes made outside any batch (each would be its own commit on disk).
+    int unbatchedWriteCount() const { return unbatchedWrites_; }
     bool inBatch() const { return batchDepth_ > 0; }
     // Makes the store report writes as failing (or saved again); the values stay readable, as
     // with a real store whose disk fails.
@@ -39,6 +41,7 @@ private:
     int writes_ = 0;
     int batchDepth_ = 0;
     int batches_ = 0;
+    int unbatchedWrites_ = 0;
     SaveState saveState_ = SaveState::Saved;
 };
 

@@ -3,7 +3,10 @@
 #include "persistence/PegoraDatabaseMigration.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <random>
 
 #include "persistence/PersistenceTestSupport.h"
+#include "platform/SqlitePreferenceStore.h"
+#include "support/SmallDisk.h"
 #include "rules/PegoraDifficultyType.h"
 
 namespace {
@@ -128,8 +133,10 @@ TEST_F(DatabaseMigrationTest, GoodRowsAreImportedAndTheFileDeleted) {
     EXPECT_EQ(saves.GetBestBoardScoreRounds(EASY, 13), -1);
     EXPECT_TRUE(saves.HasOnGoingBoard(EASY, 13));
     EXPECT_EQ(saves.GetCurrentBoardStr(EASY, 13, 0), "DCBA");
-    EXPECT_TRUE(saves.HasFinishedBoard(HARD, 3));
+    // A board that already has progress in the store is left exactly as it is.
+    EXPECT_FALSE(saves.HasFinishedBoard(HARD, 3));
     EXPECT_EQ(saves.GetBestBoardTimeInSec(HARD, 3), 80);
+    EXPECT_EQ(saves.GetBestBoardScoreRounds(HARD, 3), -1);
     EXPECT_TRUE(host.starAnimRequests.empty()) << "imported wins are not new wins";
 
     EXPECT_FALSE(host.prefs.isSoundEffectsOn());
@@ -200,27 +207,29 @@ TEST_F(DatabaseMigrationTest, UnknownCodeInSaveRoundKeepsTheFileForTheNextStart)
         EXPECT_EQ(reportedCodes(), std::vector<std::string>{"DB_DYN_GET_DYN_BOARD_DATA"});
         EXPECT_TRUE(log.containsError("ERROR: diffType error: Easy"));
         EXPECT_TRUE(log.contains("BRISKO MIGRATION - HAD ERRORS, WILL NOT DELETE DB"));
-        EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardData: migrated 2"));
+        EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardData: migrated 3"));
+        EXPECT_TRUE(log.containsError("BRISKO MIGRATION - row 2 skipped: unknown difficulty code: Easy"));
         EXPECT_FALSE(host.prefs.IsDatabaseMigrated());
         ASSERT_TRUE(fs::exists(mainDb()));
         EXPECT_EQ(readBytes(mainDb()), before) << "the import must not write to the database";
     }
     EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 0), "ABCD");
-    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 2), "") << "rows after the failing one are skipped";
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 1), "");
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 2, 2), "CDAB") << "only the bad row is skipped";
     EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 1)) << "the other tables still run";
     EXPECT_EQ(host.prefs.GetPegoraOfMatchesFinished(), 9);
 }
 
-TEST_F(DatabaseMigrationTest, UnknownCodeInSaveHeaderStopsThatTableOnly) {
+TEST_F(DatabaseMigrationTest, UnknownCodeInSaveHeaderSkipsThatRowOnly) {
     makeDatabase(mainDb(), "INSERT INTO save_header VALUES (1, 'EASY', 50, 5, 0, 0);"
                            "INSERT INTO save_header VALUES (2, 'EXPERT', 50, 5, 0, 0);"
                            "INSERT INTO save_header VALUES (3, 'EASY', 50, 5, 0, 0);"
                            "INSERT INTO save_round VALUES (4, 'HARD', 0, 'A0BB');");
     runImport();
     EXPECT_TRUE(log.containsError("ERRO: diffType desconhecido EXPERT"));
-    EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardHeaderData: migrated 2"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - END MigrateBoardHeaderData: migrated 3"));
     EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 1));
-    EXPECT_FALSE(host.saves.HasFinishedBoard(EASY, 3));
+    EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 3)) << "rows after a bad one are still read";
     EXPECT_EQ(host.saves.GetCurrentBoardStr(HARD, 4, 0), "A0BB");
     EXPECT_EQ(reportedCodes(), std::vector<std::string>{"DB_DYN_GET_DYN_BOARDHEADER_DATA"});
     EXPECT_TRUE(fs::exists(mainDb()));
@@ -325,6 +334,200 @@ TEST_F(DatabaseMigrationTest, OpeningTwiceLogsTheLeakAndClosingAnotherConnection
     EXPECT_EQ(migration.lastConnection, nullptr);
     migration.CloseConnection(nullptr);
     EXPECT_TRUE(host.reports.empty());
+}
+
+// ---- Nothing imported is lost, nothing newer is overwritten ----
+
+TEST_F(DatabaseMigrationTest, AStoreThatIsNotOnDiskNeitherDeletesNorMarks) {
+    makeDatabase(mainDb(), "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);"
+                           "INSERT INTO preferences VALUES ('PEGORA_NUMBER_OF_MATCHES_FINISHED', 17, NULL);");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<platform::SqlitePreferenceStore>(test_support::SmallDisk&)> make;
+    };
+    const Case cases[] = {
+        // The store could not be opened and lives in memory for the run.
+        {"memory fallback",
+         [this](test_support::SmallDisk&) {
+             return std::make_unique<platform::SqlitePreferenceStore>((dataDir() / "no/folder/prefs.sqlite3").string());
+         }},
+        // The store is on a disk that is full: its writes fail.
+        {"full disk",
+         [](test_support::SmallDisk& disk) {
+             auto s = std::make_unique<platform::SqlitePreferenceStore>(disk.file("prefs.sqlite3"));
+             disk.fill();
+             return s;
+         }},
+    };
+    for (const Case& c : cases) {
+        test_support::SmallDisk disk;
+        if (!disk.mounted() && std::string(c.name) == "full disk") continue;
+        auto sqlite = c.make(disk);
+        platform::services().prefs = sqlite.get();
+        runImport();
+        EXPECT_NE(sqlite->saveState(), platform::PreferenceStore::SaveState::Saved) << c.name;
+        EXPECT_TRUE(fs::exists(mainDb())) << c.name << ": the old file is the only copy";
+        EXPECT_FALSE(host.prefs.IsDatabaseMigrated()) << c.name;
+        // The run still shows the old progress.
+        EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 12)) << c.name;
+        EXPECT_EQ(host.prefs.GetPegoraOfMatchesFinished(), 17) << c.name;
+        EXPECT_TRUE(log.containsError("BRISKO MIGRATION - STORE NOT SAVED TO DISK, WILL NOT DELETE DB")) << c.name;
+        platform::services().prefs = &store;
+    }
+}
+
+TEST_F(DatabaseMigrationTest, ARepeatedImportOnlyFillsWhatIsMissingAndTheThirdFailedStartMovesTheFileAside) {
+    // No save_round table: the import fails at every start.
+    makeDatabase(mainDb(),
+                 "INSERT INTO save_header VALUES (12, 'EASY', 0, 0, 30, 1);"
+                 "INSERT INTO save_header VALUES (14, 'EASY', 88, 5, 0, 0);"
+                 "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 0, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_NUMBER_OF_MATCHES_FINISHED', 17, NULL);",
+                 "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+                 "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+                 "CREATE TABLE preferences (pref_name TEXT, pref_value_int INTEGER, pref_value_text TEXT);");
+    runImport();
+    EXPECT_TRUE(lastHadError);
+    ASSERT_TRUE(fs::exists(mainDb()));
+    EXPECT_FALSE(host.prefs.isSoundEffectsOn());
+    EXPECT_EQ(host.saves.GetCurrentBoardTimeInSec(EASY, 12), 30);
+
+    // Played in between: sound back on, more matches, board 12 won, a round on board 13.
+    host.prefs.setSoundEffectsOn(true);
+    host.prefs.MigrateNumberOfMatchesFinished(40);
+    host.saves.RecordBoardWin(EASY, 12, 61, 4);
+    host.saves.SetCurrentBoardTimeInSec(EASY, 13, 9);
+    host.saves.SetCurrentBoardRoundCount(EASY, 13, 1);
+    host.saves.SetCurrentBoardStr(EASY, 13, 0, "ABCD");
+    host.saves.DeleteBoardStr(EASY, 14, 0);
+    const auto played = store.entries();
+
+    runImport();
+    EXPECT_TRUE(lastHadError);
+    ASSERT_TRUE(fs::exists(mainDb()));
+    const auto after = store.entries();
+    ASSERT_EQ(after.size(), played.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].key, played[i].key);
+        if (after[i].key != PegoraPrefsManager::MIGRATE_DATABASE_ATTEMPTS) {
+            EXPECT_EQ(after[i].value, played[i].value) << after[i].key << " was overwritten by the old file";
+        }
+    }
+    EXPECT_FALSE(host.saves.HasOnGoingBoard(EASY, 12)) << "the won board's old game is not revived";
+
+    runImport();
+    EXPECT_FALSE(fs::exists(mainDb()));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dataDir()))
+        if (e.path().filename().string().rfind("pegoradyn.unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string(), "pegoradyn.unreadable-20260310-093000");
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    EXPECT_TRUE(log.containsError("BRISKO MIGRATION - FILE MOVED ASIDE TO "));
+}
+
+TEST_F(DatabaseMigrationTest, StartsThatCrashedInTheImportMoveTheFileAsideWithoutReadingIt) {
+    makeDatabase(mainDb(), "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);");
+    store.setInt(PegoraPrefsManager::MIGRATE_DATABASE_ATTEMPTS, PegoraDatabaseMigration::kMaxFailedStarts);
+    runImport();
+    EXPECT_FALSE(fs::exists(mainDb()));
+    EXPECT_TRUE(fs::exists(dataDir() / "pegoradyn.unreadable-20260310-093000"));
+    EXPECT_FALSE(host.saves.HasFinishedBoard(EASY, 12));
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+}
+
+TEST_F(DatabaseMigrationTest, BadRowsAreSkippedAloneAndUnusedValuesAreNotRead) {
+    makeDatabase(mainDb(),
+                 "INSERT INTO save_header VALUES (1, 'EASY', NULL, 3, 0, 0);"
+                 "INSERT INTO save_header VALUES (2, 'EASY', 70, 4, 0, 0);"
+                 "INSERT INTO save_round VALUES (3, 'EASY', 0, 'ABCD');"
+                 "INSERT INTO save_round VALUES (3, 'EASY', 1, NULL);"
+                 "INSERT INTO save_round VALUES (3, 'EASY', 2, 'DCBA');"
+                 "INSERT INTO preferences VALUES ('SOME_NEWER_SETTING', NULL, NULL);"
+                 "INSERT INTO preferences VALUES (NULL, 1, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_FIRST_TIME_HARD_DIALOG', NULL, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_NUMBER_OF_MATCHES_FINISHED', NULL, NULL);"
+                 "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 0, NULL);");
+    runImport();
+    EXPECT_FALSE(host.saves.HasFinishedBoard(EASY, 1));
+    EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 2));
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 3, 0), "ABCD");
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 3, 2), "DCBA");
+    EXPECT_FALSE(host.prefs.isFirstTimeHard()) << "the flag counts whatever its value";
+    EXPECT_EQ(host.prefs.GetPegoraOfMatchesFinished(), 0);
+    EXPECT_FALSE(host.prefs.isSoundEffectsOn()) << "rows after bad ones are still read";
+    EXPECT_TRUE(log.containsError("BRISKO MIGRATION - row 1 skipped: "));
+    EXPECT_TRUE(log.containsError("DB_DYN_GET_DYN_PREF_DATA   Error:2 bad rows skipped"));
+    EXPECT_EQ(reportedCodes(), (std::vector<std::string>{"DB_DYN_GET_DYN_BOARDHEADER_DATA", "DB_DYN_GET_DYN_BOARD_DATA",
+                                                        "DB_DYN_GET_DYN_PREF_DATA"}));
+    EXPECT_TRUE(lastHadError) << "bad board rows keep the file for another start";
+}
+
+TEST_F(DatabaseMigrationTest, TheWholeImportIsOneTransaction) {
+    std::string rows = "BEGIN;";
+    for (int b = 1; b <= 300; ++b) {
+        rows += "INSERT INTO save_header VALUES (" + std::to_string(b) + ", 'MEDIUM', 0, 0, 20, 3);";
+        for (int r = 0; r < 3; ++r)
+            rows += "INSERT INTO save_round VALUES (" + std::to_string(b) + ", 'MEDIUM', " + std::to_string(r) + ", 'ABCD');";
+    }
+    makeDatabase(mainDb(), rows + "INSERT INTO preferences VALUES ('PEGORA_SOUNDEFFECTS', 0, NULL);COMMIT;");
+    const int unbatched = store.unbatchedWriteCount();
+    const int batches = store.batchCount();
+    runImport();
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(PegoraDifficultyType::MEDIUM, 300, 2), "ABCD");
+    EXPECT_EQ(store.batchCount(), batches + 1);
+    // Outside the batch: only the attempt count before it and the done mark after the file went.
+    EXPECT_EQ(store.unbatchedWriteCount() - unbatched, 2);
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+}
+
+// A child process that writes to the legacy file and is killed with SIGKILL in the middle, leaving
+// a journal beside it: a hot rollback journal, or a WAL with rows not yet copied into the file.
+void killWhileWriting(const fs::path& db, bool wal) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sqlite3* conn = nullptr;
+        sqlite3_open(db.string().c_str(), &conn);
+        if (wal) {
+            sqlite3_exec(conn, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr, nullptr);
+            sqlite3_exec(conn, "INSERT INTO save_header VALUES (7, 'HARD', 50, 5, 0, 0);", nullptr, nullptr, nullptr);
+        } else {
+            // A tiny cache makes SQLite write changed pages into the file before the commit.
+            sqlite3_exec(conn, "PRAGMA cache_size=1; BEGIN;", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 2000; ++i)
+                sqlite3_exec(conn, ("INSERT INTO save_round VALUES (99, 'EASY', " + std::to_string(i) + ", '" +
+                                    std::string(100, 'B') + "');").c_str(),
+                             nullptr, nullptr, nullptr);
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+TEST_F(DatabaseMigrationTest, AFileWithALeftoverJournalIsReadFromACopyAndGoesWithItsJournal) {
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "wal" : "rollback journal");
+        makeDatabase(mainDb(), "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);");
+        killWhileWriting(mainDb(), wal);
+        const char* journal = wal ? "pegoradyn-wal" : "pegoradyn-journal";
+        ASSERT_TRUE(fs::exists(dataDir() / journal));
+        const std::string before = readBytes(mainDb());
+        runImport();
+        EXPECT_FALSE(lastHadError);
+        EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 12));
+        // What the killed writer committed is read; what it never committed is not.
+        EXPECT_EQ(host.saves.HasFinishedBoard(HARD, 7), wal);
+        EXPECT_EQ(host.saves.GetCurrentBoardStr(EASY, 99, 0), "");
+        EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+        for (const char* f : {"pegoradyn", "pegoradyn-journal", "pegoradyn-wal", "pegoradyn-shm"})
+            EXPECT_FALSE(fs::exists(dataDir() / f)) << f;
+        // Reset for the next kind.
+        store.deleteKey(PegoraPrefsManager::MIGRATE_DATABASE);
+        store.deleteKey(PegoraPrefsManager::MIGRATE_DATABASE_ATTEMPTS);
+        host.saves.ResetCurrentBoardData(EASY, 12);
+        for (const auto& e : store.entries()) store.deleteKey(e.key);
+    }
 }
 
 }  // namespace
