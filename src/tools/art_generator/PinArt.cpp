@@ -1,5 +1,7 @@
 // Pin sprites of every guess colour, the two hint pins, the hole and the how-to-play page indicators.
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "ArtParts.h"
 #include "Sprites.h"
@@ -26,6 +28,57 @@ constexpr PinColour kPinColours[] = {
 
 Vec2 centre(int size) { return {size / 2.0f, size / 2.0f}; }
 
+// The colour-blind symbol of each guess colour (same order as kPinColours), centred at c with
+// half-size u: shapes that differ by outline, not by detail, so they read at the smallest pins.
+float symbolShape(int index, Vec2 p, Vec2 c, float u) {
+    const Vec2 q = p - c;
+    switch (index) {
+        case 0: return sdCircle(p, c, 0.62f * u);                                     // RED: dot
+        case 1: return sdRoundBox(p, c, {0.62f * u, 0.62f * u}, 0.08f * u);           // BLUE: square
+        case 2: return sdPolygon(p, {c + Vec2{0, -0.86f * u}, c + Vec2{0.86f * u, 0.62f * u},
+                                     c + Vec2{-0.86f * u, 0.62f * u}});              // GREEN: triangle
+        case 3: return opUnion(sdRoundBox(p, c, {0.9f * u, 0.26f * u}, 0.06f * u),
+                               sdRoundBox(p, c, {0.26f * u, 0.9f * u}, 0.06f * u));  // YELLOW: plus
+        case 4: {                                                                     // ORANGE: cross
+            const Vec2 r = rotate(q, 0.7853982f);
+            return opUnion(sdRoundBox(r, {0, 0}, {0.95f * u, 0.24f * u}, 0.06f * u),
+                           sdRoundBox(r, {0, 0}, {0.24f * u, 0.95f * u}, 0.06f * u));
+        }
+        case 5: return sdPolygon(p, starPolygon(c, 0.98f * u, 0.42f * u));            // BROWN: star
+        case 6: return sdRoundBox(rotate(q, 0.7853982f), {0, 0}, {0.56f * u, 0.56f * u}, 0.06f * u);  // PINK: diamond
+        case 7: return opSubtract(sdCircle(p, c, 0.78f * u), sdCircle(p, c, 0.42f * u));  // PURPLE: ring
+        case 8: return opUnion(sdRoundBox(p, c - Vec2{0.4f * u, 0}, {0.2f * u, 0.78f * u}, 0.06f * u),
+                               sdRoundBox(p, c + Vec2{0.4f * u, 0}, {0.2f * u, 0.78f * u}, 0.06f * u));  // LIGHT_BLUE: bars
+        default: return opSubtract(sdRoundBox(p, c, {0.7f * u, 0.7f * u}, 0.1f * u),
+                                   sdRoundBox(p, c, {0.34f * u, 0.34f * u}, 0.04f * u));  // LIGHT_GREEN: frame
+    }
+}
+
+// A symbol drawn over a pin: near-black, inside a white halo so it stands out on light and dark pins.
+Canvas symbolSprite(int index) {
+    Canvas c(kPinSize, kPinSize);
+    const Vec2 m = centre(kPinSize);
+    const float u = 0.22f * kPinSize;
+    c.fill([=](Vec2 p) { return symbolShape(index, p, m, u) - 0.05f * kPinSize; }, rgb(0xFFFFFF, 0.92f), 2);
+    c.fill([=](Vec2 p) { return symbolShape(index, p, m, u); }, rgb(0x15152A));
+    return c;
+}
+
+// The WHITE hint pin as a ring (colour-blind pins): its shape, not only its colour, tells it from
+// the filled BLACK pin.
+Canvas whiteRingHintPin() {
+    Canvas c(kHintSize, kHintSize);
+    const Vec2 m = centre(kHintSize);
+    const float r = 0.40f * kHintSize;
+    const auto ring = [=](Vec2 p, float grow) {
+        return opSubtract(sdCircle(p, m, r + grow), sdCircle(p, m, 0.52f * r - grow));
+    };
+    c.fill([=](Vec2 p) { return ring(p - Vec2{0, 0.08f * r}, 0); }, rgb(0x000000, 0.5f), 0.16f * r);
+    c.fill([=](Vec2 p) { return ring(p, 0); }, rgb(0x30344F));
+    c.fill([=](Vec2 p) { return ring(p, -0.1f * r); }, rgb(0xF7F8FC));
+    return c;
+}
+
 }  // namespace
 
 void addPinSprites(std::vector<Sprite>& out) {
@@ -49,6 +102,10 @@ void addPinSprites(std::vector<Sprite>& out) {
         Canvas c(kHintSize, kHintSize);
         drawHintPin(c, centre(kHintSize), 0.40f * kHintSize, rgb(0xF7F8FC), rgb(0x8288A8));
         out.push_back({"WHITE", std::move(c), 36, 36});
+    }
+    out.push_back({"WHITE_RING", whiteRingHintPin(), 36, 36});
+    for (std::size_t i = 0; i < std::size(kPinColours); ++i) {
+        out.push_back({std::string(kPinColours[i].code) + "_SYMBOL", symbolSprite(int(i)), 90, 90});
     }
     {
         Canvas c(kPinSize, kPinSize);

@@ -46,6 +46,34 @@ Canvas appIcon() {
     return c;
 }
 
+// A gear, white so it can be tinted: a ring with eight rounded teeth around a hole.
+Canvas settingsIcon() {
+    Canvas c(128, 128);
+    const Vec2 centre{64, 64};
+    c.fill([centre](Vec2 p) {
+        float d = sdCircle(p, centre, 38);
+        for (int i = 0; i < 8; ++i) {
+            const Vec2 q = rotate(p - centre, float(i) * 3.14159265f / 4.0f);
+            d = opUnion(d, sdRoundBox(q, {0, -46}, {10, 14}, 4));
+        }
+        return opSubtract(d, sdCircle(p, centre, 17));
+    }, rgb(0xFFFFFF));
+    return c;
+}
+
+// A bar chart, white so it can be tinted: three rounded bars of rising height on a base line.
+Canvas statisticsIcon() {
+    Canvas c(128, 128);
+    c.fill([](Vec2 p) {
+        float d = sdRoundBox(p, {64, 112}, {52, 5}, 4);
+        d = opUnion(d, sdRoundBox(p, {30, 86}, {12, 20}, 5));
+        d = opUnion(d, sdRoundBox(p, {64, 70}, {12, 36}, 5));
+        d = opUnion(d, sdRoundBox(p, {98, 52}, {12, 54}, 5));
+        return d;
+    }, rgb(0xFFFFFF));
+    return c;
+}
+
 }  // namespace
 
 void addUiSprites(std::vector<Sprite>& out) {
@@ -55,6 +83,8 @@ void addUiSprites(std::vector<Sprite>& out) {
     out.push_back({"UI_BUTTON", button(), 200, 100});
     out.push_back({"UI_CIRCLE", circle(), 60, 60});
     out.push_back({"APP_ICON", appIcon(), 160, 160});
+    out.push_back({"SettingsIcon", settingsIcon(), 64, 64});
+    out.push_back({"StatisticsIcon", statisticsIcon(), 64, 64});
 }
 
 std::vector<Sprite> makeSprites() {
