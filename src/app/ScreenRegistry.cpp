@@ -11,6 +11,7 @@
 #include "screens/match/MatchScene.h"
 #include "screens/menus/MenuScenes.h"
 #include "screens/menus/SelectBoardScene.h"
+#include "screens/menus/StatisticsScene.h"
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
 #include "tools/board_generator/GeneratorSceneManager.h"
@@ -29,6 +30,7 @@ constexpr ScreenBuilder kScreenBuilders[] = {
     {HOW_TO_PLAY, &BuildHowToPlayScene},
     {MULTIPLAYER_SCREEN, &BuildMultiplayerScene},
     {JOINING_MATCH, &BuildJoiningMatchScene},
+    {STATISTICS_SCREEN, &BuildStatisticsScene},
 };
 static_assert([] {
     if (std::size(kScreenBuilders) != PEGORA_SCREENS.size()) return false;

@@ -1,11 +1,13 @@
 // Preference keys, counters, rating timestamp and device identifier of the app.
 #include "persistence/PegoraPrefsManager.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "persistence/PegoraPersistenceHost.h"
@@ -181,4 +183,31 @@ std::string PegoraPrefsManager::GetUniqueKey(std::int32_t maxSize) {
     key.reserve(bytes.size());
     for (std::uint8_t b : bytes) key += kKeyAlphabet[b % 64];
     return key;
+}
+
+// ---- Optional helps and the par streak ----
+
+bool PegoraPrefsManager::isColorBlindPinsOn() const { return getInt(COLOR_BLIND_PINS, 0) > 0; }
+void PegoraPrefsManager::setColorBlindPinsOn(bool isOn) { setInt(COLOR_BLIND_PINS, isOn ? 1 : 0); }
+bool PegoraPrefsManager::isCodesLeftHelperOn() const { return getInt(CODES_LEFT_HELPER, 0) > 0; }
+void PegoraPrefsManager::setCodesLeftHelperOn(bool isOn) { setInt(CODES_LEFT_HELPER, isOn ? 1 : 0); }
+
+std::int32_t PegoraPrefsManager::GetParStreak(const PegoraDifficultyType& diffType) const {
+    return std::max<std::int32_t>(0, getInt(std::string(PAR_STREAK) + std::string(diffType.diffCode), 0));
+}
+
+std::int32_t PegoraPrefsManager::GetBestParStreak(const PegoraDifficultyType& diffType) const {
+    return std::max<std::int32_t>(0, getInt(std::string(BEST_PAR_STREAK) + std::string(diffType.diffCode), 0));
+}
+
+void PegoraPrefsManager::RecordParStreakWin(const PegoraDifficultyType& diffType, bool atOrUnderPar) {
+    const std::string key = std::string(PAR_STREAK) + std::string(diffType.diffCode);
+    if (!atOrUnderPar) {
+        setInt(key, 0);
+        return;
+    }
+    const std::int32_t streak = GetParStreak(diffType);
+    const std::int32_t next = streak < INT32_MAX ? streak + 1 : streak;
+    setInt(key, next);
+    if (next > GetBestParStreak(diffType)) setInt(std::string(BEST_PAR_STREAK) + std::string(diffType.diffCode), next);
 }

@@ -33,6 +33,13 @@ public:
     static constexpr std::string_view PREF_UNIQUE_DEVICE_ID = "PREF_UNIQUE_DEVICE_ID";
     static constexpr std::string_view MULTIPLAYER_MATCH_COUNT = "MULTIPLAYER_MATCH_COUNT";
     static constexpr std::string_view MULTIPLAYER_WIN_COUNT = "MULTIPLAYER_WIN_COUNT";
+    // Optional helps, off (0) until switched on in the settings.
+    static constexpr std::string_view COLOR_BLIND_PINS = "COLOR_BLIND_PINS";
+    static constexpr std::string_view CODES_LEFT_HELPER = "CODES_LEFT_HELPER";
+    // Per difficulty (code appended, as for the selection board): boards won in a row in par or
+    // fewer rounds, and the longest such run.
+    static constexpr std::string_view PAR_STREAK = "PAR_STREAK_";
+    static constexpr std::string_view BEST_PAR_STREAK = "BEST_PAR_STREAK_";
 
     // The hub, not owned; reached for the sound hook and the session match count. May be null
     // in tools and tests that need only the stored values.
@@ -84,6 +91,17 @@ public:
     void setHardFirstTime();
     bool hasShowedNextPageHand() const;
     void setNextPageHandAsShowed();
+
+    // ---- Optional helps and the par streak ----
+    bool isColorBlindPinsOn() const;
+    void setColorBlindPinsOn(bool isOn);
+    bool isCodesLeftHelperOn() const;
+    void setCodesLeftHelperOn(bool isOn);
+    std::int32_t GetParStreak(const PegoraDifficultyType& diffType) const;
+    std::int32_t GetBestParStreak(const PegoraDifficultyType& diffType) const;
+    // A board of the level was won: the streak grows when the win took par or fewer rounds (and the
+    // best follows it), else it starts again at 0.
+    void RecordParStreakWin(const PegoraDifficultyType& diffType, bool atOrUnderPar);
 
     // ---- Legacy import ----
     bool IsDatabaseMigrated() const;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// A plain integer enumeration; the values are fixed (0..5).
+// A plain integer enumeration; the values are fixed (0..6).
 enum PegoraScreenType : int32_t {
     MENU_SCREEN = 0,
     SELECTBOARD_SCREEN = 1,
@@ -13,6 +13,7 @@ enum PegoraScreenType : int32_t {
     HOW_TO_PLAY = 3,
     MULTIPLAYER_SCREEN = 4,
     JOINING_MATCH = 5,
+    STATISTICS_SCREEN = 6,
 };
 
 // One screen: its type and the scene name its layout builder is registered under.
@@ -24,13 +25,14 @@ struct PegoraScreenInfo {
 // Every screen, in enumeration order. The program's screen registry pairs each row with the
 // screen's layout builder (app/ScreenRegistry.cpp), so a new screen is a row here, a row there and
 // its own folder.
-inline constexpr std::array<PegoraScreenInfo, 6> PEGORA_SCREENS{{
+inline constexpr std::array<PegoraScreenInfo, 7> PEGORA_SCREENS{{
     {MENU_SCREEN, "MenuScene"},
     {SELECTBOARD_SCREEN, "SelectBoardScene"},
     {MATCH_SCREEN, "MatchScene"},
     {HOW_TO_PLAY, "HowToPlay"},
     {MULTIPLAYER_SCREEN, "MultiplayerScene"},
     {JOINING_MATCH, "JoiningMatchScene"},
+    {STATISTICS_SCREEN, "StatisticsScene"},
 }};
 
 // The scene name of a screen ("MenuScene", ...); "" for a value outside the enumeration.

@@ -74,5 +74,6 @@ MatchEndPanelContent PegoraBoardMatchMode::FinishMatch(const PegoraCurrentMatch&
                       std::to_string(best.bestRounds);
     if (match.boardRawData) panel.par = PegoraBoardParData::GetBoardPar(*match.boardRawData);
     panel.madePar = panel.par > 0 && r <= panel.par;
+    if (panel.par > 0) parts_.prefs.RecordParStreakWin(diff, panel.madePar);
     return panel;
 }

@@ -6,11 +6,13 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "persistence/PegoraPrefsManager.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
 #include "rules/PegoraDifficultyType.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraSoundManager.h"
+#include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
 #include "shell/PegoraUtil.h"
 
@@ -43,6 +45,10 @@ void MenuSceneManager::TranslateScreenTexts() {
     if (pegoraGame->selectedLang == &PegoraLanguageType::ES) howToPlay = "¿" + howToPlay;
     setLabel(HowToPlayTxt, std::move(howToPlay));
     setLabel(MultiplayerTxt, PegoraUtil::UpperCase(texts.GetMultiplayerText()));
+    setLabel(SettingsTitleTxt, std::string(texts.GetSettingsText()));
+    setLabel(ColorBlindTxt, std::string(texts.GetColorBlindSettingText()));
+    setLabel(CodesLeftTxt, std::string(texts.GetCodesLeftSettingText()));
+    setLabel(SettingsCloseTxt, std::string(texts.GetCloseText()));
 }
 
 void MenuSceneManager::CheckAnalyticsServiceDependencies() {
@@ -84,6 +90,49 @@ void MenuSceneManager::onMultiplayerBtnClick() {
     pegoraGame->SetCurrentScreen(MULTIPLAYER_SCREEN);
 }
 
+void MenuSceneManager::onStatisticsBtnClick() {
+    if (pegoraGame == nullptr) return;
+    playButtonSound();
+    pegoraGame->SetCurrentScreen(STATISTICS_SCREEN);
+}
+
+void MenuSceneManager::refreshSettingsChecks() {
+    if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr || pegoraGame->textureManager == nullptr) return;
+    const PegoraPrefsManager& prefs = *pegoraGame->prefsManager;
+    const PegoraTextureManager& textures = *pegoraGame->textureManager;
+    if (ColorBlindCheck) ColorBlindCheck->setSprite(textures.GetCheckSprite(prefs.isColorBlindPinsOn()));
+    if (CodesLeftCheck) CodesLeftCheck->setSprite(textures.GetCheckSprite(prefs.isCodesLeftHelperOn()));
+}
+
+void MenuSceneManager::onSettingsBtnClick() {
+    if (pegoraGame == nullptr || !SettingsPanel) return;
+    playButtonSound();
+    refreshSettingsChecks();
+    SettingsPanel->setActive(true);
+}
+
+void MenuSceneManager::onColorBlindToggle() {
+    if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr) return;
+    playButtonSound();
+    pegoraGame->prefsManager->setColorBlindPinsOn(!pegoraGame->prefsManager->isColorBlindPinsOn());
+    refreshSettingsChecks();
+}
+
+void MenuSceneManager::onCodesLeftToggle() {
+    if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr) return;
+    playButtonSound();
+    pegoraGame->prefsManager->setCodesLeftHelperOn(!pegoraGame->prefsManager->isCodesLeftHelperOn());
+    refreshSettingsChecks();
+}
+
+void MenuSceneManager::onSettingsCloseClick() {
+    if (!SettingsPanel) return;
+    playButtonSound();
+    SettingsPanel->setActive(false);
+}
+
+bool MenuSceneManager::IsSettingsShown() const { return SettingsPanel && SettingsPanel->activeSelf(); }
+
 void MenuSceneManager::RateGame() {
     if (pegoraGame != nullptr) pegoraGame->userAcceptedToRate();
 }
@@ -92,6 +141,11 @@ void MenuSceneManager::OnBackBtnPress() {
     if (!engine::Input::backKeyDown()) return;
     // A press within 0.5 s of a back action elsewhere belongs to that action, not to quitting.
     if (pegoraGame != nullptr && !pegoraGame->TryHandleEscapePress()) return;
+    // Like a dialog: the back key closes the settings panel first.
+    if (IsSettingsShown()) {
+        SettingsPanel->setActive(false);
+        return;
+    }
     if (platform::Device* device = platform::services().device) device->quit();
     if (engine::Engine* eng = engine::Engine::current()) eng->requestQuit();
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/Ref.h"
+#include "engine/View.h"
 
 class PegoraGameManager;
 class PegoraDifficultyType;
@@ -28,6 +30,15 @@ public:
     engine::Ref<engine::Label> InsaneBtnTxt;
     engine::Ref<engine::Label> HowToPlayTxt;
     engine::Ref<engine::Label> MultiplayerTxt;
+    // ---- Settings panel (layout references) ----
+    // Modal over the menu while shown; hidden when the menu opens.
+    engine::Ref<engine::View> SettingsPanel;
+    engine::Ref<engine::Label> SettingsTitleTxt;
+    engine::Ref<engine::Label> ColorBlindTxt;
+    engine::Ref<engine::Image> ColorBlindCheck;
+    engine::Ref<engine::Label> CodesLeftTxt;
+    engine::Ref<engine::Image> CodesLeftCheck;
+    engine::Ref<engine::Label> SettingsCloseTxt;
 
     // ---- Button handlers ----
     void onEasyBtnClick();
@@ -40,6 +51,16 @@ public:
     void onHowToPlayBtnClick();
     // Button sound, MEDIUM into the hub, then the multiplayer lobby.
     void onMultiplayerBtnClick();
+    // Button sound, then the statistics page.
+    void onStatisticsBtnClick();
+    // Button sound, then the settings panel with each switch showing its stored setting.
+    void onSettingsBtnClick();
+    // Button sound, then the setting flipped and stored (new preference keys, off by default).
+    void onColorBlindToggle();
+    void onCodesLeftToggle();
+    // Button sound, the panel hidden.
+    void onSettingsCloseClick();
+    bool IsSettingsShown() const;
     // Closes the rating question as accepted and opens the store page (for a layout control).
     void RateGame();
     // The per-frame back-key test: a press quits the app.
@@ -60,4 +81,6 @@ private:
     // tests) nothing is asked.
     void checkOngoingMatchOnServer();
     void playButtonSound() const;
+    // The two switches' marks from the stored settings.
+    void refreshSettingsChecks();
 };

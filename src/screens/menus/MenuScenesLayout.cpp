@@ -57,6 +57,70 @@ engine::Button& menuButton(engine::View& root, const char* name, const theme::Bu
     return button;
 }
 
+// A small round button in a top corner of the menu with a tinted icon sprite.
+engine::Button& cornerIconButton(engine::View& root, const char* name, const char* sprite, bool left) {
+    const Vec2 size{130, 130};
+    engine::Button& b = theme::makeButton(name, &root, "", theme::SecondaryStyle, size);
+    const Vec2 anchor{left ? 0.0f : 1.0f, 1.0f};
+    b.view().rect().place(anchor, anchor, {left ? 40.0f : -40.0f, -40.0f}, size);
+    engine::View& icon = engine::View::create("Icon", b.view().findChild("Face"));
+    icon.rect().stretch(28, 28, 28, 28);
+    auto& img = icon.addComponent<engine::Image>();
+    img.setSprite(sprite);
+    img.setPreserveAspect(true);
+    img.setColor(theme::TextOnSecondary);
+    img.setRaycastTarget(false);
+    return b;
+}
+
+// A row of the settings panel: its text on the left, the on/off mark on the right; the whole row is
+// the switch.
+engine::Button& settingsRow(engine::View& plate, const char* name, float top, engine::Ref<engine::Label>& text,
+                            engine::Ref<engine::Image>& check) {
+    const Vec2 size{800, 140};
+    engine::Button& row = theme::makeButton(name, &plate, "", theme::LightStyle, size, theme::FontBody);
+    placeFromTop(row.view(), top, size);
+    engine::Label* label = theme::buttonLabel(row);
+    label->view().rect().stretch(40, 0, 150, 0);
+    label->setAlignment(Alignment::MiddleLeft);
+    label->setBestFit(true, 24, theme::FontBody);
+    text = label;
+    engine::View& mark = engine::View::create("Check", row.view().findChild("Face"));
+    mark.rect().place({1, 0.5f}, {1, 0.5f}, {-30, 0}, {90, 90});
+    auto& img = mark.addComponent<engine::Image>();
+    img.setPreserveAspect(true);
+    img.setRaycastTarget(false);
+    check = &img;
+    return row;
+}
+
+// The settings panel: a dim layer over the whole menu (taps do not reach the menu) and a plate
+// with the title, the two switches and a close button. Hidden until the settings button is tapped.
+void buildSettingsPanel(engine::View& root, MenuSceneManager& m) {
+    engine::View& panel = engine::View::create("SettingsPanel", &root);
+    panel.rect().stretch();
+    panel.addComponent<engine::Image>().setColor(theme::DimLayer);
+    engine::Image& plate = theme::makePlate("SettingsPlate", &panel, theme::Plate, theme::RadiusPlate);
+    placeFromTop(plate.view(), 520, {900, 760});
+    engine::Label& title = theme::makeLabel("SettingsTitleTxt", &plate.view(), "", theme::FontHeader, theme::TextOnPlate,
+                                            Alignment::MiddleCenter, true);
+    placeFromTop(title.view(), 40, {820, 110});
+    title.setWrap(false);
+    title.setBestFit(true, 40, theme::FontHeader);
+    m.SettingsTitleTxt = &title;
+    settingsRow(plate.view(), "ColorBlindBtn", 190, m.ColorBlindTxt, m.ColorBlindCheck)
+        .onClick().addListener(&m, &MenuSceneManager::onColorBlindToggle);
+    settingsRow(plate.view(), "CodesLeftBtn", 360, m.CodesLeftTxt, m.CodesLeftCheck)
+        .onClick().addListener(&m, &MenuSceneManager::onCodesLeftToggle);
+    engine::Button& close = theme::makeButton("SettingsCloseBtn", &plate.view(), "", theme::PrimaryStyle,
+                                              theme::SmallButtonSize, theme::FontButton * 0.9f);
+    placeFromTop(close.view(), 570, theme::SmallButtonSize);
+    close.onClick().addListener(&m, &MenuSceneManager::onSettingsCloseClick);
+    m.SettingsCloseTxt = theme::namedButtonLabel(close, "SettingsCloseTxt");
+    m.SettingsPanel = &panel;
+    panel.setActive(false);
+}
+
 }  // namespace
 
 void BuildMenuScene() {
@@ -93,6 +157,12 @@ void BuildMenuScene() {
     engine::Button& multi = menuButton(root, "MultiplayerBtn", theme::SecondaryStyle, 1636, smallSize, theme::FontButton * 0.9f);
     multi.onClick().addListener(&manager, &MenuSceneManager::onMultiplayerBtnClick);
     manager.MultiplayerTxt = theme::namedButtonLabel(multi, "MultiplayerTxt");
+
+    cornerIconButton(root, "StatisticsBtn", "StatisticsIcon", true)
+        .onClick().addListener(&manager, &MenuSceneManager::onStatisticsBtnClick);
+    cornerIconButton(root, "SettingsBtn", "SettingsIcon", false)
+        .onClick().addListener(&manager, &MenuSceneManager::onSettingsBtnClick);
+    buildSettingsPanel(root, manager);
 }
 
 // ---- How to play ----
