@@ -72,7 +72,8 @@ TEST_F(HubTest, ScreensAreLoadedByName) {
         {MENU_SCREEN, "MenuScene"},           {SELECTBOARD_SCREEN, "SelectBoardScene"},
         {MATCH_SCREEN, "MatchScene"},         {HOW_TO_PLAY, "HowToPlay"},
         {MULTIPLAYER_SCREEN, "MultiplayerScene"}, {JOINING_MATCH, "JoiningMatchScene"},
-        {static_cast<PegoraScreenType>(6), ""},   {static_cast<PegoraScreenType>(-1), ""},
+        {STATISTICS_SCREEN, "StatisticsScene"},   {static_cast<PegoraScreenType>(7), ""},
+        {static_cast<PegoraScreenType>(-1), ""},
     };
     for (const auto& [type, name] : table) {
         hub->SetCurrentScreen(type);
