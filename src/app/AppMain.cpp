@@ -33,16 +33,32 @@ const auto kProgramStart = std::chrono::steady_clock::now();
 
 // Hands finished HTTP exchanges to their handlers once per frame, on the main thread. It lives on
 // a view that survives screen changes, so replies arriving after a screen change are delivered.
+// While an exchange is in flight the loop keeps running, so its reply is handled when it lands.
 class HttpPump final : public engine::Component {
 public:
     void update() override {
-        if (auto* http = platform::services().http) http->poll();
+        auto* http = platform::services().http;
+        if (!http) return;
+        http->poll();
+        if (http->pendingCount() > 0) engine::Engine::instance().requestFrame();
+    }
+};
+
+// Lets the audio backend free its device after a few silent seconds; wakes the loop for that once.
+class AudioPump final : public engine::Component {
+public:
+    void update() override {
+        auto* audio = platform::services().audio;
+        if (!audio) return;
+        const double again = audio->releaseWhenSilent();
+        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
     }
 };
 
 void installPump() {
     auto& holder = engine::View::create("PlatformServices");
     holder.addComponent<HttpPump>();
+    holder.addComponent<AudioPump>();
     engine::dontDestroyOnLoad(holder);
 }
 

@@ -2,7 +2,9 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
@@ -72,20 +74,53 @@ void Engine::runFrame() {
     double now = window_.clock().nowSeconds();
     double delta = frameCount_ == 1 ? 0.0 : now - lastFrameReal_;
     lastFrameReal_ = now;
-    deltaTime_ = static_cast<float>(std::clamp(delta, 0.0, static_cast<double>(maxDelta_)));
+    // A stall counts as one short frame; a planned wait for a due moment counts in full (so a
+    // clock woken at its next second sees that second), and no more than planned.
+    const double limit = std::max(static_cast<double>(maxDelta_), waitAllowance_);
+    waitAllowance_ = 0;
+    deltaTime_ = static_cast<float>(std::clamp(delta, 0.0, limit));
     gameTime_ += deltaTime_;
+    active_ = false;
+    if (wakeAt_ <= gameTime_) {
+        active_ = true;  // the scheduled frame is this one
+        wakeAt_ = std::numeric_limits<double>::infinity();
+    }
 
     handleWindowEvents();
     input_.beginFrame(events_buffer_);
     if (input_.changed()) redraw_ = true;
+    // Held touches and keys keep frames coming: code may act on them while they stay down.
+    if (input_.changed() || !input_.touches().empty() || input_.backHeld()) active_ = true;
     events_.process(input_);
     runStarts();
     runUpdates();
     runCalls();
     runDestroys();
-    if (scenes_.applyPendingLoad()) runDestroys();
-    if (layoutPending_) layoutNow();
-    if (redraw_) draw();
+    if (scenes_.applyPendingLoad()) {
+        active_ = true;
+        runDestroys();
+    }
+    if (layoutPending_) {
+        active_ = true;
+        layoutNow();
+    }
+    if (redraw_) {
+        active_ = true;
+        draw();
+    }
+}
+
+double Engine::idleTimeout() const {
+    double due = wakeAt_;
+    for (const Call& c : calls_) due = std::min(due, c.due);
+    if (!std::isfinite(due)) return -1;
+    return std::max(0.0, due - gameTime_);
+}
+
+void Engine::scheduleFrame(double seconds) {
+    if (!(seconds >= 0)) seconds = 0;
+    wakeAt_ = std::min(wakeAt_, gameTime_ + seconds);
+    componentReadTime_ = false;
 }
 
 void Engine::run() {
@@ -94,8 +129,16 @@ void Engine::run() {
         runFrame();
         if (quitRequested()) break;
         // The next frame is due one period after this one started; a late frame starts the next
-        // at once without catching up on missed frames.
-        double next = frameStart + 1.0 / targetFps_;
+        // at once without catching up on missed frames. Input arriving meanwhile waits for it.
+        const double period = 1.0 / targetFps_;
+        const double next = frameStart + period;
+        if (!active_) {
+            // Nothing moves: wait for input or for the next due moment, whichever comes first.
+            const double timeout = idleTimeout();
+            const double wait = timeout < 0 ? -1.0 : std::max(0.0, frameStart + timeout - window_.clock().nowSeconds());
+            if (wait != 0) window_.clock().waitForEvent(wait);
+            waitAllowance_ = timeout < 0 ? 0.0 : timeout + period;
+        }
         double wait = next - window_.clock().nowSeconds();
         if (wait > 0) window_.clock().sleepFor(wait);
     }
@@ -104,6 +147,7 @@ void Engine::run() {
 void Engine::handleWindowEvents() {
     events_buffer_.clear();
     window_.pollEvents(events_buffer_);
+    if (!events_buffer_.empty()) active_ = true;
     for (const auto& ev : events_buffer_) {
         if (std::holds_alternative<platform::QuitEvent>(ev)) quit_ = true;
         else if (std::holds_alternative<platform::ExposeEvent>(ev)) redraw_ = true;
@@ -127,6 +171,7 @@ void Engine::runStarts() {
         auto* c = static_cast<Component*>(anchor->target);
         if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        active_ = true;
         noteTreeChanged();
         c->start();
     }
@@ -152,12 +197,18 @@ void Engine::runUpdates() {
     // after a change each one is checked before its call. Index loop: the list is not touched
     // during the pass, but a later frame may rebuild it.
     const std::size_t count = updateList_.size();
+    // A component that reads the clock in its update is animating or counting time: the loop keeps
+    // running unless it covered the read by scheduling its own frame.
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updateList_[i];
         if (treeVersion_ == updateListVersion_ ||
-            (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled()))
+            (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled())) {
+            componentReadTime_ = false;
             c->update();
+            if (componentReadTime_) active_ = true;
+        }
     }
+    componentReadTime_ = false;
 }
 
 void Engine::scheduleCall(Component& owner, std::function<void()> fn, float seconds) {
@@ -185,6 +236,7 @@ void Engine::runCalls() {
     }
     calls_.resize(keep);
     if (dueCalls_.empty()) return;
+    active_ = true;
     std::sort(dueCalls_.begin(), dueCalls_.end(),
               [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& call : dueCalls_) {
@@ -263,6 +315,7 @@ void Engine::runDestroys() {
         if (v.parent_) v.parent_->markLayoutDirty();
         redraw_ = true;
     }
+    if (!destroyComponents_.empty() || !destroyViews_.empty()) active_ = true;
     destroyComponents_.clear();
     for (std::size_t i = 0; i < destroyViews_.size(); ++i) {
         auto* v = static_cast<View*>(destroyViews_[i]->target);

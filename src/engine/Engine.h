@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,14 @@ struct DrawContext;
 // clicks, drags, typed text) → start() of new components → update() of every active component →
 // due delayed calls → deferred destroys → a pending screen switch → layout of dirty groups → draw,
 // only when something changed since the last draw (a visual change, input, resize or expose).
-// An idle frame allocates nothing. run() repeats runFrame at the target frame rate, sleeping with
-// the window's clock between frames (never spinning) until quit is requested (here, by a
-// QuitEvent, or by the installed platform::Device).
+// An idle frame allocates nothing.
+//
+// run() repeats runFrame, never more often than the target frame rate, until quit is requested
+// (here, by a QuitEvent, or by the installed platform::Device). Events arriving between two frames
+// are gathered by the window and handled together, in order, by the next frame. After a quiet
+// frame (see frameWasQuiet) the loop does not wake at the frame rate: it blocks until input
+// arrives or the next moment something is due (a delayed call, or a frame asked for with
+// scheduleFrame), so an idle screen costs no wake-ups.
 class Engine {
 public:
     explicit Engine(platform::Window& window);
@@ -56,6 +62,24 @@ public:
     // Asks run() to stop after the current frame.
     void requestQuit() { quit_ = true; }
     bool quitRequested() const;
+
+    // Whether the last frame was quiet: no input arrived or was held, no component started, no
+    // delayed call ran, nothing was destroyed, laid out or drawn, no screen was loaded, no update
+    // read the clock (Time) without covering that read by scheduleFrame, and nobody asked for
+    // the next frame (requestFrame). Only then can the next frame wait for input or a due time.
+    bool frameWasQuiet() const { return !active_; }
+    // Seconds (game time) until the next delayed call or scheduled frame is due; negative when
+    // nothing is scheduled. What run() waits for after a quiet frame, besides input.
+    double idleTimeout() const;
+    // Asks for the next frame at the frame rate (something changes without input or a visible
+    // change this frame, e.g. a transfer in flight).
+    void requestFrame() { active_ = true; }
+    // Asks for a frame within the given seconds of game time. Called from an update(), it also
+    // covers the clock reads that update made before the call: a component that counts time
+    // towards a known moment (a clock's next second) then wakes the loop only at that moment.
+    void scheduleFrame(double seconds);
+    // Records a read of the clock (Time::...); during an update it keeps the loop running.
+    void noteTimeRead() { componentReadTime_ = true; }
 
     // Marks the output as needing a redraw at the end of this frame.
     void requestRedraw() { redraw_ = true; }
@@ -155,6 +179,13 @@ private:
     int lastWidth_ = -1, lastHeight_ = -1;
     bool redraw_ = true;
     bool layoutPending_ = true;
+    // Pacing state: whether this frame did anything (see frameWasQuiet), whether the update
+    // running now read the clock, the game time a frame was scheduled for (+inf for none), and
+    // how long a frame after a planned wait may count (0: only maximumDeltaTime).
+    bool active_ = true;
+    bool componentReadTime_ = false;
+    double wakeAt_ = std::numeric_limits<double>::infinity();
+    double waitAllowance_ = 0;
     bool quit_ = false;
     bool drawing_ = false;
 };

@@ -170,11 +170,14 @@ void InputField::placeCaret() {
 void InputField::update() {
     if (!isFocused()) return;
     float elapsed = Time::time() - blinkStart_;
-    bool show = static_cast<long>(std::floor(elapsed / blinkPeriod)) % 2 == 0;
+    const float phase = std::floor(elapsed / blinkPeriod);
+    bool show = static_cast<long>(phase) % 2 == 0;
     if (show != caretShown_) {
         caretShown_ = show;
         if (View* c = caret_.get()) c->setActive(show);
     }
+    // Nothing changes before the next blink.
+    Time::scheduleFrame(std::max(0.0f, (phase + 1) * blinkPeriod - elapsed));
 }
 
 }  // namespace engine

@@ -240,14 +240,17 @@ void ScrollRect::onScroll(const ScrollEvent& e) {
 
 void ScrollRect::update() {
     if (!content_) return;
-    float dt = Time::deltaTime();
-    if (!dragging_ && inertia_ && dt > 0 && (std::fabs(velocity_.x) > 1 || std::fabs(velocity_.y) > 1)) {
-        if (!vertical_) velocity_.y = 0;
-        if (!horizontal_) velocity_.x = 0;
-        moveContent(velocity_ * dt);
-        velocity_ = velocity_ * std::pow(decelerationRate_, dt);
-        clampContent();
-        if (std::fabs(velocity_.x) <= 1 && std::fabs(velocity_.y) <= 1) velocity_ = {};
+    // The frame time is read only while gliding: a list at rest does not keep the loop awake.
+    if (!dragging_ && inertia_ && (std::fabs(velocity_.x) > 1 || std::fabs(velocity_.y) > 1)) {
+        const float dt = Time::deltaTime();
+        if (dt > 0) {
+            if (!vertical_) velocity_.y = 0;
+            if (!horizontal_) velocity_.x = 0;
+            moveContent(velocity_ * dt);
+            velocity_ = velocity_ * std::pow(decelerationRate_, dt);
+            clampContent();
+            if (std::fabs(velocity_.x) <= 1 && std::fabs(velocity_.y) <= 1) velocity_ = {};
+        }
     } else if (!dragging_) {
         velocity_ = {};
     }

@@ -21,6 +21,12 @@ public:
     // Number of frames started so far (1 during the first frame).
     static std::uint64_t frameCount();
 
+    // Reading any of the clock values above from an update() keeps the loop running at the frame
+    // rate (the reader is taken to be animating). A component that only counts towards a known
+    // moment calls scheduleFrame right after its read: the loop may then sleep until that moment.
+    // Asks for a frame within the given seconds of game time (see Engine::scheduleFrame).
+    static void scheduleFrame(float seconds);
+
     // Frames per second the loop aims at (sleeping between frames); default 60, at least 1.
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);

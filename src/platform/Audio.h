@@ -29,6 +29,10 @@ public:
     virtual ~Audio() = default;
     // A new source; the caller owns it. Sources must not outlive the Audio that made them.
     virtual std::unique_ptr<AudioSource> createSource() = 0;
+    // Lets the backend free its output device once nothing has played for a while (an open
+    // device keeps a thread waking many times a second). Called once per frame; returns the
+    // seconds after which it wants to be called again, negative when it needs no call.
+    virtual double releaseWhenSilent() { return -1; }
 };
 
 }  // namespace platform

@@ -15,9 +15,15 @@ public:
     virtual ~FrameClock() = default;
     // Seconds since the backend started.
     virtual double nowSeconds() const = 0;
-    // Blocks (or, for a virtual clock, advances) for the given seconds; returns early when an
-    // input event arrives (window backend) so input is never delayed by a full frame of sleep.
+    // Blocks (or, for a virtual clock, advances) for the given seconds, whatever arrives meanwhile:
+    // the loop's pause between two frames. Events that arrive wait for the next frame.
     virtual void sleepFor(double seconds) = 0;
+    // Blocks until an event arrives or the time-out passes; a negative time-out waits for an
+    // event only. The loop's wait while nothing is due. The default (for clocks without events)
+    // sleeps the time-out and returns at once when there is none.
+    virtual void waitForEvent(double timeoutSeconds) {
+        if (timeoutSeconds > 0) sleepFor(timeoutSeconds);
+    }
 };
 
 // One output surface with its input: the engine's loop polls it once per frame.

@@ -35,6 +35,7 @@ public:
     std::string clip() const override { return name_; }
     void play() override {
         auto samples = owner_.clip(name_);
+        owner_.prepareToPlay(samples);
         if (owner_.device_) SDL_LockAudioDevice(owner_.device_);
         voice_.clip = std::move(samples);  // replaces (cuts) the sound in progress
         voice_.position = 0;
@@ -53,13 +54,18 @@ private:
     Voice voice_;
 };
 
-SdlAudio::SdlAudio(std::string soundDir, bool openDevice) : soundDir_(std::move(soundDir)) {
-    if (!openDevice) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        platform::log().info(std::string("No audio available, sounds are off: ") + SDL_GetError());
-        return;
+// The audio system and its device start with the first sound played, not with the app: start-up
+// does not wait for them and a silent run never opens them.
+SdlAudio::SdlAudio(std::string soundDir, bool openDevice) : soundDir_(std::move(soundDir)), reopenable_(openDevice) {}
+
+bool SdlAudio::openOutput() {
+    if (!initialised_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            platform::log().info(std::string("No audio available, sounds are off: ") + SDL_GetError());
+            return false;
+        }
+        initialised_ = true;
     }
-    initialised_ = true;
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -71,9 +77,34 @@ SdlAudio::SdlAudio(std::string soundDir, bool openDevice) : soundDir_(std::move(
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
     if (!device_) {
         platform::log().info(std::string("No audio device, sounds are off: ") + SDL_GetError());
-        return;
+        return false;
     }
     SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+// Seconds an idle device stays open after the last sound, so a run of taps does not reopen it.
+constexpr Uint64 kKeepOpenMs = 3000;
+
+void SdlAudio::prepareToPlay(const std::shared_ptr<const Samples>& clip) {
+    if (!clip) return;
+    if (!device_ && reopenable_ && !openOutput()) reopenable_ = false;  // logged; sounds stay off
+    const Uint64 ms = static_cast<Uint64>(clip->size() / kChannels) * 1000 / kRate;
+    busyUntilMs_ = std::max(busyUntilMs_, SDL_GetTicks64() + ms);
+}
+
+double SdlAudio::releaseWhenSilent() {
+    if (!device_) return -1;
+    const Uint64 now = SDL_GetTicks64();
+    const Uint64 release = busyUntilMs_ + kKeepOpenMs;
+    if (now < release) return static_cast<double>(release - now) / 1000.0;
+    // No source may be mid-clip when the device goes: a later play restarts from the clip's start.
+    SDL_LockAudioDevice(device_);
+    for (Voice* v : voices_) v->playing = false;
+    SDL_UnlockAudioDevice(device_);
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    return -1;
 }
 
 SdlAudio::~SdlAudio() {

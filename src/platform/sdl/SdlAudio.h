@@ -12,9 +12,11 @@
 
 namespace platform::sdl {
 
-// Opens the default output device (44.1 kHz, 16-bit stereo). Without a device (CI, dummy driver)
+// Plays on the default output device (44.1 kHz, 16-bit stereo). Without a device (CI, dummy driver)
 // it logs once and its sources stay silent. Clips are read from <soundDir>/<name>.wav on first use,
 // converted to the device format and kept for the run. Sources must not outlive this object.
+// The device is closed after a few silent seconds (releaseWhenSilent) and opened again by the next
+// play, so a quiet app has no audio thread waking it.
 class SdlAudio final : public Audio {
 public:
     // openDevice false makes no device at all (for tests of the mixer through mixInto).
@@ -24,7 +26,8 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     std::unique_ptr<AudioSource> createSource() override;
-    // Whether an output device is open.
+    double releaseWhenSilent() override;
+    // Whether an output device is open (from the first play until a few silent seconds later).
     bool hasDevice() const { return device_ != 0; }
     // Mixes the next `samples` interleaved stereo samples of every playing source into out
     // (adding, with clipping), advancing them. The device callback calls it with the device
@@ -42,12 +45,17 @@ private:
     };
 
     static void callback(void* self, Uint8* stream, int len);
+    bool openOutput();
+    // Opens the device again if it was released; notes how long the clip keeps it busy.
+    void prepareToPlay(const std::shared_ptr<const Samples>& clip);
     std::shared_ptr<const Samples> clip(const std::string& name);
 
     std::string soundDir_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     bool initialised_ = false;
+    bool reopenable_ = false;   // the device may be opened (again) by the next play
+    Uint64 busyUntilMs_ = 0;    // SDL_GetTicks64 when the last clip started ends
     std::map<std::string, std::shared_ptr<const Samples>> clips_;  // null: failed (logged once)
     std::vector<Voice*> voices_;
 };

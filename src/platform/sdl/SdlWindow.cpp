@@ -37,9 +37,22 @@ double SdlFrameClock::nowSeconds() const {
 
 void SdlFrameClock::sleepFor(double seconds) {
     if (!(seconds > 0)) return;
-    const int ms = static_cast<int>(std::clamp(std::lround(seconds * 1000.0), 1L, 10000L));
-    // Returns as soon as an event is queued; the event stays queued for the next pollEvents.
-    SDL_WaitEventTimeout(nullptr, ms);
+    const double end = nowSeconds() + std::min(seconds, 10.0);
+    // SDL_Delay has millisecond steps; the last fraction is waited in a second, shorter delay so a
+    // frame never starts early (events meanwhile stay queued for the next pollEvents).
+    for (double left = end - nowSeconds(); left > 0; left = end - nowSeconds())
+        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(left * 1000.0))));
+}
+
+void SdlFrameClock::waitForEvent(double timeoutSeconds) {
+    if (!(timeoutSeconds >= 0) || !std::isfinite(timeoutSeconds)) {
+        SDL_WaitEvent(nullptr);  // the event stays queued for the next pollEvents
+        return;
+    }
+    // Rounded up: waking a little late is harmless, waking early costs one more wake-up.
+    const double capped = std::min(timeoutSeconds, 24.0 * 3600.0);
+    const int ms = static_cast<int>(std::ceil(capped * 1000.0));
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std::string& error) {

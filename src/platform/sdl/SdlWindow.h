@@ -14,13 +14,14 @@
 
 namespace platform::sdl {
 
-// The loop's clock on SDL's performance counter. sleepFor waits on SDL's event queue, so a touch or
-// key ends the sleep at once and an idle app uses no CPU between frames.
+// The loop's clock on SDL's performance counter. waitForEvent blocks on SDL's event queue (no
+// polling), so an idle app is woken only by input or its own time-out.
 class SdlFrameClock final : public FrameClock {
 public:
     SdlFrameClock();
     double nowSeconds() const override;
     void sleepFor(double seconds) override;
+    void waitForEvent(double timeoutSeconds) override;
 
 private:
     Uint64 start_;
