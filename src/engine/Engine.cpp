@@ -22,7 +22,7 @@ int rootSortingOrder(const View& root) {
 }
 }  // namespace
 
-Engine::Engine(platform::Window& window) : window_(window) {
+Engine::Engine(platform::Window& window) : window_(window), recorder_(window.renderer()) {
     if (runningEngine) platform::log().error("engine: a second engine was made; it replaces the first");
     runningEngine = this;
     startReal_ = window_.clock().nowSeconds();
@@ -61,6 +61,7 @@ void Engine::setClearColor(Color c) {
     if (sameColor(c, clearColor_)) return;
     clearColor_ = c;
     redraw_ = true;
+    wholeFrameDue_ = true;
 }
 
 void Engine::setTargetFrameRate(int fps) { targetFps_ = std::max(1, fps); }
@@ -150,7 +151,7 @@ void Engine::handleWindowEvents() {
     if (!events_buffer_.empty()) active_ = true;
     for (const auto& ev : events_buffer_) {
         if (std::holds_alternative<platform::QuitEvent>(ev)) quit_ = true;
-        else if (std::holds_alternative<platform::ExposeEvent>(ev)) redraw_ = true;
+        else if (std::holds_alternative<platform::ExposeEvent>(ev)) redraw_ = wholeFrameDue_ = true;
     }
     platform::Renderer& r = window_.renderer();
     int w = r.outputWidth(), h = r.outputHeight();
@@ -160,6 +161,7 @@ void Engine::handleWindowEvents() {
         for (auto& root : scenes_.sceneRoots()) root->rect().invalidate();
         for (auto& root : scenes_.persistentRoots()) root->rect().invalidate();
         redraw_ = true;
+        wholeFrameDue_ = true;
         layoutPending_ = true;
     }
 }
@@ -373,10 +375,51 @@ void Engine::layoutNow() {
 
 // ---- drawing ----
 
+// The views are drawn into the recorder; what reaches the window depends on what changed. A
+// renderer that keeps its frame gets only the regions whose drawing calls differ from the last
+// frame's (cleared, then redrawn with every call that touches them, in order), so the output is
+// always the whole picture; other renderers get the whole frame each time.
 void Engine::draw() {
+    recordViews();
+    platform::Renderer& out = window_.renderer();
+    const bool partial = partialRedraw_ && !wholeFrameDue_ && out.keepsFrame();
+    wholeFrameDue_ = false;
+    lastDrawPartial_ = partial;
+    if (!partial) {
+        out.beginFrame(clearColor_);
+        recorder_.replayAll();
+        out.endFrame();
+        lastDrawnPixels_ = static_cast<long long>(std::max(0, out.outputWidth())) * std::max(0, out.outputHeight());
+        ++drawCount_;
+        return;
+    }
+    recorder_.changedRegions(regions_);
+    if (regions_.empty()) return;  // the same picture: nothing to draw or show
+    regionRects_.clear();
+    lastDrawnPixels_ = 0;
+    for (const PixelRect& p : regions_) {
+        regionRects_.push_back({static_cast<float>(p.x0), static_cast<float>(p.y0), static_cast<float>(p.x1 - p.x0),
+                                static_cast<float>(p.y1 - p.y0)});
+        lastDrawnPixels_ += p.area();
+    }
+    out.beginPartialFrame(clearColor_, regionRects_);
+    recorder_.replayIn(regions_);
+    out.endFrame();
+    ++drawCount_;
+}
+
+void Engine::drawWholeFrameNow() {
+    recordViews();
+    platform::Renderer& out = window_.renderer();
+    out.beginFrame(clearColor_);
+    recorder_.replayAll();
+    out.endFrame();
+}
+
+void Engine::recordViews() {
     drawing_ = true;
-    platform::Renderer& r = window_.renderer();
-    r.beginFrame(clearColor_);
+    recorder_.startRecording();
+    platform::Renderer& r = recorder_;
     drawRoots_.clear();
     for (auto& root : scenes_.sceneRoots()) drawRoots_.push_back(root.get());
     for (auto& root : scenes_.persistentRoots()) drawRoots_.push_back(root.get());
@@ -395,8 +438,6 @@ void Engine::draw() {
     r.setClip(std::nullopt);
     for (const View* root : drawRoots_) drawView(const_cast<View&>(*root), ctx);
     r.setClip(std::nullopt);
-    r.endFrame();
-    ++drawCount_;
     redraw_ = false;
     drawing_ = false;
 }

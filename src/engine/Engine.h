@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
@@ -49,7 +50,12 @@ public:
     static Engine& instance();
 
     platform::Window& window() { return window_; }
-    platform::Renderer& renderer() { return window_.renderer(); }
+    // What the engine and its graphics draw into: the window's renderer behind the frame recorder
+    // (drawing calls are recorded, everything else goes straight through).
+    platform::Renderer& renderer() { return recorder_; }
+    // The recorder itself: the last drawn frame's calls and regions (for tests and benchmarks).
+    const DrawRecorder& recorder() const { return recorder_; }
+    const std::vector<PixelRect>& lastRegions() const { return regions_; }
     SceneManager& scenes() { return scenes_; }
     EventSystem& eventSystem() { return events_; }
     InputState& input() { return input_; }
@@ -87,8 +93,18 @@ public:
     bool redrawRequested() const { return redraw_; }
     // Queues a layout pass (set by layout changes; cheap when nothing is dirty).
     void requestLayout() { layoutPending_ = true; }
-    // Number of frames drawn so far.
+    // Number of frames drawn so far (whole or in part; a redraw that changed no pixel is none).
     std::uint64_t drawCount() const { return drawCount_; }
+    // Output pixels the last drawn frame redrew (the whole output for a full frame).
+    long long lastDrawnPixels() const { return lastDrawnPixels_; }
+    // Whether the last drawn frame redrew only the changed regions.
+    bool lastDrawWasPartial() const { return lastDrawPartial_; }
+    // Whether a frame may redraw only its changed regions (when the renderer keeps its frame);
+    // on by default. Off, every drawn frame is drawn whole.
+    void setPartialRedraw(bool on) { partialRedraw_ = on; }
+    // Draws the whole current picture again at once, without running a frame (to compare a
+    // partially drawn frame with a full one).
+    void drawWholeFrameNow();
     // Runs the layout pass now (also done by runFrame); for code that needs rectangles at once.
     void layoutNow();
 
@@ -143,6 +159,7 @@ private:
     void runCalls();
     void runDestroys();
     void draw();
+    void recordViews();
     void drawView(View& v, DrawContext& ctx);
     void collectUpdatables(View& v);
 
@@ -165,6 +182,13 @@ private:
     std::vector<std::shared_ptr<detail::Anchor>> destroyViews_;
     std::vector<std::shared_ptr<detail::Anchor>> destroyComponents_;
     std::vector<const View*> drawRoots_;
+    DrawRecorder recorder_;
+    std::vector<PixelRect> regions_;
+    std::vector<platform::RectF> regionRects_;
+    long long lastDrawnPixels_ = 0;
+    bool lastDrawPartial_ = false;
+    bool partialRedraw_ = true;
+    bool wholeFrameDue_ = true;  // nothing drawn yet, output resized or exposed, clear colour changed
     Color clearColor_{0, 0, 0, 1};
     double startReal_ = 0;
     double lastFrameReal_ = 0;

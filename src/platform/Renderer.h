@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +47,16 @@ public:
 
     // Starts a frame, clearing the output to the colour.
     virtual void beginFrame(Color clear) = 0;
+    // Whether the output still holds the last finished frame when the next one starts, so that a
+    // frame may redraw only the parts that changed (beginPartialFrame).
+    virtual bool keepsFrame() const { return false; }
+    // Starts a frame that keeps the last frame's pixels except in the given whole-pixel regions,
+    // which are cleared to the colour; the caller then draws only into them (with clips). Only
+    // for a renderer that keepsFrame(); the default starts a whole frame.
+    virtual void beginPartialFrame(Color clear, const std::vector<RectF>& regions) {
+        (void)regions;
+        beginFrame(clear);
+    }
     // Ends the frame and shows it (window) or keeps it for readback (headless).
     virtual void endFrame() = 0;
 

@@ -125,7 +125,10 @@ protected:
     void frame(double dt = kFrame) {
         window->virtualClock().advance(dt);
         eng->runFrame();
+        afterFrame();
     }
+    // Called after every frame (for tests that check each drawn frame).
+    virtual void afterFrame() {}
     // Runs frames until `seconds` of game time have passed.
     void runFor(double seconds) {
         const double end = engine::Time::timeAsDouble() + seconds - 1e-9;

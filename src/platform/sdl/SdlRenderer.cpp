@@ -90,6 +90,24 @@ struct AxisLayout {
     int end() const { return count ? spans[count - 1].dst + spans[count - 1].dstLen : first; }
 };
 
+// Cuts a copy's destination to [left, right) × [top, bottom), and its source alike along an axis
+// copied 1:1 (a stretched axis keeps its one-texel source). False when nothing is left.
+bool clipTo(bool oneToOneX, bool oneToOneY, int left, int top, int right, int bottom, SDL_Rect& src, SDL_Rect& dst) {
+    const int x0 = std::max(dst.x, left), x1 = std::min(dst.x + dst.w, right);
+    const int y0 = std::max(dst.y, top), y1 = std::min(dst.y + dst.h, bottom);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (oneToOneX) {
+        src.x += x0 - dst.x;
+        src.w = x1 - x0;
+    }
+    if (oneToOneY) {
+        src.y += y0 - dst.y;
+        src.h = y1 - y0;
+    }
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Config config)
@@ -104,6 +122,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Config config)
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
         maxTextureSide_ = std::min({maxTextureSide_, info.max_texture_width, info.max_texture_height});
     softwareScaling_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    software_ = softwareScaling_;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -155,6 +174,31 @@ void SdlRenderer::beginFrame(Color clear) {
     setClip(std::nullopt);
     SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::keepsFrame() const { return software_ || config_.offscreenFrame; }
+
+void SdlRenderer::beginPartialFrame(Color clear, const std::vector<RectF>& regions) {
+    if (!keepsFrame()) {
+        beginFrame(clear);
+        return;
+    }
+    if (config_.offscreenFrame) ensureFrameTarget();
+    if (!keepsFrame()) {  // the frame texture could not be made: this frame is drawn whole
+        beginFrame(clear);
+        return;
+    }
+    inFrame_ = true;
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    // A clear ignores the clip; each region is filled instead, replacing what was there.
+    SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const RectF& r : regions) {
+        const SDL_Rect px{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+        if (px.w > 0 && px.h > 0) SDL_RenderFillRect(renderer_, &px);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    setClip(std::nullopt);
 }
 
 void SdlRenderer::endFrame() {
@@ -345,8 +389,15 @@ void SdlRenderer::drawShape(ShapeKey::Kind kind, const RectF& rect, float radius
                 if (ca == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 continue;
             }
-            const SDL_Rect src{sx.src, sy.src, sx.srcLen, sy.srcLen};
-            SDL_RenderCopy(renderer_, tex, &src, &dst);
+            SDL_Rect src{sx.src, sy.src, sx.srcLen, sy.srcLen};
+            SDL_Rect out = dst;
+            // The software renderer clips a stretched copy by rescaling its source, which can move
+            // the sampled texel; clipped here instead (a stretched span is one texel wide, a 1:1 span
+            // is cut alike), a shape's pixels do not depend on the clip: a partial redraw matches.
+            if (softwareScaling_ && clipOn_ && !clipTo(sx.srcLen == sx.dstLen, sy.srcLen == sy.dstLen, left, top,
+                                                       right, bottom, src, out))
+                continue;
+            SDL_RenderCopy(renderer_, tex, &src, &out);
         }
     }
 }
@@ -395,9 +446,10 @@ void SdlRenderer::drawTexture(TextureId texture, const RectF& dst, Color tint, f
     const SDL_FRect r{dst.x, dst.y, dst.w, dst.h};
     const double angle = std::isfinite(rotationDegrees) ? rotationDegrees : 0.0;
     if (angle == 0.0 && offOutput(r)) return;
-    // A software renderer resamples a scaled sprite through a scratch image on every copy; a copy
+    // A software renderer resamples a scaled texture through a scratch image on every copy; a copy
     // resampled once to the drawn size is then blitted 1:1 (SDL truncates the rectangle the same way).
-    if (softwareScaling_ && angle == 0.0 && it->second.sprite && shapeTextures_ && std::abs(r.x) < kMaxCoordinate &&
+    // A 1:1 copy is also cut by the clip exactly, so its pixels do not depend on the clip.
+    if (softwareScaling_ && angle == 0.0 && shapeTextures_ && std::abs(r.x) < kMaxCoordinate &&
         std::abs(r.y) < kMaxCoordinate && r.w < kMaxCoordinate && r.h < kMaxCoordinate) {
         const int w = static_cast<int>(r.w), h = static_cast<int>(r.h);
         if (w > 0 && h > 0 && (w != it->second.w || h != it->second.h)) {

@@ -25,8 +25,9 @@ public:
         std::string assetDir;  // holds sprites/<name>.png and fonts/
         std::string fontDir;   // "" means assetDir + "/fonts"
         // Draw each frame into a texture and copy it to the screen at endFrame, so the last finished
-        // frame can still be read for a screenshot after it was presented (window renderers lose
-        // the back buffer on present). Off for an SDL_Surface-backed software renderer.
+        // frame can still be read for a screenshot, and kept for the next frame to redraw only what
+        // changed, after it was presented (hardware renderers lose the back buffer on present).
+        // Not needed by a software renderer: its surface keeps the frame.
         bool offscreenFrame = false;
         // Pixel bytes of anti-aliased shape textures kept for reuse (least recently used go first).
         // 0 draws every shape as a triangle mesh, which SDL's software renderer rasterises slowly.
@@ -41,6 +42,8 @@ public:
     int outputWidth() const override;
     int outputHeight() const override;
     void beginFrame(Color clear) override;
+    bool keepsFrame() const override;
+    void beginPartialFrame(Color clear, const std::vector<RectF>& regions) override;
     void endFrame() override;
     void fillRoundedRect(const RectF& rect, float radius, Color color) override;
     void strokeRoundedRect(const RectF& rect, float radius, float thickness, Color color) override;
@@ -93,6 +96,7 @@ private:
     bool shapeTextures_ = true;  // off when the renderer cannot draw into textures
     int maxTextureSide_ = 4096;
     bool softwareScaling_ = false;  // the renderer scales textures on the CPU on every copy
+    bool software_ = false;         // SDL's software renderer: its surface keeps the last frame
     bool inFrame_ = false;
     SDL_Texture* frameTarget_ = nullptr;
     int frameW_ = 0, frameH_ = 0;
