@@ -1,6 +1,7 @@
 /* Bare SDL2 program: opens a 540x960 window, draws one frame and quits; the start-up baseline. */
 #include <SDL.h>
 #include <stdio.h>
+#include <time.h>
 
 int main(int argc, char** argv) {
     (void)argc;
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
     const double ms = (double)(SDL_GetPerformanceCounter() - start) * 1000.0 / (double)SDL_GetPerformanceFrequency();
-    printf("first frame drawn after %.1f ms\n", ms);
+    struct timespec mono;
+    clock_gettime(CLOCK_MONOTONIC, &mono);
+    printf("first frame drawn after %.1f ms (monotonic %.6f s)\n", ms, (double)mono.tv_sec + mono.tv_nsec / 1e9);
+    fflush(stdout);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
     SDL_Quit();

@@ -90,7 +90,10 @@ int runEngine(platform::Window& window, const AppOptions& options, AppServices& 
         for (int i = 0; i < 1000 && engine.drawCount() == 0 && !engine.quitRequested(); ++i) engine.runFrame();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
-        std::printf("first frame drawn after %.1f ms\n", ms);
+        // The monotonic time lets a benchmark measure start-up from launch and exit to the end.
+        const double mono = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::printf("first frame drawn after %.1f ms (monotonic %.6f s)\n", ms, mono);
+        std::fflush(stdout);
         if (engine.drawCount() == 0) return 1;
         if (!options.screenshotPath.empty() && !window.renderer().saveScreenshot(options.screenshotPath)) return 1;
         return 0;

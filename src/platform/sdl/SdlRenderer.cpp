@@ -193,10 +193,14 @@ void SdlRenderer::beginPartialFrame(Color clear, const std::vector<RectF>& regio
     // A clear ignores the clip; each region is filled instead, replacing what was there.
     SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), channel(clear.a));
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    shownRects_.clear();
     for (const RectF& r : regions) {
         const SDL_Rect px{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
-        if (px.w > 0 && px.h > 0) SDL_RenderFillRect(renderer_, &px);
+        if (px.w <= 0 || px.h <= 0) continue;
+        SDL_RenderFillRect(renderer_, &px);
+        shownRects_.push_back(px);
     }
+    partialFrame_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     setClip(std::nullopt);
 }
@@ -208,7 +212,18 @@ void SdlRenderer::endFrame() {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
     }
-    SDL_RenderPresent(renderer_);
+    // The software renderer draws into the window's framebuffer: only the regions redrawn are
+    // sent to the screen (its present would send the whole window).
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    if (window && partialFrame_) {
+        SDL_RenderFlush(renderer_);
+        if (!shownRects_.empty() &&
+            SDL_UpdateWindowSurfaceRects(window, shownRects_.data(), static_cast<int>(shownRects_.size())) != 0)
+            SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    partialFrame_ = false;
 }
 
 void SdlRenderer::drawMesh() {

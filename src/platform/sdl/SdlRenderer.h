@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/Renderer.h"
 #include "platform/sdl/ShapeCache.h"
@@ -97,6 +98,8 @@ private:
     int maxTextureSide_ = 4096;
     bool softwareScaling_ = false;  // the renderer scales textures on the CPU on every copy
     bool software_ = false;         // SDL's software renderer: its surface keeps the last frame
+    bool partialFrame_ = false;     // the frame in progress redraws only shownRects_
+    std::vector<SDL_Rect> shownRects_;
     bool inFrame_ = false;
     SDL_Texture* frameTarget_ = nullptr;
     int frameW_ = 0, frameH_ = 0;

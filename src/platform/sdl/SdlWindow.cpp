@@ -61,6 +61,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into the window's own framebuffer (shared memory with the X
+    // server), not into a texture of a second, GL renderer that would be uploaded every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -74,18 +77,25 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, flags);
-    if (!w->sdlRenderer_) {
-        platform::log().info(std::string("No accelerated renderer (") + SDL_GetError() + "), using software");
-        w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (chosen && *chosen && SDL_strcasecmp(chosen, "software") != 0) {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+        if (!w->sdlRenderer_)
+            platform::log().info(std::string("No ") + chosen + " renderer (" + SDL_GetError() + "), using software");
     }
+    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->sdlRenderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w->sdlRenderer_, &info);
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SdlRenderer::Config config = options.renderer;
-    config.offscreenFrame = true;
+    // A hardware renderer loses its back buffer on present: it keeps the frame (for partial
+    // redraws and readback) in an offscreen texture copied to the screen at the end of a frame.
+    config.offscreenFrame = !software;
     w->renderer_ = std::make_unique<SdlRenderer>(w->sdlRenderer_, config);
     SDL_StopTextInput();  // SDL starts with text input on; the app turns it on for input fields
     return w;

@@ -33,12 +33,20 @@ struct SdlWindowOptions {
     int width = 540;   // window size in screen coordinates (pixels on a normal-DPI screen)
     int height = 960;
     std::string title = "Pegora";
-    bool vsync = true;
-    SdlRenderer::Config renderer;  // offscreenFrame is forced on so screenshots always work
+    bool vsync = true;  // hardware renderers only
+    // The window needs its last frame readable after it was shown (a screenshot of the window).
+    // A software renderer always can; a hardware one then draws into an offscreen texture.
+    bool readableFrame = false;
+    SdlRenderer::Config renderer;  // offscreenFrame is decided by the window
 };
 
-// One resizable window with a hardware renderer (software when none is available). Mouse and
-// touch positions are delivered in drawable pixels, the renderer's output space.
+// One resizable window. It draws with SDL's software renderer into the window's own framebuffer
+// (no GL framebuffer texture), showing only the regions a frame redrew: for a 2D interface with
+// partial redraws that is the cheapest path measured (under a CPU rasteriser, OpenGL costs more
+// per drawn frame and needs an offscreen copy per frame to keep its picture). A render driver
+// chosen through SDL_RENDER_DRIVER (e.g. opengl) is used instead, drawing into an offscreen
+// texture so that it too keeps its frame and redraws in part. Mouse and touch positions are
+// delivered in drawable pixels, the renderer's output space.
 class SdlWindow final : public Window {
 public:
     // Opens the window; on failure returns null and sets error (e.g. no display available).
