@@ -129,5 +129,34 @@ TEST_F(PartialRedraw, DialogsAndHowToPlayPagesMatchWholeRedraws) {
     expectSmallPartialFrames();
 }
 
+// Ends the main loop after a time, through a delayed call (which is itself only a time-out).
+class StopAfter : public engine::Component {
+public:
+    void Arm(float seconds) {
+        invoke([] { engine::Engine::instance().requestQuit(); }, seconds);
+    }
+};
+
+TEST_F(PartialRedraw, AMatchScreenLeftAloneWakesForItsSecondsAndRedrawsOnlyTheClock) {
+    openFromMenu("EasyBtn", 1);
+    runFor(2.0);  // past the new-game animation and the sounds
+    const int seconds = match().totalSecondsPlayed;
+    const std::uint64_t frames = engine::Time::frameCount(), draws = eng->drawCount();
+    engine::View& stopper = engine::View::create("Stopper");
+    engine::dontDestroyOnLoad(stopper);
+    stopper.addComponent<StopAfter>().Arm(20.0f);
+    frame();
+    long long biggest = 0;
+    eng->run();  // the real loop on the virtual clock: its waits move the clock
+    biggest = eng->lastDrawnPixels();
+    EXPECT_NEAR(match().totalSecondsPlayed - seconds, 20, 1);
+    EXPECT_EQ(labelText("clockLabel"), clockText(match().totalSecondsPlayed));
+    // One frame at each second (and the one after it) instead of 24 a second.
+    EXPECT_LE(engine::Time::frameCount() - frames, 2u * 21 + 4);
+    EXPECT_GE(eng->drawCount() - draws, 19u);
+    EXPECT_TRUE(eng->lastDrawWasPartial());
+    EXPECT_LT(biggest, static_cast<long long>(kWidth) * kHeight / 20) << "more than the clock label was redrawn";
+}
+
 }  // namespace
 }  // namespace flows_test

@@ -169,7 +169,8 @@ struct CurlHttpClient::Impl {
                 completed.push_back({id, std::move(r)});
             }
             // Sleeps until socket activity, a curl timer, or curl_multi_wakeup from post()/stop.
-            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
+            // With no transfer in flight nothing but a wake-up can bring work: no periodic wake.
+            curl->multi_poll(multi, nullptr, 0, active.empty() ? 3600 * 1000 : 1000, nullptr);
         }
         for (auto& [id, t] : active) {
             curl->multi_remove_handle(multi, t->easy);

@@ -153,7 +153,11 @@ void MatchSceneManager::UpdateClockAndDrawIt(float delta) {
 void MatchSceneManager::update() {
     if (nextMode_) mode_ = std::move(nextMode_);
     gesture_ = InputHandler->ReadGesture();
-    UpdateClockAndDrawIt(engine::Time::deltaTime());
+    if (NeedToUpdateClock()) {
+        UpdateClockAndDrawIt(engine::Time::deltaTime());
+        // Between two seconds the clock shows no change: a screen left alone wakes only for them.
+        engine::Time::scheduleFrame(1.0f - clock_->tempAccumTimerSeconds);
+    }
     UpdateRoundHoleSizeIfNeeded();
     OnClickAction();
     HandleBackBtnPressIfNeeded();
