@@ -34,9 +34,6 @@ struct SdlWindowOptions {
     int height = 960;
     std::string title = "Pegora";
     bool vsync = true;  // hardware renderers only
-    // The window needs its last frame readable after it was shown (a screenshot of the window).
-    // A software renderer always can; a hardware one then draws into an offscreen texture.
-    bool readableFrame = false;
     SdlRenderer::Config renderer;  // offscreenFrame is decided by the window
 };
 
