@@ -537,5 +537,28 @@ TEST_F(PlayerFlows, OneEscapePressWalksBackOneScreenAndAHeldKeyOneScreenEachHalf
     EXPECT_TRUE(eng->quitRequested());
 }
 
+TEST_F(PlayerFlows, QuickTapsOnOneColourAllCountOnALevelWithRepeatedColours) {
+    openFromMenu("MediumBtn", 3);
+    runFor(1.1);
+    ASSERT_EQ(dialogTitle(), "Duplicate Pegs");
+    tap(messages().oneBtn->view());
+    runFor(0.3);
+    engine::View* pin = matchScreen().BoardViews().AvailablePinList[2];
+    ASSERT_NE(pin, nullptr);
+    const C& colour = pin->getComponent<AvailablePinControl>()->GetPinColor();
+    const engine::Vec2 at = centre(*pin);
+    // Four taps 0.19 s apart, each held 0.1 s: every one lands while the ones before still fly.
+    for (int i = 0; i < 4; ++i) {
+        touch(platform::TouchPhase::Began, at);
+        runFor(0.1);
+        touch(platform::TouchPhase::Ended, at);
+        runFor(0.09);
+        EXPECT_TRUE(pin->getComponent<AvailablePinControl>()->Pin->activeSelf()) << "the source stays shown";
+    }
+    runFor(0.6);
+    EXPECT_EQ(match().getCurrentRound()->GetUsedColorCount(colour), 4);
+    EXPECT_EQ(shownOpenRow(), openModel());
+}
+
 }  // namespace
 }  // namespace flows_test

@@ -110,8 +110,9 @@ void MatchPinMoves::HandleDragPins(const MatchGesture& gesture) {
             pin->SetAsDragAction();
             pin->view().setActive(true);
             DragPinList.emplace_back(pin);
-            // The model keeps no trace of the pin until it lands.
-            available->SetHoleAsEmpty();
+            // The model keeps no trace of the pin until it lands. A source of a level with repeated
+            // colours stays shown (it is never used up).
+            if (!refs_.hub.GetSelectedDiff().allowsColorRepetition) available->SetHoleAsEmpty();
         } else if (auto* hole = started->getComponent<RoundPinControl>(); hole && hole->IsCurrentRoundPin()) {
             const PegoraGuessColorType& c = hole->GetPinColor();
             // Nothing to pick up: no colour, or a colour whose pin has not landed yet.
@@ -192,7 +193,9 @@ void MatchPinMoves::StartMovingPinAnimation(engine::View* OriginPin, engine::Vie
     pin->view().setActive(true);
     DragPinList.emplace_back(pin);
     if (auto* available = OriginPin->getComponent<AvailablePinControl>()) {
-        available->SetHoleAsEmpty();
+        // On a level that allows repeated colours the source is never used up: it stays shown and
+        // can be tapped again while its copy flies (quick taps on one colour all count).
+        if (!refs_.hub.GetSelectedDiff().allowsColorRepetition) available->SetHoleAsEmpty();
     } else if (auto* hole = OriginPin->getComponent<RoundPinControl>()) {
         hole->SetPinAsRemoved(pinColor);
     }
