@@ -560,5 +560,41 @@ TEST_F(PlayerFlows, QuickTapsOnOneColourAllCountOnALevelWithRepeatedColours) {
     EXPECT_EQ(shownOpenRow(), openModel());
 }
 
+TEST_F(PlayerFlows, NoPinMovesOnceTheMatchIsWonNeitherDuringTheEndSequenceNorInReview) {
+    const Guess code = catalogueCode(D::EASY, 6);
+    openFromMenu("EasyBtn", 6);
+    runFor(1.2);
+    tapGuess(code);
+    tapNamed("FinishBtn");
+    ASSERT_TRUE(matchScreen().isFinishedMatch);
+    const std::size_t winning = matchScreen().BoardViews().RoundList.size() - 1;
+    // During the 2.2 s before the end panel: taps on the winning row's holes and on the tray, a
+    // drag from the tray onto a hole, each of human length.
+    tap(*row(winning).GuessPinList[0]);
+    tap(*row(winning).GuessPinList[3]);
+    tap(*matchScreen().BoardViews().AvailablePinList[0]);
+    drag(*matchScreen().BoardViews().AvailablePinList[1], centre(*row(winning).GuessPinList[1]));
+    runFor(1.5);
+    ASSERT_TRUE(matchScreen().EndGamePanel->activeSelf());
+    runFor(1.1);
+    tapNamed("ReviewBtn");
+    ASSERT_TRUE(matchScreen().ReviewModeOn);
+    // In review: the same again.
+    tap(*row(winning).GuessPinList[2]);
+    tap(*matchScreen().BoardViews().AvailablePinList[0]);
+    drag(*matchScreen().BoardViews().AvailablePinList[1], centre(*row(winning).GuessPinList[0]));
+    runFor(0.5);
+
+    EXPECT_EQ(match().rounds[winning]->guessColor, code);
+    Guess shown;
+    for (engine::View* v : row(winning).GuessPinList) {
+        auto* h = v->getComponent<RoundPinControl>();
+        shown.push_back(h->IsEmptyHole() ? &C::EMPTY : &h->GetPinColor());
+    }
+    EXPECT_EQ(shown, code);
+    EXPECT_EQ(shownHints(winning), 4);
+    EXPECT_TRUE(matchScreen().PinMoves().DragPinList.empty());
+}
+
 }  // namespace
 }  // namespace flows_test

@@ -178,7 +178,10 @@ void MatchSceneManager::UpdateRoundHoleSizeIfNeeded() {
 }
 
 void MatchSceneManager::OnClickAction() {
-    pinMoves_->OnClickAction(gesture_, !HasModalPanelOpen() && !ReviewModeOn && mode_->MayMovePins());
+    // Once the match has ended (won, or left) no pin moves: the winning row stays the code while
+    // the end sequence plays and in review.
+    pinMoves_->OnClickAction(gesture_,
+                             !isFinishedMatch && !HasModalPanelOpen() && !ReviewModeOn && mode_->MayMovePins());
 }
 
 void MatchSceneManager::UpdateMovingPinAnime() { pinMoves_->UpdateMovingPinAnime(gesture_); }
