@@ -596,5 +596,27 @@ TEST_F(PlayerFlows, NoPinMovesOnceTheMatchIsWonNeitherDuringTheEndSequenceNorInR
     EXPECT_TRUE(matchScreen().PinMoves().DragPinList.empty());
 }
 
+TEST_F(PlayerFlows, InReviewTheFinishButtonShowsItCannotBeUsed) {
+    const Guess code = catalogueCode(D::EASY, 7);
+    openFromMenu("EasyBtn", 7);
+    runFor(1.2);
+    tapGuess(code);
+    EXPECT_TRUE(matchScreen().FinishBtn->isInteractable());
+    tapNamed("FinishBtn");
+    runFor(3.4);
+    tapNamed("ReviewBtn");
+    ASSERT_TRUE(matchScreen().ReviewModeOn);
+    MatchSceneManager& m = matchScreen();
+    EXPECT_FALSE(m.FinishBtn->isInteractable());
+    EXPECT_EQ(m.FinishBtn->currentState(), engine::SelectionState::Disabled);
+    EXPECT_LT(m.FinishBtnLbl->color().a, 0.6f) << "its caption is dimmed too";
+    audio.clear();
+    tapNamed("FinishBtn");
+    EXPECT_TRUE(audio.plays().empty()) << "a press does nothing, not even the button sound";
+    // The way out still works.
+    tapNamed("BackBtn");
+    EXPECT_EQ(activeScene(), "SelectBoardScene");
+}
+
 }  // namespace
 }  // namespace flows_test

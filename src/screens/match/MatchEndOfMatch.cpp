@@ -145,6 +145,8 @@ void MatchSceneManager::ReviewMatchBoard() {
     parts_->sounds.playButtonSound();
     ReviewModeOn = true;
     endSequence_->HideEndPanel();
+    // The finished board can only be looked at: the finish button shows it does nothing here.
+    SetFinishButtonUsable(false);
 }
 
 void MatchSceneManager::StartNextMatch() {

@@ -257,7 +257,10 @@ void MatchSceneManager::OnRematchBtnClick() {
 // ---- What a mode may change on the screen ----
 
 void MatchSceneManager::ShowHeader(std::string_view text) { LevelLbl->setText(std::string(text)); }
-void MatchSceneManager::SetFinishButtonUsable(bool usable) { FinishBtn->setInteractable(usable); }
+void MatchSceneManager::SetFinishButtonUsable(bool usable) {
+    FinishBtn->setInteractable(usable);  // the face takes the button's disabled tint
+    PegoraUtil::ChangeTextAlpha(FinishBtnLbl.get(), usable ? 1.0f : 0.5f);
+}
 void MatchSceneManager::SetHelpButtonShown(bool shown) { HelpBtn->setActive(shown); }
 void MatchSceneManager::SetClockColor(const PegoraRgba& color) { clock_->SetColor(color); }
 
