@@ -10,6 +10,7 @@
 #include "engine/ScrollRect.h"
 #include "engine/View.h"
 #include "screens/match/AvailablePinControl.h"
+#include "screens/match/CodesLeftHelperControl.h"
 #include "screens/match/ControlEndPanelAnimation.h"
 #include "screens/match/DragPinControl.h"
 #include "screens/match/MatchInputHandler.h"
@@ -430,6 +431,37 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     panel.setActive(false);
 }
 
+// The codes-left helper: its count on a pill beside the clock, and the warning on a red pill just
+// above the tray. Both stay hidden unless the helper is switched on.
+void buildCodesLeftHelper(engine::View& root) {
+    auto& helper = root.addComponent<CodesLeftHelperControl>();
+    engine::Image& count = theme::makePlate("CodesLeftBadge", &root, theme::Surface, 30);
+    count.view().rect().place({1, 1}, {1, 1}, {-24, -(kTopMenuHeight + 28)}, {330, 76});
+    count.setOutline(3, theme::SurfaceRaised);
+    count.setRaycastTarget(false);
+    engine::Label& countLbl = theme::makeLabel("CodesLeftLbl", &count.view(), "", theme::FontSmall * 0.85f,
+                                               theme::TextLight, Alignment::MiddleCenter, true);
+    countLbl.view().rect().stretch(14, 0, 14, 0);
+    countLbl.setWrap(false);
+    countLbl.setBestFit(true, 16, theme::FontSmall * 0.85f);
+    countLbl.setRaycastTarget(false);
+    engine::Image& warning = theme::makePlate("ContradictionBadge", &root, theme::Danger, 30);
+    warning.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, kBottomHeight + 14}, {860, 80});
+    warning.setRaycastTarget(false);
+    engine::Label& warningLbl = theme::makeLabel("ContradictionLbl", &warning.view(), "", theme::FontSmall,
+                                                 theme::TextLight, Alignment::MiddleCenter, true);
+    warningLbl.view().rect().stretch(20, 0, 20, 0);
+    warningLbl.setWrap(false);
+    warningLbl.setBestFit(true, 18, theme::FontSmall);
+    warningLbl.setRaycastTarget(false);
+    helper.CountBadge = &count.view();
+    helper.CountLbl = &countLbl;
+    helper.WarningBadge = &warning.view();
+    helper.WarningLbl = &warningLbl;
+    count.view().setActive(false);
+    warning.view().setActive(false);
+}
+
 }  // namespace
 
 void BuildMatchScene() {
@@ -445,6 +477,7 @@ void BuildMatchScene() {
     buildHeader(root, manager);
     buildTopMenu(root, manager);
     buildBottom(root, manager);
+    buildCodesLeftHelper(root);
     buildEndPanel(root, manager);
 
     // Templates live under an inactive root: never drawn, laid out or hit; copies are made active.
