@@ -163,13 +163,13 @@ void buildPrivateHiddenBlock(engine::View& frame, MultiplayerSceneManager& m) {
 
     engine::Label& fieldLabel = theme::makeLabel("PrivateFieldLbl", &block, "", theme::FontBody, theme::TextLightMuted,
                                                  Alignment::MiddleLeft, true);
-    fieldLabel.view().rect().place({0, 1}, {0, 1}, {20, -10}, {420, 140});
+    fieldLabel.view().rect().place({0, 1}, {0, 1}, {20, -10}, {450, 140});
     fieldLabel.setWrap(false);
     fieldLabel.setBestFit(true, 26, theme::FontBody);
     m.PrivateFieldLbl = &fieldLabel;
 
     engine::Image& fieldBox = theme::makePlate("PrivateCodeField", &block, theme::Plate, theme::RadiusSmall);
-    fieldBox.view().rect().place({1, 1}, {1, 1}, {-20, -10}, {460, 140});
+    fieldBox.view().rect().place({1, 1}, {1, 1}, {-20, -10}, {380, 140});
     fieldBox.setOutline(5, theme::Accent);
     engine::Label& text = theme::makeLabel("Text", &fieldBox.view(), "", theme::FontButton, theme::TextOnPlate,
                                            Alignment::MiddleCenter, true);
