@@ -41,6 +41,12 @@ public:
     }
 
     int pendingCount() const override { return static_cast<int>(inFlight_.size() + ready_.size()); }
+    // Forgets the requests posted so far and drops those in flight (their handlers never run).
+    void reset() {
+        requests_.clear();
+        inFlight_.clear();
+        ready_.clear();
+    }
     // Requests posted and not completed yet (completed ones waiting for poll() not counted).
     int inFlightCount() const { return static_cast<int>(inFlight_.size()); }
     // Posting index of the i-th request still in flight, oldest first.
