@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
 #include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraStaticBoardRawData.h"
 #include "rules/PegoraInterMatchManager.h"
 #include "rules/PegoraIntraMatchManager.h"
 #include "shell/PegoraHubComponents.h"
@@ -120,6 +121,15 @@ void PegoraGameManager::CloseHowToPlay() {
     const std::int32_t boardId = OrigenBoardId;
     OrigenBoardId = -1;
     requireAwake("CloseHowToPlay");
+    // The board left for the rules pages is still the match in hand, with its clock, its finished
+    // rounds and the pins of its open round (none of which is stored before a round is finished):
+    // it goes on as it was. Any other board (or a match already won) is started or resumed.
+    const PegoraCurrentMatch* match = currentMatch.get();
+    if (match != nullptr && !match->isMultiplayerMatch && !match->finished && match->GetBoardId() == boardId &&
+        match->boardRawData != nullptr && match->boardRawData->diffType == selectedDiff) {
+        SetCurrentScreen(MATCH_SCREEN);
+        return;
+    }
     // A board that cannot be loaded leaves no match to show; the menu is the safe place to go.
     SetCurrentScreen(interMatchManager->startOrResumeMatch(boardId) ? MATCH_SCREEN : MENU_SCREEN);
 }

@@ -618,5 +618,52 @@ TEST_F(PlayerFlows, InReviewTheFinishButtonShowsItCannotBeUsed) {
     EXPECT_EQ(activeScene(), "SelectBoardScene");
 }
 
+TEST_F(PlayerFlows, TheRulesPagesOpenedFromABoardGiveItBackAsItWasLeft) {
+    const Guess code = catalogueCode(D::EASY, 8);
+    openFromMenu("EasyBtn", 8);
+    runFor(1.2);
+    // Before any round is finished: two pins placed and some seconds on the clock.
+    const Guess two{code[1], code[0]};
+    tapGuess(two);
+    runFor(2.0);
+    const int seconds = match().totalSecondsPlayed;
+    ASSERT_GE(seconds, 3);
+    tapNamed("HelpBtn");
+    ASSERT_EQ(activeScene(), "HowToPlay");
+    runFor(1.5);
+    tapNamed("CloseBtn");
+    ASSERT_EQ(activeScene(), "MatchScene");
+    EXPECT_EQ(match().totalSecondsPlayed, seconds);
+    EXPECT_EQ(labelText("clockLabel"), clockText(seconds));
+    EXPECT_EQ(matchScreen().BoardViews().RoundList.size(), 1u);
+    EXPECT_EQ(openModel(), (Guess{code[1], code[0], &C::EMPTY, &C::EMPTY}));
+    EXPECT_EQ(shownOpenRow(), openModel());
+    // EASY has no repeated colours: the two placed colours are not offered again.
+    EXPECT_TRUE(availablePin(*code[0])->getComponent<AvailablePinControl>()->IsEmpty);
+    EXPECT_TRUE(availablePin(*code[1])->getComponent<AvailablePinControl>()->IsEmpty);
+    EXPECT_FALSE(matchScreen().EndSequence().IsAnimationNewGame) << "no new-game animation: the board goes on";
+
+    // After a finished round, with one pin in the open round, and back with the back key.
+    tapGuess({code[2], code[3]});
+    tapNamed("FinishBtn");
+    runFor(1.05);
+    tapGuess({code[3]});
+    runFor(1.0);
+    const int later = match().totalSecondsPlayed;
+    tapNamed("HelpBtn");
+    ASSERT_EQ(activeScene(), "HowToPlay");
+    runFor(1.0);
+    pressBack();
+    ASSERT_EQ(activeScene(), "MatchScene");
+    EXPECT_EQ(match().totalSecondsPlayed, later);
+    ASSERT_EQ(matchScreen().BoardViews().RoundList.size(), 2u);
+    EXPECT_EQ(match().rounds[0]->guessColor, (Guess{code[1], code[0], code[2], code[3]}));
+    EXPECT_EQ(shownHints(0), 4);
+    EXPECT_EQ(openModel(), (Guess{code[3], &C::EMPTY, &C::EMPTY, &C::EMPTY}));
+    EXPECT_EQ(shownOpenRow(), openModel());
+    runFor(1.05);
+    EXPECT_EQ(match().totalSecondsPlayed, later + 1) << "the clock goes on from where it stood";
+}
+
 }  // namespace
 }  // namespace flows_test

@@ -67,6 +67,12 @@ void MatchBoardViews::InstanciateAvailablePin(const PegoraGuessColorType& color)
     pin.textures = &refs_.textures;
     pin.SetPinColor(color);
     pin.SetPinSize(PinSize);
+    // On a level without repeated colours a colour that already stands in the open round (a board
+    // continued with pins placed) is not offered again until it leaves the round.
+    const PegoraCurrentMatch* m = match();
+    const PegoraMatchRoundGuess* open = m ? m->getCurrentRound() : nullptr;
+    if (!refs_.hub.selectedDiff->allowsColorRepetition && open && open->GetUsedColorCount(color) > 0)
+        pin.SetHoleAsEmpty();
     AvailablePinList.push_back(&pin.view());
 }
 

@@ -231,7 +231,16 @@ void MatchSceneManager::HighlightRoundIfNeeded() {
 void MatchSceneManager::StartNewGameAnimationIfNeeded(bool isStartScreen) {
     const PegoraCurrentMatch* match = CurrentMatch();
     if (!match) return;
-    endSequence_->StartNewGameAnimationIfNeeded(isStartScreen, match->rounds.size());
+    // The new-game animation is for a board not played yet. One that goes on with time on its
+    // clock or pins in its open round (back from the rules pages, or resumed) shows its covered
+    // code at once, as a board resumed with finished rounds does.
+    const PegoraMatchRoundGuess* open = match->getCurrentRound();
+    bool pinsPlaced = false;
+    if (open != nullptr)
+        for (const PegoraGuessColorType* c : open->guessColor) pinsPlaced = pinsPlaced || (c && !(*c == PegoraGuessColorType::EMPTY));
+    const bool underWay = match->totalSecondsPlayed > 0 || pinsPlaced;
+    endSequence_->StartNewGameAnimationIfNeeded(isStartScreen, underWay ? std::max<std::size_t>(match->rounds.size(), 2)
+                                                                        : match->rounds.size());
 }
 
 void MatchSceneManager::UpdateNewGameAnimationIfNeeded() { endSequence_->UpdateNewGameAnimationIfNeeded(); }
