@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/Input.h"
 #include "engine/Time.h"
+#include "multiplayer/MultiplayerBackKey.h"
 #include "multiplayer/PegoraCommManager.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
@@ -69,17 +69,7 @@ void JoingMatchSceneManager::OnBackBtnClick() {
     pegoraGame->SendEvent(PegoraAnalyticsEventType::CANCEL_JOING_MATCH);
 }
 
-void JoingMatchSceneManager::HandleBackBtnPressIfNeeded() {
-    if (!engine::Input::backKey() || HandledEscapePress) return;
-    // The guard spans the whole app: a press that just left the previous screen does not act here.
-    if (!pegoraGame->TryHandleEscapePress()) return;
-    SetEscapeAsHandled();
-    if (pegoraGame->messageManager && pegoraGame->messageManager->HasVisibleDialog()) {
-        pegoraGame->messageManager->CloseDialog();
-        return;
-    }
-    OnBackBtnClick();
-}
+void JoingMatchSceneManager::HandleBackBtnPressIfNeeded() { HandleMultiplayerBackKey(*this); }
 
 void JoingMatchSceneManager::SetEscapeAsHandled() {
     HandledEscapePress = true;

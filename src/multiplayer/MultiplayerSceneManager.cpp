@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/Canvas.h"
-#include "engine/Input.h"
 #include "engine/Time.h"
+#include "multiplayer/MultiplayerBackKey.h"
 #include "multiplayer/PegoraCommManager.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "platform/Services.h"
@@ -185,17 +185,7 @@ void MultiplayerSceneManager::OnBackBtnClick() {
     pegoraGame->SetCurrentScreen(MENU_SCREEN);
 }
 
-void MultiplayerSceneManager::HandleBackBtnPressIfNeeded() {
-    if (!engine::Input::backKey() || HandledEscapePress) return;
-    // The guard spans the whole app: a press that just left the previous screen does not act here.
-    if (!pegoraGame->TryHandleEscapePress()) return;
-    SetEscapeAsHandled();
-    if (pegoraGame->messageManager && pegoraGame->messageManager->HasVisibleDialog()) {
-        pegoraGame->messageManager->CloseDialog();
-        return;
-    }
-    OnBackBtnClick();
-}
+void MultiplayerSceneManager::HandleBackBtnPressIfNeeded() { HandleMultiplayerBackKey(*this); }
 
 void MultiplayerSceneManager::SetEscapeAsHandled() {
     HandledEscapePress = true;

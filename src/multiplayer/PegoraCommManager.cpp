@@ -205,6 +205,10 @@ void PegoraCommManager::HandleResponseCancelJoin(PegoraCommManager& self, bool i
                                                  const PegoraServerRawResponseHeader* responseHeader) {
     if (!isUsable(isWwwError, responseHeader)) return;
     if (!responseHeader->IsOk()) logReason("HandleResponseCancelJoin error: ", *responseHeader);
+    // Only the joining screen waits for this answer. When the match started before the cancel was
+    // answered (the server then refuses the cancel), the player is on the match screen by now and
+    // must not be taken out of a running match.
+    if (activeScreen(self.pegoraGame) != PegoraScreenName(JOINING_MATCH)) return;
     self.pegoraGame.SetCurrentScreen(MULTIPLAYER_SCREEN);
 }
 

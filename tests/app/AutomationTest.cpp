@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +97,10 @@ TEST_F(AutomationProtocol, BadCommandsAnswerAnErrorAndTheRunGoesOn) {
         {R"({"cmd":"key","key":"back","down":1})", "down"},
         {R"({"cmd":"type","name":"TapBtn","text":"x"})", "input field"},
         {R"({"cmd":"screenshot","path":""})", "path"},
+        {R"({"cmd":"wait","seconds":1})", "screen"},
+        {R"({"cmd":"wait","screen":"A","text":"B","seconds":1})", "either"},
+        {R"({"cmd":"wait","screen":"A"})", "seconds"},
+        {R"({"cmd":"wait","text":"B","seconds":-2})", "seconds"},
     };
     for (const auto& [line, fragment] : cases) {
         SCOPED_TRACE(line);
@@ -115,6 +120,25 @@ TEST_F(AutomationProtocol, AdvanceRunsFramesOfGameTime) {
     EXPECT_LT(a["time"].get<double>(), 0.5 + 0.1);
     EXPECT_GE(a["frames"].get<int>(), 1);
     EXPECT_EQ(send(R"({"cmd":"advance","seconds":0})")["frames"], 0);
+}
+
+// Frames paced by the wall clock until the screen or a text shows; a timeout answers ok:false.
+TEST_F(AutomationProtocol, WaitRunsRealTimeFramesUntilTheScreenOrTextOrTheTimeout) {
+    Json now = send(R"({"cmd":"wait","screen":"EngineTestScene","seconds":5})");
+    EXPECT_EQ(now["ok"], true);
+    EXPECT_EQ(now["frames"], 0);  // already there
+    EXPECT_EQ(send(R"({"cmd":"wait","text":"Tap me","seconds":5})")["ok"], true);
+
+    const double gameBefore = eng->gameTime();
+    const auto start = std::chrono::steady_clock::now();
+    Json late = send(R"({"cmd":"wait","text":"Taps: 1","seconds":0.5})");
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(late["ok"], false);
+    EXPECT_NE(late["error"].get<std::string>().find("Taps: 1"), std::string::npos);
+    EXPECT_EQ(late["screen"], kTestSceneName);
+    // Real time paced the frames: about half a second of both clocks went by.
+    EXPECT_GE(wall, 0.45);
+    EXPECT_NEAR(eng->gameTime() - gameBefore, 0.5, 0.15);
 }
 
 TEST_F(AutomationProtocol, TreeTapTypeAndSoundsReflectTheScreen) {

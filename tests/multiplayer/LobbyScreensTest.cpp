@@ -231,6 +231,11 @@ TEST_F(Joining, CancelStaysUntilTheServerAnswersAndAMatchStartingMeanwhileStillO
     http.replyTo(0, 200, mp_test::reportReply(mp_test::runningReport(1, 1)));
     settle();
     EXPECT_EQ(engine::activeSceneName(), "MatchScene");
+    // The server then refuses the late cancel: the player stays in his match.
+    http.replyTo(http.inFlightIndex(0), 200, header("ERROR", "NOT_WAITING"));
+    settle();
+    EXPECT_EQ(engine::activeSceneName(), "MatchScene");
+    EXPECT_NE(hub().currentMatch, nullptr);
 }
 
 }  // namespace

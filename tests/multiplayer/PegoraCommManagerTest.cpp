@@ -153,11 +153,11 @@ TEST_F(CommManager, ARunningMatchIsBuiltOnMediumWithItsFinishedTurnsAsRoundsWith
 }
 
 TEST_F(CommManager, TwoRepliesCompletedInOneFrameAreHandledOnTwoFramesInCompletionOrder) {
-    open("MenuScene");
+    open("JoiningMatchScene");  // its first check is request 0, still in flight
     comm().DoJoinMatch(0, false);
     comm().DoCancelJoin();
-    http.replyTo(1, 200, header("ERROR", "first"));
-    http.replyTo(0, 200, header("ERROR", "second"));
+    http.replyTo(2, 200, header("ERROR", "first"));
+    http.replyTo(1, 200, header("ERROR", "second"));
     frame();  // the pump queues both; at most one is handled
     const std::size_t queued = comm().pendingHandleResponse.size();
     EXPECT_GE(queued, 1u);
