@@ -89,26 +89,65 @@ void ApiService::FillHttpError(int status, HttpResponse& response) {
         case 431: reason = "HEADERS_TOO_LARGE"; break;
         case 503: reason = "TOO_MANY_CONNECTIONS"; break;
         case 505: reason = "HTTP_VERSION_NOT_SUPPORTED"; break;
-        case 500: reason = "INTERNAL_ERROR"; break;
+        case 500: reason = INTERNAL_ERROR; break;
         default: break;
     }
     Reply(response, status, "", Commands::STATUS_ERROR, reason, "");
 }
 
-void ApiService::Handle(const HttpRequest& request, HttpResponse& response) {
+void ApiService::HandleBatch(std::vector<HttpExchange>& exchanges) {
     const auto started = std::chrono::steady_clock::now();
-    const std::string_view path = PathOf(request.target);
-    RequestKind kind = RequestKind::OTHER;
-    Metrics::Status status = Metrics::Status::HTTP;
-    if (path == Commands::API_PATH) {
-        kind = RequestKind::UNKNOWN_COMMAND;
+    struct Slot {
+        RequestKind kind = RequestKind::OTHER;
+        Metrics::Status status = Metrics::Status::HTTP;
+        int op = -1;  // index into ops when the store runs it
+    };
+    std::vector<Slot> slots(exchanges.size());
+    std::vector<StoreOp> ops;
+    ops.reserve(exchanges.size());
+    for (std::size_t i = 0; i < exchanges.size(); ++i) {
+        const HttpRequest& request = exchanges[i].request;
+        HttpResponse& response = exchanges[i].response;
+        const std::string_view path = PathOf(request.target);
+        Slot& slot = slots[i];
+        if (path != Commands::API_PATH) {
+            HandleOther(request, path, response, slot.kind);
+            continue;
+        }
+        slot.kind = RequestKind::UNKNOWN_COMMAND;
+        slot.status = Metrics::Status::ERROR;
         if (request.method != "POST") {
             Reply(response, 405, "", Commands::STATUS_ERROR, "METHOD_NOT_ALLOWED", "");
             response.extraHeaders = "Allow: POST\r\n";
-        } else {
-            HandleCommand(request.body, response, kind, status);
+            continue;
         }
-    } else if (path == "/healthz" || path == "/metrics") {
+        StoreOp op;
+        if (DecodeCommand(request.body, response, slot.kind, op)) {
+            slot.op = static_cast<int>(ops.size());
+            ops.push_back(std::move(op));
+        }
+    }
+    if (!ops.empty()) {
+        std::vector<StoreOp*> pointers;
+        for (auto& op : ops) pointers.push_back(&op);
+        try {
+            store_.RunBatch(pointers);
+        } catch (const std::exception& e) {
+            PEGORA_LOG(ERROR, std::string("store failed: ") + e.what());
+            for (auto& op : ops) op.reply = StoreReply::Unavailable();
+        }
+        for (std::size_t i = 0; i < exchanges.size(); ++i)
+            if (slots[i].op >= 0) FinishCommand(ops[static_cast<std::size_t>(slots[i].op)], exchanges[i].response, slots[i].status);
+    }
+    // Every request of the batch waited for the whole batch: that is its time to reply.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (std::size_t i = 0; i < exchanges.size(); ++i)
+        metrics_.CountRequest(slots[i].kind, slots[i].status, exchanges[i].response.status, seconds);
+}
+
+void ApiService::HandleOther(const HttpRequest& request, std::string_view path, HttpResponse& response,
+                             RequestKind& kind) {
+    if (path == "/healthz" || path == "/metrics") {
         kind = path == "/healthz" ? RequestKind::HEALTHZ : RequestKind::METRICS;
         if (request.method != "GET" && request.method != "HEAD") {
             response.status = 405;
@@ -125,24 +164,21 @@ void ApiService::Handle(const HttpRequest& request, HttpResponse& response) {
             response.contentType = "text/plain; version=0.0.4";
             response.body = metrics_.Render(stats, stats.ok);
         }
-    } else {
-        response.status = 404;
-        response.contentType = "text/plain";
-        response.body = "not found\n";
+        return;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    metrics_.CountRequest(kind, status, response.status, seconds);
+    kind = RequestKind::OTHER;
+    response.status = 404;
+    response.contentType = "text/plain";
+    response.body = "not found\n";
 }
 
-void ApiService::HandleCommand(std::string_view body, HttpResponse& response, RequestKind& kind,
-                               Metrics::Status& status) {
-    status = Metrics::Status::ERROR;
+bool ApiService::DecodeCommand(std::string_view body, HttpResponse& response, RequestKind& kind, StoreOp& op) {
     PegoraServerMobileCommandWrapper command;
     try {
         command = PegoraServerMobileCommandWrapper::BuildFromRawBytes(body);
     } catch (const PegoraServerMessageError& e) {
         Reply(response, 400, "", Commands::STATUS_ERROR, ErrorReason(e, "command"), "");
-        return;
+        return false;
     }
     const std::string& name = command.cmdName;
     if (name == Commands::SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH) kind = RequestKind::CHECK;
@@ -152,59 +188,59 @@ void ApiService::HandleCommand(std::string_view body, HttpResponse& response, Re
     else if (name == Commands::SERVER_COMMAND_EXIT_LIVE_MATCH) kind = RequestKind::EXIT;
     else {
         Reply(response, 400, "", Commands::STATUS_ERROR, UNKNOWN_COMMAND, "");
-        return;
+        return false;
     }
 
     // Each command's own parameter class; the base fields are checked the same way for all.
-    PegoraServerParamsJoinMatch join;
-    PegoraServerParamsSendCurrentTurnDraft draft;
     PegoraServerBaseParams base;
     try {
         if (kind == RequestKind::JOIN) {
-            join = PegoraServerParamsJoinMatch::BuildFromRawBytes(command.jsonContents);
-            base = join;
+            auto join = PegoraServerParamsJoinMatch::BuildFromRawBytes(command.jsonContents);
+            op.privateCode = join.privateCode;
+            op.isRematch = join.isRematch;
+            base = std::move(join);
         } else if (kind == RequestKind::DRAFT) {
-            draft = PegoraServerParamsSendCurrentTurnDraft::BuildFromRawBytes(command.jsonContents);
-            base = draft;
+            auto draft = PegoraServerParamsSendCurrentTurnDraft::BuildFromRawBytes(command.jsonContents);
+            op.draft = std::move(draft.currentDraft);
+            op.hasFinishedTurn = draft.hasFinishedTurn;
+            base = std::move(draft);
         } else {
             base = PegoraServerBaseParams::BuildFromRawBytes(command.jsonContents);
         }
     } catch (const PegoraServerMessageError& e) {
         Reply(response, 400, name, Commands::STATUS_ERROR, ErrorReason(e, "jsonContents"), "");
-        return;
+        return false;
     }
     if (base.clientVersion != Commands::CLIENT_COMM_VERSION) {
         Reply(response, 400, name, Commands::STATUS_ERROR,
               std::string(UNSUPPORTED_CLIENT_VERSION) + ": clientVersion " + std::to_string(base.clientVersion) +
                   ", this server speaks " + std::to_string(Commands::CLIENT_COMM_VERSION),
               "");
-        return;
+        return false;
     }
     if (!rules::IsValidToken(base.accountToken)) {
         Reply(response, 400, name, Commands::STATUS_ERROR,
               std::string(INVALID_TOKEN) + ": accountToken must be 1 to 128 printable ASCII characters without spaces",
               "");
-        return;
+        return false;
     }
-
-    const std::string& token = base.accountToken;
-    StoreReply result;
-    try {
-        switch (kind) {
-            case RequestKind::CHECK: result = store_.Check(token, rules::DrawSeed(ThreadRandom())); break;
-            case RequestKind::JOIN:
-                result = store_.Join(token, join.privateCode, join.isRematch, rules::DrawSeed(ThreadRandom()));
-                break;
-            case RequestKind::CANCEL: result = store_.Cancel(token); break;
-            case RequestKind::DRAFT: result = store_.SendDraft(token, draft.currentDraft, draft.hasFinishedTurn); break;
-            default: result = store_.Exit(token); break;
-        }
-    } catch (const std::exception& e) {
-        PEGORA_LOG(ERROR, name + " " + TokenTag(token) + " failed: " + e.what());
-        Reply(response, 500, name, Commands::STATUS_ERROR, INTERNAL_ERROR, "");
-        return;
+    op.token = std::move(base.accountToken);
+    switch (kind) {
+        case RequestKind::CHECK: op.kind = StoreOp::Kind::CHECK; break;
+        case RequestKind::JOIN: op.kind = StoreOp::Kind::JOIN; break;
+        case RequestKind::CANCEL: op.kind = StoreOp::Kind::CANCEL; break;
+        case RequestKind::DRAFT: op.kind = StoreOp::Kind::DRAFT; break;
+        default: op.kind = StoreOp::Kind::EXIT; break;
     }
+    if (op.kind == StoreOp::Kind::CHECK || op.kind == StoreOp::Kind::JOIN) op.seed = rules::DrawSeed(ThreadRandom());
+    return true;
+}
 
+void ApiService::FinishCommand(const StoreOp& op, HttpResponse& response, Metrics::Status& status) {
+    static const char* const kNames[] = {"CmdPegoraCheckOngoingMatchStatus", "CmdPegoraJoinMatch",
+                                         "CmdPegoraCancelJoin", "CmdPegoraSendTurnDraft", "CmdPegoraExitLiveMatch"};
+    const char* name = kNames[static_cast<int>(op.kind)];
+    const StoreReply& result = op.reply;
     switch (result.outcome) {
         case StoreReply::Outcome::OK:
             status = Metrics::Status::OK;
@@ -212,15 +248,17 @@ void ApiService::HandleCommand(std::string_view body, HttpResponse& response, Re
                   result.hasReport ? result.report.SerializeDataToJson() : std::string());
             break;
         case StoreReply::Outcome::REFUSED:
+            status = Metrics::Status::ERROR;
             Reply(response, 200, name, Commands::STATUS_ERROR, result.reason, "");
             break;
         case StoreReply::Outcome::STORE_UNAVAILABLE:
+            status = Metrics::Status::ERROR;
             metrics_.CountStoreError();
             Reply(response, 503, name, Commands::STATUS_ERROR, reasons::STORE_UNAVAILABLE, "");
             break;
     }
     if (Log::Enabled(LogLevel::DEBUG)) {
-        std::string line = name + " " + TokenTag(token) + " -> ";
+        std::string line = std::string(name) + " " + TokenTag(op.token) + " -> ";
         if (result.outcome == StoreReply::Outcome::OK) line += "OK";
         else if (result.outcome == StoreReply::Outcome::REFUSED) line += "ERROR " + result.reason;
         else line += std::string("ERROR ") + reasons::STORE_UNAVAILABLE;

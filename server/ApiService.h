@@ -18,13 +18,20 @@ class ApiService {
 public:
     ApiService(MatchStore& store, Metrics& metrics) : store_(store), metrics_(metrics) {}
 
-    // Answers one HTTP request (called on any worker thread).
-    void Handle(const HttpRequest& request, HttpResponse& response);
+    // Answers the requests of one turn of a worker's loop (called on any worker thread); their
+    // commands reach the store as one batch.
+    void HandleBatch(std::vector<HttpExchange>& exchanges);
     // The reply of a request refused by the HTTP layer itself (a reply header with a reason).
     void FillHttpError(int status, HttpResponse& response);
 
 private:
-    void HandleCommand(std::string_view body, HttpResponse& response, RequestKind& kind, Metrics::Status& status);
+    // Reads and checks one command: true with `op` filled when it is for the store, false when
+    // `response` already holds the refusal.
+    bool DecodeCommand(std::string_view body, HttpResponse& response, RequestKind& kind, StoreOp& op);
+    // The reply of a command the store has run.
+    void FinishCommand(const StoreOp& op, HttpResponse& response, Metrics::Status& status);
+    // Answers a request that is not a command (other paths, methods, /healthz, /metrics).
+    void HandleOther(const HttpRequest& request, std::string_view path, HttpResponse& response, RequestKind& kind);
     // Writes a reply header as the response body.
     void Reply(HttpResponse& response, int httpStatus, std::string_view cmdName, std::string_view status,
                std::string reason, std::string contents);

@@ -233,6 +233,7 @@ public:
                     HandleEvents(it->second, events[i].events);
                 }
             }
+            RunBatch();
             const std::int64_t now = NowMs();
             if (now >= nextTick) {
                 CheckTimeouts(now);
@@ -244,6 +245,8 @@ public:
 private:
     struct Conn {
         int fd = -1;
+        std::uint64_t id = 0;           // tells a connection from a later one with the same fd
+        int pendingReplies = 0;         // requests in the batch not yet answered
         std::string in;
         std::string out;
         std::size_t outPos = 0;
@@ -274,6 +277,7 @@ private:
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Conn& c = conns_[fd];
             c.fd = fd;
+            c.id = ++lastConnId_;
             c.lastActivity = NowMs();
             epoll_event ev{};
             ev.events = EPOLLIN | EPOLLRDHUP;
@@ -325,16 +329,19 @@ private:
                 c.lastActivity = NowMs();
                 // Enough for any request that will be taken; more is read after replies drain it.
                 if (c.in.size() > owner_.config_.maxHeaderBytes + owner_.config_.maxBodyBytes + kReadChunk) return true;
+                // A short read took all there was: epoll says when more comes, no recv() to see EAGAIN.
+                if (static_cast<std::size_t>(n) < sizeof buf) return true;
                 continue;
             }
             if (n == 0) {
                 // The client closed its side: answer what is complete, then close.
                 c.closeAfterWrite = true;
                 Process(c);
-                if (c.out.size() == c.outPos) {
+                if (c.out.size() == c.outPos && c.pendingReplies == 0) {
                     Close(c);
                     return false;
                 }
+                Watch(c, c.watchingWrite, false);  // nothing more to read
                 return true;
             }
             if (errno == EINTR) continue;
@@ -384,18 +391,14 @@ private:
                 }
                 break;
             }
-            HttpRequest request{head.method, head.target, buf.substr(head.headBytes, head.contentLength)};
-            HttpResponse response;
-            try {
-                owner_.handler_(request, response);
-            } catch (const std::exception& e) {
-                PEGORA_LOG(ERROR, std::string("request handler failed: ") + e.what());
-                response = HttpResponse{};
-                owner_.errorFiller_(500, response);
-                response.status = 500;
-            }
+            // Answered with the other requests of this turn of the loop (RunBatch).
+            HttpExchange& exchange = batch_.emplace_back();
+            exchange.request.method = head.method;
+            exchange.request.target = head.target;
+            exchange.request.body = buf.substr(head.headBytes, head.contentLength);
             const bool close = !head.keepAlive || c.closeAfterWrite;
-            AppendResponse(c.out, response, close);
+            batchTargets_.push_back({c.fd, c.id, close});
+            ++c.pendingReplies;
             consumed += head.headBytes + head.contentLength;
             c.continueSent = false;
             if (close) {
@@ -436,6 +439,7 @@ private:
         }
         c.out.clear();
         c.outPos = 0;
+        if (c.pendingReplies > 0) return;  // its replies come with the batch
         if (c.closeAfterWrite) {
             Close(c);
             return;
@@ -446,6 +450,37 @@ private:
             const std::size_t before = c.in.size();
             Process(c);
             if (c.in.size() != before || !c.out.empty()) Flush(c);
+        }
+    }
+
+    // Hands the requests completed in this turn of the loop to the handler, then queues each reply
+    // on its connection (in order) and sends.
+    void RunBatch() {
+        if (batch_.empty()) return;
+        try {
+            owner_.handler_(batch_);
+        } catch (const std::exception& e) {
+            PEGORA_LOG(ERROR, std::string("request handler failed: ") + e.what());
+            for (auto& exchange : batch_) {
+                exchange.response = HttpResponse{};
+                owner_.errorFiller_(500, exchange.response);
+                exchange.response.status = 500;
+            }
+        }
+        std::vector<int> touched;
+        for (std::size_t i = 0; i < batch_.size(); ++i) {
+            const Target& t = batchTargets_[i];
+            auto it = conns_.find(t.fd);
+            if (it == conns_.end() || it->second.id != t.id) continue;  // closed meanwhile
+            Conn& c = it->second;
+            AppendResponse(c.out, batch_[i].response, t.close);
+            if (--c.pendingReplies == 0) touched.push_back(t.fd);
+        }
+        batch_.clear();
+        batchTargets_.clear();
+        for (const int fd : touched) {
+            auto it = conns_.find(fd);
+            if (it != conns_.end()) Flush(it->second);
         }
     }
 
@@ -468,8 +503,18 @@ private:
         }
     }
 
+    // Where each reply of the batch goes.
+    struct Target {
+        int fd;
+        std::uint64_t id;
+        bool close;
+    };
+
     HttpServer& owner_;
     int listenFd_;
+    std::uint64_t lastConnId_ = 0;
+    std::vector<HttpExchange> batch_;
+    std::vector<Target> batchTargets_;
     int epoll_ = -1;
     int wake_ = -1;
     bool stopping_ = false;

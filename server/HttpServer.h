@@ -1,7 +1,8 @@
 // A small HTTP/1.1 server of our own: epoll, one event loop per worker thread, keep-alive.
 //
 // Each worker has its own listening socket on the same port (SO_REUSEPORT), so the kernel spreads
-// new connections over the workers and no lock is shared on the request path. Limits: header block
+// new connections over the workers and no lock is shared on the request path. The requests
+// completed in one turn of a worker's event loop go to the handler together. Limits: header block
 // 8 KiB (431), body 16 KiB (413), a request must be complete within the request time-out (else 408
 // and close), idle keep-alive connections close after the idle time-out, and connections over the
 // cap are answered 503 and closed at once. Chunked request bodies are not taken (411).
@@ -19,11 +20,11 @@
 
 namespace pegora_server {
 
-// One complete request; the views point into the connection's buffer and live for the call.
+// One complete request.
 struct HttpRequest {
-    std::string_view method;
-    std::string_view target;  // the path with any query
-    std::string_view body;
+    std::string method;
+    std::string target;  // the path with any query
+    std::string body;
 };
 
 // The reply the handler fills in.
@@ -34,8 +35,17 @@ struct HttpResponse {
     std::string extraHeaders;  // whole header lines, each ending in "\r\n" (e.g. "Allow: POST\r\n")
 };
 
-// Called on a worker thread for each complete request; may be called on many threads at once.
-using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
+// A request and the reply the handler fills in.
+struct HttpExchange {
+    HttpRequest request;
+    HttpResponse response;
+};
+
+// Called on a worker thread with every request that became complete in one turn of its event loop
+// (one or more, over any of its connections, each connection's in order), so the handler can serve
+// them together (the Redis store sends their commands in one round trip). May be called on many
+// threads at once.
+using HttpHandler = std::function<void(std::vector<HttpExchange>&)>;
 // Fills the reply for a request the server refuses itself (400, 408, 411, 413, 431, 503, 505).
 using HttpErrorFiller = std::function<void(int status, HttpResponse&)>;
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
 
@@ -63,6 +64,19 @@ struct StoreStats {
     std::int64_t matchesRunning = 0;
 };
 
+// One command for MatchStore::RunBatch: what to run, and its reply once run.
+struct StoreOp {
+    enum class Kind { CHECK, JOIN, CANCEL, DRAFT, EXIT };
+    Kind kind = Kind::CHECK;
+    std::string token;
+    int privateCode = 0;           // JOIN
+    bool isRematch = false;        // JOIN
+    std::string draft;             // DRAFT
+    bool hasFinishedTurn = false;  // DRAFT
+    MatchSeed seed;                // CHECK and JOIN
+    StoreReply reply;              // set by RunBatch
+};
+
 // One store shared by every worker thread; every method is thread-safe. Tokens reach it already
 // checked (1-128 printable ASCII characters, no spaces).
 class MatchStore {
@@ -82,6 +96,12 @@ public:
     // Leaves the running match: the other player wins and the leaver's abandonments grow by one.
     virtual StoreReply Exit(const std::string& token) = 0;
 
+    // Runs the commands one after another, each atomic on its own (as if called one by one); a
+    // store may send them together (the Redis store pipelines them in one round trip).
+    virtual void RunBatch(std::vector<StoreOp*>& ops) {
+        for (StoreOp* op : ops) op->reply = RunOne(*op);
+    }
+
     // True when the store answers (for /healthz).
     virtual bool Healthy() = 0;
     // Waiting players and running matches (for /metrics).
@@ -89,6 +109,18 @@ public:
     // Time-based clean-up (expired queue places, ended and stale matches, idle players). Called about
     // once a second by the server; a store that relies on key expiry may do nothing.
     virtual void Housekeeping() {}
+
+protected:
+    StoreReply RunOne(const StoreOp& op) {
+        switch (op.kind) {
+            case StoreOp::Kind::CHECK: return Check(op.token, op.seed);
+            case StoreOp::Kind::JOIN: return Join(op.token, op.privateCode, op.isRematch, op.seed);
+            case StoreOp::Kind::CANCEL: return Cancel(op.token);
+            case StoreOp::Kind::DRAFT: return SendDraft(op.token, op.draft, op.hasFinishedTurn);
+            case StoreOp::Kind::EXIT: return Exit(op.token);
+        }
+        return StoreReply::Unavailable();
+    }
 };
 
 }  // namespace pegora_server

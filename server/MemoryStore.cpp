@@ -9,10 +9,10 @@ namespace pegora_server {
 
 namespace {
 
-// How long an idle player record is kept before it is looked at again for forgetting.
-constexpr std::int64_t FORGET_RECHECK_MS = 60'000;
 // Most expiry entries handled per Housekeeping() call, so one call never holds the lock for long.
 constexpr int HOUSEKEEPING_BATCH = 20'000;
+// Housekeeping() calls (about one a second) over which every player record is looked at once.
+constexpr std::size_t SWEEP_CALLS = 30;
 // A running match nobody reads is advanced at least once per this many turns.
 constexpr int STALE_MATCH_TURNS = 2;
 
@@ -31,10 +31,7 @@ std::int64_t MemoryStore::Now() const { return clock_(); }
 
 MemoryStore::Player& MemoryStore::TouchPlayer(const std::string& token, std::int64_t now) {
     auto [it, created] = players_.try_emplace(token);
-    if (created) {
-        it->second.lastSeen = now;
-        forgetDue_.push_back({now + FORGET_RECHECK_MS, token, 0});
-    }
+    if (created) it->second.lastSeen = now;
     return it->second;
 }
 
@@ -56,7 +53,7 @@ void MemoryStore::Finish(std::uint64_t id, Match& match, int winner, bool left, 
     match.finishedAt = at;
     match.draft.clear();
     --running_;
-    finishedDue_.push_back({now + static_cast<std::int64_t>(settings_.finishedKeepSeconds) * 1000, {}, id});
+    finishedDue_.push_back({now + static_cast<std::int64_t>(settings_.finishedKeepSeconds) * 1000, id});
     // Both remember each other for a rematch while the finished match is still reported.
     for (int i = 0; i < 2; ++i) {
         auto it = players_.find(match.tokens[i]);
@@ -141,9 +138,9 @@ void MemoryStore::Enqueue(const std::string& token, Player& player, int code, st
     player.waitSeq = nextWaitSeq_++;
     player.waitCode = code;
     player.reservedUntil = reservedUntil;
+    (void)now;
     queues_[code].emplace_back(token, player.waitSeq);
     ++waiting_;
-    waitDue_.push_back({now + static_cast<std::int64_t>(settings_.waitExpireSeconds) * 1000, token, player.waitSeq});
 }
 
 void MemoryStore::Dequeue(const std::string& token, Player& player) {
@@ -226,7 +223,7 @@ void MemoryStore::MakeMatch(const std::string& waiter, const std::string& joiner
         p.number = i + 1;
     }
     ++running_;
-    runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, {}, id});
+    runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, id});
 }
 
 StoreReply MemoryStore::Check(const std::string& token, const MatchSeed& seed) {
@@ -352,18 +349,9 @@ std::size_t MemoryStore::MatchRecords() {
     return matches_.size();
 }
 
-void MemoryStore::MaybeForget(const std::string& token, std::int64_t now) {
-    auto it = players_.find(token);
-    if (it == players_.end()) return;
-    Player& p = it->second;
+bool MemoryStore::Forgettable(Player& p, std::int64_t now) const {
     PruneAbandons(p, now);
-    const bool idle = p.waitSeq == 0 && p.matchId == 0 && p.abandons.empty() && p.lastOpponentUntil <= now &&
-                      p.lastSeen + FORGET_RECHECK_MS <= now;
-    if (idle) {
-        players_.erase(it);
-    } else {
-        forgetDue_.push_back({now + FORGET_RECHECK_MS, token, 0});
-    }
+    return p.waitSeq == 0 && p.matchId == 0 && p.abandons.empty() && p.lastOpponentUntil <= now;
 }
 
 void MemoryStore::Housekeeping() {
@@ -371,16 +359,21 @@ void MemoryStore::Housekeeping() {
     const std::int64_t now = Now();
     const std::int64_t expireMs = static_cast<std::int64_t>(settings_.waitExpireSeconds) * 1000;
     int budget = HOUSEKEEPING_BATCH;
-    while (budget-- > 0 && !waitDue_.empty() && waitDue_.front().at <= now) {
-        Due due = std::move(waitDue_.front());
-        waitDue_.pop_front();
-        auto it = players_.find(due.token);
-        if (it == players_.end() || it->second.waitSeq != due.id) continue;  // no longer that queue place
-        if (it->second.lastSeen + expireMs <= now) {
-            Dequeue(due.token, it->second);
-        } else {
-            waitDue_.push_back({now + expireMs, std::move(due.token), due.id});
+    // Waiting players who stopped checking leave their queue.
+    for (auto q = queues_.begin(); q != queues_.end();) {
+        auto& entries = q->second;
+        for (std::size_t i = 0; i < entries.size();) {
+            Player& p = players_.at(entries[i].first);
+            if (p.lastSeen + expireMs <= now) {
+                p.waitSeq = 0;
+                p.reservedUntil = 0;
+                --waiting_;
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
         }
+        q = entries.empty() ? queues_.erase(q) : std::next(q);
     }
     while (budget-- > 0 && !runningDue_.empty() && runningDue_.front().at <= now) {
         const Due due = runningDue_.front();
@@ -388,7 +381,7 @@ void MemoryStore::Housekeeping() {
         auto it = matches_.find(due.id);
         if (it == matches_.end() || it->second.finished) continue;
         Advance(due.id, it->second, now);
-        if (!it->second.finished) runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, {}, due.id});
+        if (!it->second.finished) runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, due.id});
     }
     while (budget-- > 0 && !finishedDue_.empty() && finishedDue_.front().at <= now) {
         const Due due = finishedDue_.front();
@@ -404,11 +397,16 @@ void MemoryStore::Housekeeping() {
         }
         matches_.erase(it);
     }
-    while (budget-- > 0 && !forgetDue_.empty() && forgetDue_.front().at <= now) {
-        Due due = std::move(forgetDue_.front());
-        forgetDue_.pop_front();
-        MaybeForget(due.token, now);
-    }
+    // One slice of the player table: records with nothing left to remember are dropped.
+    const std::size_t buckets = players_.bucket_count();
+    const std::size_t slice = buckets / SWEEP_CALLS + 1;
+    std::vector<std::string> idle;
+    if (sweepBucket_ >= buckets) sweepBucket_ = 0;
+    for (std::size_t b = sweepBucket_; b < std::min(buckets, sweepBucket_ + slice); ++b)
+        for (auto it = players_.begin(b); it != players_.end(b); ++it)
+            if (Forgettable(it->second, now)) idle.push_back(it->first);
+    sweepBucket_ += slice;
+    for (const auto& token : idle) players_.erase(token);
 }
 
 }  // namespace pegora_server

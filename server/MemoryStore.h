@@ -2,8 +2,10 @@
 //
 // Turns are not timed by timers: each match keeps the absolute deadline of its turn, and whoever
 // reads the match (a request or the housekeeping) first applies every time-out that has passed.
-// Clean-up runs from FIFO expiry queues (each delay is constant, so each queue stays in time order):
-// every step is O(1) and Housekeeping() never walks all matches.
+// Clean-up of matches runs from FIFO expiry queues (each delay is constant, so each queue stays in
+// time order): every step is O(1) and Housekeeping() never walks all matches. Player records are
+// swept a slice of the table per call (the whole table about every half minute), and the waiting
+// queues, which hold only the players waiting now, are looked through whole.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/MatchStore.h"
 
@@ -49,7 +52,7 @@ private:
         // Match (0: none). The link stays after the match ends until it is dropped or a new join.
         std::uint64_t matchId = 0;
         int number = 0;                   // 1 or 2 in that match
-        std::deque<std::int64_t> abandons;  // times of matches left, oldest first
+        std::vector<std::int64_t> abandons;  // times of matches left (empty for almost everyone)
         std::string lastOpponent;         // token of the last match's opponent, for a rematch
         std::int64_t lastOpponentUntil = 0;
     };
@@ -74,8 +77,7 @@ private:
     };
     struct Due {
         std::int64_t at;
-        std::string token;   // player queues
-        std::uint64_t id;    // match queues, or the waitSeq of a waiting entry
+        std::uint64_t id;  // the match
     };
 
     std::int64_t Now() const;
@@ -94,7 +96,8 @@ private:
     // Finds and removes the partner of `token` from the queue of `code`; "" when none.
     std::string TakePartner(const std::string& token, const Player& player, int code, std::int64_t now);
     void MakeMatch(const std::string& waiter, const std::string& joiner, const MatchSeed& seed, std::int64_t now);
-    void MaybeForget(const std::string& token, std::int64_t now);
+    // True when the record holds nothing to remember (no queue place, match, abandonment or rematch).
+    bool Forgettable(Player& player, std::int64_t now) const;
     void PruneAbandons(Player& player, std::int64_t now) const;
 
     const MatchSettings settings_;
@@ -109,10 +112,9 @@ private:
     std::int64_t waiting_ = 0;
     std::int64_t running_ = 0;
     // Expiry queues, each in time order.
-    std::deque<Due> waitDue_;      // queue places to look at again (lastSeen + wait expiry)
     std::deque<Due> runningDue_;   // running matches to advance even when nobody reads them
     std::deque<Due> finishedDue_;  // finished matches to drop
-    std::deque<Due> forgetDue_;    // players whose record may be forgotten
+    std::size_t sweepBucket_ = 0;  // where the sweep of player records goes on
 };
 
 }  // namespace pegora_server

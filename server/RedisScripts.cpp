@@ -294,8 +294,10 @@ const char* const kCheck = R"LUA(
 local p = player(token, false)
 if not p then return {'OK', 0} end
 local previousSeen = p.ls
--- A waiting player's last check keeps his place; otherwise it only keeps the record alive.
-if p.ws ~= 0 or now - p.ls > 10000 then
+-- A waiting player's checks keep his place (noted at most once a second, which is all the wait
+-- expiry needs); otherwise a check only keeps the record alive now and then.
+local noteSeen = (p.ws ~= 0 and now - p.ls >= 1000) or now - p.ls > 10000
+if noteSeen then
   p.ls = now
   touch(token)
 end
@@ -310,7 +312,7 @@ if not m and p.ws ~= 0 then
       m, id = matchOf(p)
     end
   end
-  if p.ws ~= 0 then redis.call('ZADD', PFX .. 'waiting', I(now), token) end
+  if p.ws ~= 0 and noteSeen then redis.call('ZADD', PFX .. 'waiting', I(now), token) end
 end
 if m and m.f == 0 and m['sn' .. I(p.n)] ~= 1 then
   m['sn' .. I(p.n)] = 1

@@ -137,9 +137,7 @@ bool RedisStore::Load(redisContext* c, Script script) {
     return ok;
 }
 
-redisReply* RedisStore::Run(Script script, const std::string& token, const std::vector<std::string>& extra) {
-    redisContext* c = Acquire();
-    if (c == nullptr) return nullptr;
+std::vector<std::string> RedisStore::Arguments(const std::string& token, const std::vector<std::string>& extra) const {
     std::vector<std::string> args = {"EVALSHA",
                                      "",
                                      "0",
@@ -151,6 +149,13 @@ redisReply* RedisStore::Run(Script script, const std::string& token, const std::
                                      std::to_string(static_cast<long long>(settings_.waitExpireSeconds) * 1000),
                                      std::to_string(static_cast<long long>(settings_.finishedKeepSeconds) * 1000)};
     args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+redisReply* RedisStore::Run(Script script, const std::string& token, const std::vector<std::string>& extra) {
+    redisContext* c = Acquire();
+    if (c == nullptr) return nullptr;
+    std::vector<std::string> args = Arguments(token, extra);
     for (int attempt = 0; attempt < 2; ++attempt) {
         // A script cache emptied by a Redis restart (NOSCRIPT) is loaded again, then run once more.
         args[1] = Sha(script);
@@ -195,7 +200,10 @@ redisReply* RedisStore::Run(Script script, const std::string& token, const std::
 }
 
 StoreReply RedisStore::Command(Script script, const std::string& token, const std::vector<std::string>& extra) {
-    redisReply* r = Run(script, token, extra);
+    return Parse(Run(script, token, extra));
+}
+
+StoreReply RedisStore::Parse(redisReply* r) {
     if (r == nullptr) return StoreReply::Unavailable();
     StoreReply reply;
     if (r->type != REDIS_REPLY_ARRAY || r->elements < 1) {
@@ -229,16 +237,47 @@ StoreReply RedisStore::Command(Script script, const std::string& token, const st
     return reply;
 }
 
+RedisStore::Script RedisStore::ScriptOf(const StoreOp& op) {
+    switch (op.kind) {
+        case StoreOp::Kind::CHECK: return redis_scripts::CHECK;
+        case StoreOp::Kind::JOIN: return redis_scripts::JOIN;
+        case StoreOp::Kind::CANCEL: return redis_scripts::CANCEL;
+        case StoreOp::Kind::DRAFT: return redis_scripts::DRAFT;
+        case StoreOp::Kind::EXIT: return redis_scripts::EXIT;
+    }
+    return redis_scripts::CHECK;
+}
+
+std::vector<std::string> RedisStore::ExtraOf(const StoreOp& op) {
+    const std::vector<std::string> seed = {op.seed.secretCode, std::to_string(op.seed.shift),
+                                           std::to_string(op.seed.firstPlayer)};
+    switch (op.kind) {
+        case StoreOp::Kind::CHECK: return seed;
+        case StoreOp::Kind::JOIN: {
+            std::vector<std::string> extra = {std::to_string(op.privateCode), op.isRematch ? "1" : "0"};
+            extra.insert(extra.end(), seed.begin(), seed.end());
+            return extra;
+        }
+        case StoreOp::Kind::DRAFT: return {op.draft, op.hasFinishedTurn ? "1" : "0"};
+        default: return {};
+    }
+}
+
 StoreReply RedisStore::Check(const std::string& token, const MatchSeed& seed) {
-    return Command(redis_scripts::CHECK, token,
-                   {seed.secretCode, std::to_string(seed.shift), std::to_string(seed.firstPlayer)});
+    StoreOp op;
+    op.kind = StoreOp::Kind::CHECK;
+    op.seed = seed;
+    return Command(redis_scripts::CHECK, token, ExtraOf(op));
 }
 
 StoreReply RedisStore::Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) {
     if (!rules::IsValidPrivateCode(privateCode)) return StoreReply::Refused(reasons::INVALID_PRIVATE_CODE);
-    return Command(redis_scripts::JOIN, token,
-                   {std::to_string(privateCode), isRematch ? "1" : "0", seed.secretCode, std::to_string(seed.shift),
-                    std::to_string(seed.firstPlayer)});
+    StoreOp op;
+    op.kind = StoreOp::Kind::JOIN;
+    op.privateCode = privateCode;
+    op.isRematch = isRematch;
+    op.seed = seed;
+    return Command(redis_scripts::JOIN, token, ExtraOf(op));
 }
 
 StoreReply RedisStore::Cancel(const std::string& token) { return Command(redis_scripts::CANCEL, token, {}); }
@@ -248,6 +287,73 @@ StoreReply RedisStore::SendDraft(const std::string& token, const std::string& dr
 }
 
 StoreReply RedisStore::Exit(const std::string& token) { return Command(redis_scripts::EXIT, token, {}); }
+
+void RedisStore::RunBatch(std::vector<StoreOp*>& ops) {
+    // Refusals that need no script, and batches of one, take the plain path.
+    std::vector<StoreOp*> scripted;
+    for (StoreOp* op : ops) {
+        if (op->kind == StoreOp::Kind::JOIN && !rules::IsValidPrivateCode(op->privateCode))
+            op->reply = StoreReply::Refused(reasons::INVALID_PRIVATE_CODE);
+        else
+            scripted.push_back(op);
+    }
+    if (scripted.size() <= 1) {
+        for (StoreOp* op : scripted) op->reply = RunOne(*op);
+        return;
+    }
+    redisContext* c = Acquire();
+    if (c == nullptr) {
+        for (StoreOp* op : scripted) op->reply = StoreReply::Unavailable();
+        return;
+    }
+    for (StoreOp* op : scripted) {
+        const Script script = ScriptOf(*op);
+        if (Sha(script).empty() && !Load(c, script)) {
+            Release(c, true);
+            for (StoreOp* o : scripted) o->reply = StoreReply::Unavailable();
+            return;
+        }
+    }
+    // All commands out in one write, then every reply in order.
+    for (StoreOp* op : scripted) {
+        std::vector<std::string> args = Arguments(op->token, ExtraOf(*op));
+        args[1] = Sha(ScriptOf(*op));
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const auto& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
+        redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data());
+    }
+    bool broken = false;
+    std::vector<StoreOp*> again;  // NOSCRIPT: not run; run once more after loading the scripts
+    for (StoreOp* op : scripted) {
+        void* raw = nullptr;
+        if (broken || redisGetReply(c, &raw) != REDIS_OK || raw == nullptr) {
+            if (!broken) NoteFailure(std::string("command failed: ") + c->errstr);
+            broken = true;
+            op->reply = StoreReply::Unavailable();
+            continue;
+        }
+        auto* r = static_cast<redisReply*>(raw);
+        if (r->type == REDIS_REPLY_ERROR && Text(r).rfind("NOSCRIPT", 0) == 0) {
+            freeReplyObject(r);
+            again.push_back(op);
+            continue;
+        }
+        if (r->type == REDIS_REPLY_ERROR) {
+            NoteFailure("script error: " + Text(r));
+            freeReplyObject(r);
+            op->reply = StoreReply::Unavailable();
+            continue;
+        }
+        up_ = true;
+        op->reply = Parse(r);
+    }
+    Release(c, broken);
+    for (StoreOp* op : again) op->reply = RunOne(*op);  // Run() loads the scripts again first
+}
 
 bool RedisStore::Healthy() {
     redisContext* c = Acquire();

@@ -30,6 +30,8 @@ public:
     StoreReply Cancel(const std::string& token) override;
     StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) override;
     StoreReply Exit(const std::string& token) override;
+    // Sends the whole batch in one round trip (pipelined EVALSHA), each script still atomic.
+    void RunBatch(std::vector<StoreOp*>& ops) override;
     bool Healthy() override;
     StoreStats Stats() override;
 
@@ -42,6 +44,12 @@ private:
     // Runs a script with the common arguments and `extra`; nullptr when Redis failed (logged).
     redisReply* Run(Script script, const std::string& token, const std::vector<std::string>& extra);
     StoreReply Command(Script script, const std::string& token, const std::vector<std::string>& extra);
+    // EVALSHA and its arguments (the SHA filled in by the caller).
+    std::vector<std::string> Arguments(const std::string& token, const std::vector<std::string>& extra) const;
+    // The script and own arguments of a batched command.
+    static Script ScriptOf(const StoreOp& op);
+    static std::vector<std::string> ExtraOf(const StoreOp& op);
+    StoreReply Parse(redisReply* reply);
     std::string Sha(Script script);
     bool Load(redisContext* context, Script script);
     void NoteFailure(const std::string& what);

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     http.requestTimeoutSeconds = options.requestTimeoutSeconds;
     http.idleTimeoutSeconds = options.idleTimeoutSeconds;
     HttpServer server(
-        http, [&api](const HttpRequest& rq, HttpResponse& rs) { api.Handle(rq, rs); },
+        http, [&api](std::vector<HttpExchange>& batch) { api.HandleBatch(batch); },
         [&api](int status, HttpResponse& rs) { api.FillHttpError(status, rs); }, metrics);
     std::string error;
     if (!server.Start(error)) {

@@ -185,3 +185,36 @@ TEST(ServerMessagesTest, TextsWithQuotesAndNonAsciiSurviveTheTextInText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message writer appends text directly; its output must be exactly what a JSON library writes
+// for the same fields, whatever the texts hold.
+TEST(ServerMessagesTest, WriterOutputEqualsTheJsonLibrarysForAwkwardTexts) {
+    const std::vector<std::string> texts = {"",
+                                            "plain",
+                                            "quote\" backslash\\ slash/",
+                                            std::string("controls \x01\x08\x09\x0a\x0c\x0d\x1f\x7f", 16),
+                                            std::string("nul\0inside", 10),
+                                            "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb2",  // é € 🎲
+                                            "{\"nested\":\"json\"}"};
+    for (const auto& text : texts) {
+        PegoraServerRawResponseInnerCheckOngoingMatchStatus report;
+        report.secretCode = text;
+        report.previousTurns = {text, "AB", text};
+        report.currentTurnDraft = text;
+        report.matchInfoType = -2147483647 - 1;
+        report.turnTimeLeft = 2147483647;
+        EXPECT_EQ(report.SerializeDataToJson(), platform::json::write(report)) << text;
+        PegoraServerParamsJoinMatch join(text, -5, true);
+        EXPECT_EQ(join.SerializeDataToJson(), platform::json::write(join)) << text;
+    }
+    // Bytes that are not UTF-8, however they are broken, are refused rather than written.
+    for (const std::string bad : {"\x80", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "a\xffz"}) {
+        PegoraServerParamsCheckOngoingMatchStatus params(bad);
+        EXPECT_THROW(params.SerializeDataToJson(), PegoraServerMessageError) << bad;
+        EXPECT_THROW(platform::json::write(params), platform::json::Error) << bad;
+    }
+}
+
+}  // namespace

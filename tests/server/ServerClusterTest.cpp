@@ -173,5 +173,35 @@ TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {
     EXPECT_EQ(a.Check().matchInfoType, 2);
 }
 
+TEST_F(ServerClusterTest, TheClusterScriptServesThroughNginxAndStopsEverything) {
+    if (FindProgram("nginx").empty() || FindProgram("setpriv").empty())
+        GTEST_SKIP() << "nginx or setpriv is not installed (scripts/setup.sh installs them); cluster script not tested";
+    redis_.Stop();
+    const std::string binary = PEGORA_SERVER_BINARY;
+    const std::string buildDir = binary.substr(0, binary.rfind("/server/"));
+    const std::string script = std::string(PEGORA_TEST_SOURCE_DIR) + "/../../scripts/server-cluster.sh";
+    const int port = FreePort();
+    ::setenv("PEGORA_CLUSTER_PORT", std::to_string(port).c_str(), 1);
+    ::setenv("PEGORA_BUILD_DIR", buildDir.c_str(), 1);
+    TempDir logDir;
+    ChildProcess cluster;
+    ASSERT_TRUE(cluster.Start({"/bin/bash", script}, logDir.Path() + "/cluster.log"));
+    const auto ready = cluster.ReadLine(20s);
+    ASSERT_TRUE(ready.has_value()) << ReadFile(logDir.Path() + "/cluster.log");
+    ASSERT_EQ(ready->rfind("pegora cluster ready on http://127.0.0.1:" + std::to_string(port), 0), 0u) << *ready;
+    const auto nodes = ready->substr(ready->find("(nodes ") + 7);
+    const int node1 = std::stoi(nodes), node2 = std::stoi(nodes.substr(nodes.find(' ') + 1));
+
+    Player a(port, MakeToken("via-nginx-a")), b(port, MakeToken("via-nginx-b"));
+    ASSERT_EQ(a.Join(2468).status, "OK");
+    ASSERT_EQ(b.Join(2468).status, "OK");
+    ASSERT_TRUE(WaitUntil([&] { return a.Check().matchInfoType == 1 && b.Check().matchInfoType == 1; }, 5s));
+    EXPECT_EQ(a.Check().secretCode, b.Check().secretCode);
+    EXPECT_EQ(GetOnce(port, "/healthz").status, 200);
+
+    EXPECT_EQ(cluster.Stop(std::chrono::milliseconds(10000)), 0) << ReadFile(logDir.Path() + "/cluster.log");
+    for (const int p : {port, node1, node2}) EXPECT_FALSE(HttpConnection(p).Connected()) << "port " << p << " still open";
+}
+
 }  // namespace
 }  // namespace server_test

@@ -95,6 +95,7 @@ int ChildProcess::Stop(milliseconds grace) {
         }
         std::this_thread::sleep_for(milliseconds(10));
     }
+    ::kill(-pid_, SIGKILL);  // anything it started that is still around (it led its own group)
     pid_ = -1;
     if (out_ >= 0) ::close(out_);
     out_ = -1;
@@ -104,6 +105,7 @@ int ChildProcess::Stop(milliseconds grace) {
 
 void ChildProcess::Kill() {
     if (pid_ <= 0) return;
+    ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
