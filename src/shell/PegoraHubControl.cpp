@@ -2,6 +2,8 @@
 // hub's messages and sounds through the component managers.
 #include "shell/PegoraHubControl.h"
 
+#include "persistence/PegoraPrefsManager.h"
+
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/View.h"
@@ -30,6 +32,8 @@ void PegoraHubControl::awake() {
     PegoraGameManager& hub = *hub_;
     hub.legacyDatabaseAlternativeFolder = legacyDatabaseAlternativeFolder;
     hub.textureManager = textureManager.get();
+    if (hub.textureManager != nullptr && hub.prefsManager != nullptr)
+        hub.textureManager->ColorBlindPins = hub.prefsManager->isColorBlindPinsOn();
     hub.messageManager = messageManager.get();
     hub.soundManager = soundManager.get();
     hub.components = this;

@@ -26,6 +26,16 @@ public:
                                        "BROWN",  "PINK", "PURPLE", "LIGHT_BLUE", "LIGHT_GREEN"};
     std::string BlackHintPinSprite = "BLACK";
     std::string WhiteHintPinSprite = "WHITE";
+    // Colour-blind pins: each colour's pin with its symbol, by ordinal, and the WHITE hint pin as a
+    // ring. Used instead of the plain sprites while ColorBlindPins is on.
+    std::vector<std::string> ColorBlindPinList{"EMPTY",    "RED_CB",  "BLUE_CB",   "GREEN_CB",      "YELLOW_CB",
+                                               "ORANGE_CB", "BROWN_CB", "PINK_CB", "PURPLE_CB", "LIGHT_BLUE_CB",
+                                               "LIGHT_GREEN_CB"};
+    std::string WhiteRingHintPinSprite = "WHITE_RING";
+    // The player's colour-blind setting, kept in step with the stored one by the hub at start-up
+    // and by the settings switch. Views pick their sprites when they are filled, so a change shows
+    // on the next screen.
+    bool ColorBlindPins = false;
     std::string PinHole = "PinHole";
 
     // ColorPins[index]. An index outside the list is a caller's fault: it is logged once and the
@@ -33,6 +43,9 @@ public:
     const std::string& GetColorPinSprite(int index) const;
     // BLACK and WHITE hint pins; anything else (EMPTY) the EMPTY colour's sprite, ColorPins[0].
     const std::string& GetHintPinSprite(const PegoraHintColorType& hintPinColor) const;
+    // The sprite to show for a pin or hint sprite named as in ColorPins or "BLACK"/"WHITE" (the
+    // pictures of the menu and rules pages): its colour-blind form while that is on, else the name.
+    const std::string& GetPinSpriteByName(const std::string& name) const;
     // The "yes" or "no" mark.
     const std::string& GetCheckSprite(bool isPositive) const;
     // The indicator of a shown how-to-play page; howtoplayEmptyPinSprite outside the list.

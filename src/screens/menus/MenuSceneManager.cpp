@@ -115,6 +115,8 @@ void MenuSceneManager::onColorBlindToggle() {
     if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr) return;
     playButtonSound();
     pegoraGame->prefsManager->setColorBlindPinsOn(!pegoraGame->prefsManager->isColorBlindPinsOn());
+    if (pegoraGame->textureManager != nullptr)
+        pegoraGame->textureManager->ColorBlindPins = pegoraGame->prefsManager->isColorBlindPinsOn();
     refreshSettingsChecks();
 }
 

@@ -46,7 +46,7 @@ float symbolShape(int index, Vec2 p, Vec2 c, float u) {
         }
         case 5: return sdPolygon(p, starPolygon(c, 0.98f * u, 0.42f * u));            // BROWN: star
         case 6: return sdRoundBox(rotate(q, 0.7853982f), {0, 0}, {0.56f * u, 0.56f * u}, 0.06f * u);  // PINK: diamond
-        case 7: return opSubtract(sdCircle(p, c, 0.78f * u), sdCircle(p, c, 0.42f * u));  // PURPLE: ring
+        case 7: return sdRoundBox(p, c, {0.88f * u, 0.26f * u}, 0.06f * u);         // PURPLE: bar
         case 8: return opUnion(sdRoundBox(p, c - Vec2{0.4f * u, 0}, {0.2f * u, 0.78f * u}, 0.06f * u),
                                sdRoundBox(p, c + Vec2{0.4f * u, 0}, {0.2f * u, 0.78f * u}, 0.06f * u));  // LIGHT_BLUE: bars
         default: return opSubtract(sdRoundBox(p, c, {0.7f * u, 0.7f * u}, 0.1f * u),
@@ -54,10 +54,12 @@ float symbolShape(int index, Vec2 p, Vec2 c, float u) {
     }
 }
 
-// A symbol drawn over a pin: near-black, inside a white halo so it stands out on light and dark pins.
-Canvas symbolSprite(int index) {
+// A pin of the colour with its symbol on top (colour-blind pins): near-black inside a white halo, so
+// it stands out on light and dark pins alike, and large enough to read on the smallest pins.
+Canvas symbolPin(int index) {
     Canvas c(kPinSize, kPinSize);
     const Vec2 m = centre(kPinSize);
+    drawPin(c, m, 0.44f * kPinSize, rgb(kPinColours[index].hex));
     const float u = 0.22f * kPinSize;
     c.fill([=](Vec2 p) { return symbolShape(index, p, m, u) - 0.05f * kPinSize; }, rgb(0xFFFFFF, 0.92f), 2);
     c.fill([=](Vec2 p) { return symbolShape(index, p, m, u); }, rgb(0x15152A));
@@ -105,7 +107,7 @@ void addPinSprites(std::vector<Sprite>& out) {
     }
     out.push_back({"WHITE_RING", whiteRingHintPin(), 36, 36});
     for (std::size_t i = 0; i < std::size(kPinColours); ++i) {
-        out.push_back({std::string(kPinColours[i].code) + "_SYMBOL", symbolSprite(int(i)), 90, 90});
+        out.push_back({std::string(kPinColours[i].code) + "_CB", symbolPin(int(i)), 90, 90});
     }
     {
         Canvas c(kPinSize, kPinSize);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -96,6 +97,22 @@ TEST_F(StatisticsAndSettings, SettingsSwitchesAreStoredUnderNewKeysAndTheBackKey
     EXPECT_EQ(menu().ColorBlindCheck->sprite(), textures.GetCheckSprite(true));  // remembered
     tapNamed("SettingsCloseBtn");
     EXPECT_FALSE(menu().IsSettingsShown());
+
+    // The switch takes effect at once for the pictures drawn next: the rules pages show the
+    // symbols and the WHITE hint ring.
+    EXPECT_TRUE(hub().textureManager->ColorBlindPins);
+    open("HowToPlay");
+    std::vector<engine::Image*> images;
+    engine::findActiveView("HowToPlayCanvas")->getComponentsInChildren<engine::Image>(images, true);
+    bool symbol = false;
+    bool ring = false;
+    for (const engine::Image* img : images) {
+        symbol = symbol || img->sprite() == "RED_CB";
+        ring = ring || img->sprite() == "WHITE_RING";
+        EXPECT_NE(img->sprite(), "RED");
+    }
+    EXPECT_TRUE(symbol);
+    EXPECT_TRUE(ring);
 }
 
 TEST_F(StatisticsAndSettings, StatisticsPageCountsTheLevelsRecordsAndReturnsToTheMenu) {
