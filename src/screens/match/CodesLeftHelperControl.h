@@ -37,6 +37,8 @@ public:
     bool IsOn() const { return on_; }
     // The number of the count request in flight or last answered, 0 before the first.
     std::uint64_t LastRequest() const { return requested_; }
+    // Whether the count shown answers the latest request (false while the worker counts).
+    bool CountIsCurrent() const { return requested_ != 0 && shown_ == requested_; }
 
 protected:
     void awake() override;

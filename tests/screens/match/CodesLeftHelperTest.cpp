@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "MatchScreenFixture.h"
 #include "rules/solver/PegoraCodesLeftCounter.h"
@@ -17,13 +19,16 @@ protected:
     CodesLeftHelperControl& helper() {
         return *engine::findActiveView("MatchCanvas")->getComponent<CodesLeftHelperControl>();
     }
-    // Frames until the count shown belongs to the latest request (the worker answers within ~50 ms).
+    // Frames until the count shown answers the latest request. The worker runs on the wall clock
+    // (about 50 ms at most, more on a loaded machine), the frames on the virtual one.
     void waitForCount() {
-        for (int i = 0; i < 120 && !helper().CountBadge->activeSelf(); ++i) runFor(0.05);
-        for (int i = 0; i < 120; ++i) {
-            runFor(0.05);
-            if (helper().CountBadge->activeSelf()) break;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!helper().CountIsCurrent() && std::chrono::steady_clock::now() < until) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        ASSERT_TRUE(helper().CountIsCurrent());
+        EXPECT_TRUE(helper().CountBadge->activeInHierarchy());
     }
     std::uint64_t exactCount() {
         const auto codes = PegoraMatchCodes::FromMatch(match());
