@@ -1,14 +1,17 @@
 // Automation commands: parsing, frame stepping on the virtual clock, introspection answers.
 #include "app/Automation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -171,6 +174,171 @@ int Automation::run(std::istream& in, std::ostream& out) {
     return 0;
 }
 
+// The commands, one handler each, found by name in kCommands (Automation::handle).
+struct AutomationCommands {
+    static void advance(Automation& a, const Json& cmd, Json& answer) {
+        auto& engine = *a.c_.engine;
+        const double seconds = numberField(cmd, "seconds");
+        if (seconds < 0 || seconds > kMaxAdvance) throw CommandError("seconds must be between 0 and 86400");
+        const double start = engine.gameTime();
+        const int fps = std::max(1, engine.targetFrameRate());
+        // Bounded loop: game time may advance by less than a frame (clamping), never forever.
+        const long long maxFrames = static_cast<long long>(std::ceil(seconds * fps)) * 4 + 4;
+        long long frames = 0;
+        while (engine.gameTime() - start < seconds - 1e-9 && frames < maxFrames && !a.finished()) {
+            a.frame();
+            ++frames;
+        }
+        answer["frames"] = frames;
+        answer["time"] = engine.gameTime();
+    }
+
+    static void wait(Automation& a, const Json& cmd, Json& answer) {
+        a.waitFor(cmd, answer);
+    }
+
+    static void screen(Automation& a, const Json&, Json& answer) {
+        auto& engine = *a.c_.engine;
+        answer["screen"] = engine.scenes().activeSceneName();
+    }
+
+    static void tree(Automation&, const Json&, Json& answer) {
+        std::vector<engine::ViewInfo> views;
+        engine::collectActiveViews(views);
+        Json list = Json::array();
+        for (const auto& v : views) {
+            Json j;
+            j["path"] = v.path;
+            j["name"] = v.name;
+            j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
+                j["text"] = v.text ? Json(*v.text) : Json(nullptr);
+                j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
+                j["alpha"] = v.alpha;
+                j["button"] = v.isButton;
+                j["interactable"] = v.interactable;
+                list.push_back(std::move(j));
+            }
+            answer["views"] = std::move(list);
+    }
+
+    static void touch(Automation& a, const Json& cmd, Json&) {
+        auto& window = *a.c_.window;
+            const auto phase = phaseOf(stringField(cmd, "phase"));
+            const auto x = static_cast<float>(numberField(cmd, "x"));
+            const auto y = static_cast<float>(numberField(cmd, "y"));
+            window.inject(platform::TouchEvent{0, phase, x, y});
+            a.frame();
+    }
+
+    static void tap(Automation& a, const Json& cmd, Json& answer) {
+        auto& engine = *a.c_.engine;
+        auto& window = *a.c_.window;
+            const auto p = centreOf(activeView(stringField(cmd, "name")));
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, p.x, p.y});
+            a.frame();
+            const double until = engine.gameTime() + kTapHold;
+            while (engine.gameTime() < until - 1e-9 && !a.finished()) a.frame();
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, p.x, p.y});
+            a.frame();
+            answer["x"] = p.x;
+            answer["y"] = p.y;
+    }
+
+    static void drag(Automation& a, const Json& cmd, Json&) {
+        auto& window = *a.c_.window;
+            const auto from = centreOf(activeView(stringField(cmd, "from")));
+            const auto to = centreOf(activeView(stringField(cmd, "to")));
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, from.x, from.y});
+            a.frame();
+            for (int i = 1; i <= kDragSteps; ++i) {
+                const float t = static_cast<float>(i) / kDragSteps;
+                window.inject(platform::TouchEvent{0, platform::TouchPhase::Moved, from.x + (to.x - from.x) * t,
+                                                   from.y + (to.y - from.y) * t});
+                a.frame();
+            }
+            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, to.x, to.y});
+            a.frame();
+    }
+
+    static void key(Automation& a, const Json& cmd, Json&) {
+        auto& window = *a.c_.window;
+            const auto key = keyOf(stringField(cmd, "key"));
+            const Json& down = field(cmd, "down");
+            if (!down.is_boolean()) throw CommandError("field \"down\" must be true or false");
+            window.inject(platform::KeyEvent{key, down.get<bool>(), false});
+            a.frame();
+    }
+
+    static void type(Automation& a, const Json& cmd, Json& answer) {
+        auto& window = *a.c_.window;
+            auto& view = activeView(stringField(cmd, "name"));
+            const std::string text = stringField(cmd, "text");
+            auto* input = view.getComponent<engine::InputField>();
+            if (!input) throw CommandError("view \"" + view.name() + "\" is not an input field");
+            input->activate();
+            a.frame();
+            window.inject(platform::TextEvent{text});
+            a.frame();
+            answer["text"] = input->text();
+    }
+
+    static void prefs(Automation& a, const Json&, Json& answer) {
+            Json prefs = Json::object();
+            if (a.c_.prefs)
+                for (const auto& e : a.c_.prefs->entries())
+                    prefs[e.key] = std::holds_alternative<std::int32_t>(e.value)
+                                       ? Json(std::get<std::int32_t>(e.value))
+                                       : Json(std::get<std::string>(e.value));
+            answer["prefs"] = std::move(prefs);
+    }
+
+    static void events(Automation& a, const Json&, Json& answer) {
+            answer["engine"] = readJsonLines(a.c_.engineAnalyticsPath);
+            answer["events"] = readJsonLines(a.c_.eventAnalyticsPath);
+    }
+
+    static void sounds(Automation& a, const Json&, Json& answer) {
+            Json list = Json::array();
+            if (a.c_.audio)
+                for (const auto& p : a.c_.audio->plays()) list.push_back({{"clip", p.clip}, {"time", p.time}});
+            answer["sounds"] = std::move(list);
+    }
+
+    static void screenshot(Automation& a, const Json& cmd, Json& answer) {
+        auto& window = *a.c_.window;
+            const std::string path = stringField(cmd, "path");
+            if (path.empty()) throw CommandError("field \"path\" must not be empty");
+            if (!window.renderer().saveScreenshot(path)) throw CommandError("cannot write the screenshot " + path);
+            answer["path"] = path;
+    }
+
+    static void quit(Automation& a, const Json&, Json&) {
+            a.quit_ = true;
+    }
+};
+
+namespace {
+
+using Handler = void (*)(Automation&, const Json&, Json&);
+constexpr std::pair<std::string_view, Handler> kCommands[] = {
+    {"advance", &AutomationCommands::advance},
+    {"wait", &AutomationCommands::wait},
+    {"screen", &AutomationCommands::screen},
+    {"tree", &AutomationCommands::tree},
+    {"touch", &AutomationCommands::touch},
+    {"tap", &AutomationCommands::tap},
+    {"drag", &AutomationCommands::drag},
+    {"key", &AutomationCommands::key},
+    {"type", &AutomationCommands::type},
+    {"prefs", &AutomationCommands::prefs},
+    {"events", &AutomationCommands::events},
+    {"sounds", &AutomationCommands::sounds},
+    {"screenshot", &AutomationCommands::screenshot},
+    {"quit", &AutomationCommands::quit},
+};
+
+}  // namespace
+
 std::string Automation::handle(std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return "";
     Json answer;
@@ -181,115 +349,11 @@ std::string Automation::handle(std::string_view line) {
         if (!cmd.is_object()) throw CommandError("a command must be a JSON object");
         const std::string name = stringField(cmd, "cmd");
         answer["ok"] = true;
-        auto& engine = *c_.engine;
-        auto& window = *c_.window;
 
-        if (name == "advance") {
-            const double seconds = numberField(cmd, "seconds");
-            if (seconds < 0 || seconds > kMaxAdvance) throw CommandError("seconds must be between 0 and 86400");
-            const double start = engine.gameTime();
-            const int fps = std::max(1, engine.targetFrameRate());
-            // Bounded loop: game time may advance by less than a frame (clamping), never forever.
-            const long long maxFrames = static_cast<long long>(std::ceil(seconds * fps)) * 4 + 4;
-            long long frames = 0;
-            while (engine.gameTime() - start < seconds - 1e-9 && frames < maxFrames && !finished()) {
-                frame();
-                ++frames;
-            }
-            answer["frames"] = frames;
-            answer["time"] = engine.gameTime();
-        } else if (name == "wait") {
-            waitFor(cmd, answer);
-        } else if (name == "screen") {
-            answer["screen"] = engine.scenes().activeSceneName();
-        } else if (name == "tree") {
-            std::vector<engine::ViewInfo> views;
-            engine::collectActiveViews(views);
-            Json list = Json::array();
-            for (const auto& v : views) {
-                Json j;
-                j["path"] = v.path;
-                j["name"] = v.name;
-                j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
-                j["text"] = v.text ? Json(*v.text) : Json(nullptr);
-                j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
-                j["alpha"] = v.alpha;
-                j["button"] = v.isButton;
-                j["interactable"] = v.interactable;
-                list.push_back(std::move(j));
-            }
-            answer["views"] = std::move(list);
-        } else if (name == "touch") {
-            const auto phase = phaseOf(stringField(cmd, "phase"));
-            const auto x = static_cast<float>(numberField(cmd, "x"));
-            const auto y = static_cast<float>(numberField(cmd, "y"));
-            window.inject(platform::TouchEvent{0, phase, x, y});
-            frame();
-        } else if (name == "tap") {
-            const auto p = centreOf(activeView(stringField(cmd, "name")));
-            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, p.x, p.y});
-            frame();
-            const double until = engine.gameTime() + kTapHold;
-            while (engine.gameTime() < until - 1e-9 && !finished()) frame();
-            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, p.x, p.y});
-            frame();
-            answer["x"] = p.x;
-            answer["y"] = p.y;
-        } else if (name == "drag") {
-            const auto from = centreOf(activeView(stringField(cmd, "from")));
-            const auto to = centreOf(activeView(stringField(cmd, "to")));
-            window.inject(platform::TouchEvent{0, platform::TouchPhase::Began, from.x, from.y});
-            frame();
-            for (int i = 1; i <= kDragSteps; ++i) {
-                const float t = static_cast<float>(i) / kDragSteps;
-                window.inject(platform::TouchEvent{0, platform::TouchPhase::Moved, from.x + (to.x - from.x) * t,
-                                                   from.y + (to.y - from.y) * t});
-                frame();
-            }
-            window.inject(platform::TouchEvent{0, platform::TouchPhase::Ended, to.x, to.y});
-            frame();
-        } else if (name == "key") {
-            const auto key = keyOf(stringField(cmd, "key"));
-            const Json& down = field(cmd, "down");
-            if (!down.is_boolean()) throw CommandError("field \"down\" must be true or false");
-            window.inject(platform::KeyEvent{key, down.get<bool>(), false});
-            frame();
-        } else if (name == "type") {
-            auto& view = activeView(stringField(cmd, "name"));
-            const std::string text = stringField(cmd, "text");
-            auto* input = view.getComponent<engine::InputField>();
-            if (!input) throw CommandError("view \"" + view.name() + "\" is not an input field");
-            input->activate();
-            frame();
-            window.inject(platform::TextEvent{text});
-            frame();
-            answer["text"] = input->text();
-        } else if (name == "prefs") {
-            Json prefs = Json::object();
-            if (c_.prefs)
-                for (const auto& e : c_.prefs->entries())
-                    prefs[e.key] = std::holds_alternative<std::int32_t>(e.value)
-                                       ? Json(std::get<std::int32_t>(e.value))
-                                       : Json(std::get<std::string>(e.value));
-            answer["prefs"] = std::move(prefs);
-        } else if (name == "events") {
-            answer["engine"] = readJsonLines(c_.engineAnalyticsPath);
-            answer["events"] = readJsonLines(c_.eventAnalyticsPath);
-        } else if (name == "sounds") {
-            Json list = Json::array();
-            if (c_.audio)
-                for (const auto& p : c_.audio->plays()) list.push_back({{"clip", p.clip}, {"time", p.time}});
-            answer["sounds"] = std::move(list);
-        } else if (name == "screenshot") {
-            const std::string path = stringField(cmd, "path");
-            if (path.empty()) throw CommandError("field \"path\" must not be empty");
-            if (!window.renderer().saveScreenshot(path)) throw CommandError("cannot write the screenshot " + path);
-            answer["path"] = path;
-        } else if (name == "quit") {
-            quit_ = true;
-        } else {
-            throw CommandError("unknown command \"" + name + "\"");
-        }
+        const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                     [&](const auto& c) { return c.first == name; });
+        if (it == std::end(kCommands)) throw CommandError("unknown command \"" + name + "\"");
+        it->second(*this, cmd, answer);
     } catch (const CommandError& e) {
         answer = Json{{"ok", false}, {"error", e.what()}};
     } catch (const std::exception& e) {

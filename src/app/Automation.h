@@ -59,6 +59,8 @@ public:
     void frame();
 
 private:
+    // The command handlers (Automation.cpp), one per command name.
+    friend struct AutomationCommands;
     // The "wait" command.
     void waitFor(const nlohmann::ordered_json& cmd, nlohmann::ordered_json& answer);
 

@@ -124,7 +124,19 @@ public:
     float maximumDeltaTime() const { return maxDelta_; }
     void setMaximumDeltaTime(float s);
 
-    // Engine-internal bookkeeping used by views and components.
+    // Records a change that can alter which components update, or in which order: a view or
+    // component added, removed, moved, shown, hidden, enabled, disabled, started or queued for
+    // destruction. The update list is collected again on the next frame after one.
+    void noteTreeChanged() { ++treeVersion_; }
+
+private:
+    friend class Component;
+    friend class View;
+    friend class SceneManager;
+    friend class AwakeHold;
+    friend View& instantiate(const View& templ, View* parent);
+
+    // Bookkeeping of views, components and scenes (friends above); not for screens.
     void scheduleCall(Component& owner, std::function<void()> fn, float seconds);
     void cancelCalls(const Component& owner);
     bool hasCalls(const Component& owner) const;
@@ -141,12 +153,7 @@ public:
     void tearDown(View& v);
     // Whether the draw pass is running (no tree changes allowed).
     bool drawing() const { return drawing_; }
-    // Records a change that can alter which components update, or in which order: a view or
-    // component added, removed, moved, shown, hidden, enabled, disabled, started or queued for
-    // destruction. The update list is collected again on the next frame after one.
-    void noteTreeChanged() { ++treeVersion_; }
 
-private:
     struct Call {
         double due;
         std::uint64_t seq;
@@ -212,6 +219,20 @@ private:
     double waitAllowance_ = 0;
     bool quit_ = false;
     bool drawing_ = false;
+};
+
+// While one exists, the awake of components made meanwhile waits; they all run when the last hold
+// ends. A builder of objects outside a screen (made outside a scene load) takes one so that every
+// awake sees the references the builder wires.
+class AwakeHold {
+public:
+    explicit AwakeHold(Engine& engine) : engine_(engine) { engine_.holdAwakes(); }
+    ~AwakeHold() { engine_.releaseAwakes(); }
+    AwakeHold(const AwakeHold&) = delete;
+    AwakeHold& operator=(const AwakeHold&) = delete;
+
+private:
+    Engine& engine_;
 };
 
 }  // namespace engine

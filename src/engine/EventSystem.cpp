@@ -89,7 +89,7 @@ bool EventSystem::isPointerOverAny(Vec2 screenPoint) const {
     return !scratch_.empty();
 }
 
-bool EventSystem::isPointerOverGameObject(std::int64_t fingerId) const {
+bool EventSystem::isPointerOverView(std::int64_t fingerId) const {
     const Touch* t = Input::touchById(fingerId);
     return t && isPointerOverAny(t->position);
 }

@@ -90,7 +90,7 @@ public:
     // Whether any element is under the point.
     bool isPointerOverAny(Vec2 screenPoint) const;
     // Whether the finger (a touch of this frame) is over any element.
-    bool isPointerOverGameObject(std::int64_t fingerId) const;
+    bool isPointerOverView(std::int64_t fingerId) const;
 
     // Pixels a pressed finger must move before a drag starts (default 10).
     float dragThreshold() const { return dragThreshold_; }

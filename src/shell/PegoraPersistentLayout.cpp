@@ -97,8 +97,8 @@ void buildDialog(engine::View& parent, PegoraMessageManager& messages) {
 }  // namespace
 
 engine::View& BuildPegoraPersistentObjects(const std::string& legacyDatabaseFolder) {
-    engine::Engine& eng = engine::Engine::instance();
-    eng.holdAwakes();
+    // The awakes run once everything is wired, when the hold ends on return.
+    engine::AwakeHold hold(engine::Engine::instance());
     engine::View& root = engine::View::create("PegoraGame");
     root.setTag("UI");
     auto& canvas = root.addComponent<engine::Canvas>();
@@ -122,6 +122,5 @@ engine::View& BuildPegoraPersistentObjects(const std::string& legacyDatabaseFold
     hubControl.textureManager = &textures;
     hubControl.soundManager = &sounds;
     hubControl.messageManager = &messages;
-    eng.releaseAwakes();
     return root;
 }

@@ -79,7 +79,7 @@ void MatchInputHandler::UpdateCheckTouches() {
             pressPosition_ = t.position;
             movedPastThreshold_ = false;
             dropIsTap_ = false;
-            startTouchOverObject = engine::EventSystem::current().isPointerOverGameObject(t.fingerId);
+            startTouchOverObject = engine::EventSystem::current().isPointerOverView(t.fingerId);
             HandleStartedTouch();
             break;
         case engine::TouchPhase::Ended:
