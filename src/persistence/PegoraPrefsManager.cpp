@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "persistence/PegoraPersistenceHost.h"
+#include "persistence/PegoraPreferenceAccess.h"
 #include "platform/Services.h"
 #include "rules/PegoraDifficultyType.h"
 
@@ -20,29 +21,23 @@ namespace {
 constexpr std::string_view kKeyAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890-_";
 static_assert(kKeyAlphabet.size() == 64);
 
-platform::PreferenceStore* store() {
-    platform::PreferenceStore* prefs = platform::services().prefs;
-    if (prefs == nullptr) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            platform::log().error("PegoraPrefsManager: no preference store installed; using defaults");
-        }
-    }
-    return prefs;
+const PegoraPreferenceAccess& access() {
+    static const PegoraPreferenceAccess a{"PegoraPrefsManager: no preference store installed; using defaults"};
+    return a;
 }
+
+platform::PreferenceStore* store() { return access().store(); }
 
 }  // namespace
 
 PegoraPrefsManager::PegoraPrefsManager(PegoraPersistenceHost* pegoraGame) : pegoraGame(pegoraGame) {}
 
 std::int32_t PegoraPrefsManager::getInt(std::string_view key, std::int32_t defaultValue) const {
-    platform::PreferenceStore* prefs = store();
-    return prefs != nullptr ? prefs->getInt(key, defaultValue) : defaultValue;
+    return access().getInt(key, defaultValue);
 }
 
 void PegoraPrefsManager::setInt(std::string_view key, std::int32_t value) {
-    if (platform::PreferenceStore* prefs = store()) prefs->setInt(key, value);
+    access().setInt(key, value);
 }
 
 void PegoraPrefsManager::increment(std::string_view key) {

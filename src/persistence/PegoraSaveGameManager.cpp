@@ -4,36 +4,22 @@
 #include <algorithm>
 
 #include "persistence/PegoraPersistenceHost.h"
+#include "persistence/PegoraPreferenceAccess.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
 #include "rules/PegoraDifficultyType.h"
 
 namespace {
 
-platform::PreferenceStore* store() {
-    platform::PreferenceStore* prefs = platform::services().prefs;
-    if (prefs == nullptr) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            platform::log().error("PegoraSaveGameManager: no preference store installed; using absent values");
-        }
-    }
-    return prefs;
+const PegoraPreferenceAccess& access() {
+    static const PegoraPreferenceAccess a{"PegoraSaveGameManager: no preference store installed; using absent values"};
+    return a;
 }
 
-std::int32_t readInt(const std::string& key, std::int32_t absent) {
-    platform::PreferenceStore* prefs = store();
-    return prefs != nullptr ? prefs->getInt(key, absent) : absent;
-}
-
-void writeInt(const std::string& key, std::int32_t value) {
-    if (platform::PreferenceStore* prefs = store()) prefs->setInt(key, value);
-}
-
-void removeKey(const std::string& key) {
-    if (platform::PreferenceStore* prefs = store()) prefs->deleteKey(key);
-}
+platform::PreferenceStore* store() { return access().store(); }
+std::int32_t readInt(const std::string& key, std::int32_t absent) { return access().getInt(key, absent); }
+void writeInt(const std::string& key, std::int32_t value) { access().setInt(key, value); }
+void removeKey(const std::string& key) { access().deleteKey(key); }
 
 }  // namespace
 
@@ -128,13 +114,12 @@ void PegoraSaveGameManager::SetCurrentBoardRoundCount(const PegoraDifficultyType
 
 std::string PegoraSaveGameManager::GetCurrentBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
                                                       std::int32_t roundCount) {
-    platform::PreferenceStore* prefs = store();
-    return prefs != nullptr ? prefs->getString(RoundKey(diff, boardId, roundCount), "") : std::string();
+    return access().getString(RoundKey(diff, boardId, roundCount), "");
 }
 
 void PegoraSaveGameManager::SetCurrentBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
                                                std::int32_t roundCount, const std::string& boardStr) {
-    if (platform::PreferenceStore* prefs = store()) prefs->setString(RoundKey(diff, boardId, roundCount), boardStr);
+    access().setString(RoundKey(diff, boardId, roundCount), boardStr);
 }
 
 void PegoraSaveGameManager::DeleteBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId,
