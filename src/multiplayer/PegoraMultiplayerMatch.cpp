@@ -126,6 +126,8 @@ std::unique_ptr<PegoraCurrentMatch> createMultiplayerMatch(PegoraRulesHost& host
     const std::size_t length = report.secretCode.size();
     if (length == 0 || length > static_cast<std::size_t>(MAX_CODE_LENGTH))
         throw std::invalid_argument("two-player code of " + std::to_string(length) + " pins");
+    if (report.previousTurns.size() > MAX_FINISHED_TURNS)
+        throw std::invalid_argument("two-player match of " + std::to_string(report.previousTurns.size()) + " turns");
     // Every colour of the palette must exist, or the player could not place the code's pins.
     for (int i = 0; i < diff.diffColorNumber; ++i)
         if (PegoraGuessColorType::GetValidPinByOrdinalSeq(report.availablePinsShift + i, &diff) == nullptr)

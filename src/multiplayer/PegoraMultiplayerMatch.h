@@ -18,6 +18,10 @@ using Report = PegoraServerRawResponseInnerCheckOngoingMatchStatus;
 
 // The longest code a two-player board may have; the match screen lays out at most this many holes.
 inline constexpr int MAX_CODE_LENGTH = 8;
+// The most finished turns a match is built with (a round row each); a report with more is refused
+// rather than laying out an unbounded screen. Far above any real match (the server's default
+// draw comes after 20 turns).
+inline constexpr std::size_t MAX_FINISHED_TURNS = 200;
 
 // The match's last report, or null.
 const Report* LastReport(const PegoraCurrentMatch& match);
@@ -53,8 +57,8 @@ void ClearServerData(PegoraCurrentMatch& match);
 // A new two-player match on MEDIUM-like board data of diff, built from a running match's report:
 // finished turns as finished rounds, then an empty round for the turn in progress. Throws
 // PegoraInvalidBoardDataError for a code with a character that is no colour code, and
-// std::invalid_argument for an empty code, one longer than MAX_CODE_LENGTH, or a colour shift
-// whose palette runs past the level's colours.
+// std::invalid_argument for an empty code, one longer than MAX_CODE_LENGTH, more than
+// MAX_FINISHED_TURNS finished turns, or a colour shift whose palette runs past the level's colours.
 std::unique_ptr<PegoraCurrentMatch> createMultiplayerMatch(PegoraRulesHost& host, const PegoraDifficultyType& diff,
                                                            const Report& report, float gameTimeNow);
 

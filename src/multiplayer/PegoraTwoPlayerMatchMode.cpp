@@ -117,7 +117,8 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
         // so every turn becomes a round, one per frame.
         const mp::Report* report = mp::LastReport(*match);
         const std::size_t index = match->rounds.size() - 1;
-        if (report != nullptr && !match->finished && index < report->previousTurns.size()) {
+        if (report != nullptr && !match->finished && index < report->previousTurns.size() &&
+            match->rounds.size() <= mp::MAX_FINISHED_TURNS) {
             match->rounds.back()->UpdateRoundPins(report->previousTurns[index]);
             match->IsScreenRoundUpdateNeeded = true;
         }

@@ -274,6 +274,10 @@ TEST_F(StrayReplies, WrongTypedOrTruncatedRepliesNeverCrashNorStoreAnything) {
         header("OK", "", "{\"matchInfoType\":1,\"secretCode\":\"ABCDABCDABCD\"}"),
         header("OK", "", "{\"matchInfoType\":1,\"secretCode\":\"ABCD\",\"availablePinsShift\":-5}"),
         header("OK", "", "{\"matchInfoType\":1,\"secretCode\":\"ABCD\",\"availablePinsShift\":2000000000}"),
+        [] {
+            Report r = runningReport(1, 1, std::vector<std::string>(100000, "AAAA"));
+            return reportReply(r);
+        }(),
     };
     for (const auto& body : bodies) {
         comm().DoCheckHasOngoingMatch();
