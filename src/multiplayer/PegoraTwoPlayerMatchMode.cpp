@@ -148,8 +148,14 @@ void PegoraTwoPlayerMatchMode::ShowOpponentExitMatchMsg(MatchModeScreen& screen)
     messages.CloseDialog();
     messages.InitializeTwoButtonsDialog(texts.GetOpponentExitMatchMsg(true), texts.GetOpponentExitMatchMsg(false),
                                         texts.GetYesString(), texts.GetNoString());
-    messages.AddListenersToTwoButtonsDialog([this, &screen] { AcceptedPlaySingleMatch(screen); },
-                                            [this, &screen] { NotAcceptedPlaySingleMatch(screen); });
+    std::weak_ptr<bool> alive = alive_;
+    messages.AddListenersToTwoButtonsDialog(
+        [this, &screen, alive] {
+            if (alive.lock()) AcceptedPlaySingleMatch(screen);
+        },
+        [this, &screen, alive] {
+            if (alive.lock()) NotAcceptedPlaySingleMatch(screen);
+        });
     messages.ShowDialog();
 }
 

@@ -2,6 +2,7 @@
 // clock, and every way a two-player match ends.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "screens/match/MatchHubParts.h"
@@ -76,6 +77,9 @@ private:
     void showTurnSide(MatchModeScreen& screen, const PegoraCurrentMatch& match);
 
     MatchHubParts parts_;
+    // The dialog's buttons live on the persistent message manager and may outlast this mode (and
+    // its screen); their callbacks act only while this token is alive.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool drawShown_ = false;
     bool opponentExitShown_ = false;
 };
