@@ -42,10 +42,12 @@ struct CurlHttpClient::Impl {
     };
 
     Options options;
-    // Null until the first request opens libcurl (or when it cannot be opened: loadError says why).
+    // Set by the worker once it has opened libcurl; null before, and for good when it cannot be
+    // opened (loadFailed, loadError says why). Written under mutex, read by the worker freely.
     const CurlApi* curl = nullptr;
     std::string loadError;
-    bool started = false;
+    bool loadFailed = false;
+    bool started = false;  // main thread only
 
     // Main thread only: handlers of requests not yet delivered, by request id.
     std::map<std::uint64_t, HttpCallback> handlers;
@@ -127,7 +129,37 @@ struct CurlHttpClient::Impl {
         t.headers = nullptr;
     }
 
+    // Fails every queued request with the load error (the worker cannot serve any).
+    void failAll(std::deque<std::pair<std::uint64_t, HttpRequest>>& requests) {
+        for (auto& [id, request] : requests) {
+            HttpResponse r;
+            r.error = loadError;
+            completed.push_back({id, std::move(r)});
+        }
+        requests.clear();
+    }
+
+    // Opens libcurl on this thread, so the first request (sent while the first screen is being
+    // built) never makes the main thread wait for the HTTP and TLS libraries to load.
+    bool openLibrary() {
+        std::string error;
+        const CurlApi* api = CurlApi::load(error);
+        CURLM* m = api ? api->multi_init() : nullptr;
+        if (m) api->multi_setopt(m, CURLMOPT_MAXCONNECTS, 8L);  // a poll and a draft may be in flight at once
+        std::lock_guard lock(mutex);
+        if (!m) {
+            loadError = api ? "cannot create the transfer set" : error;
+            loadFailed = true;
+            failAll(incoming);
+            return false;
+        }
+        curl = api;
+        multi = m;
+        return true;
+    }
+
     void run() {
+        if (!openLibrary()) return;
         std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
         for (;;) {
             std::deque<std::pair<std::uint64_t, HttpRequest>> fresh;
@@ -178,23 +210,12 @@ struct CurlHttpClient::Impl {
         }
     }
 
-    // Opens libcurl and starts the worker; called on the first request, on the main thread, so a
-    // run that never talks to the server never loads the HTTP and TLS libraries.
-    bool ensureStarted() {
-        if (started) return curl != nullptr;
+    // Starts the worker on the first request (main thread), so a run that never talks to the
+    // server never loads the HTTP and TLS libraries.
+    void ensureStarted() {
+        if (started) return;
         started = true;
-        curl = CurlApi::load(loadError);
-        if (!curl) return false;
-        multi = curl->multi_init();
-        if (!multi) {
-            loadError = "cannot create the transfer set";
-            curl = nullptr;
-            return false;
-        }
-        // Idle connections kept for reuse: a poll and a draft may be in flight at once.
-        curl->multi_setopt(multi, CURLMOPT_MAXCONNECTS, 8L);
         worker = std::thread([this] { run(); });
-        return true;
     }
 };
 
@@ -207,28 +228,29 @@ CurlHttpClient::~CurlHttpClient() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
+        if (impl_->curl) impl_->curl->multi_wakeup(impl_->multi);
     }
-    impl_->curl->multi_wakeup(impl_->multi);
+    // A worker still opening the library sees `stopping` when it enters its loop.
     impl_->worker.join();
-    impl_->curl->multi_cleanup(impl_->multi);
+    if (impl_->curl) impl_->curl->multi_cleanup(impl_->multi);
 }
 
 void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
     const std::uint64_t id = impl_->nextId++;
     impl_->handlers.emplace(id, std::move(done));
-    if (!impl_->ensureStarted()) {
+    impl_->ensureStarted();
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->loadFailed) {
         // No transport at all: the request fails like a transfer would, delivered at the next poll.
         HttpResponse r;
         r.error = impl_->loadError;
-        std::lock_guard lock(impl_->mutex);
         impl_->completed.push_back({id, std::move(r)});
         return;
     }
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->incoming.emplace_back(id, std::move(request));
-    }
-    impl_->curl->multi_wakeup(impl_->multi);
+    impl_->incoming.emplace_back(id, std::move(request));
+    // Before the library is open the worker takes the queue as soon as it is; after, it sleeps in
+    // curl's poll and must be woken.
+    if (impl_->curl) impl_->curl->multi_wakeup(impl_->multi);
 }
 
 void CurlHttpClient::poll() {

@@ -9,9 +9,10 @@ namespace platform {
 
 // Runs transfers on one worker thread (curl multi interface), so any number of requests proceed at
 // once and the main thread never waits; no thread per request. https certificates and host names
-// are always verified. Connections stay open between requests and are reused. libcurl is opened
-// (dlopen) and the worker started by the first post(), not by the constructor; when libcurl cannot
-// be opened every request completes with an error text saying so.
+// are always verified. Connections stay open between requests and are reused. The first post()
+// starts the worker, which opens libcurl (dlopen) on its own thread: neither the constructor nor
+// the main thread ever waits for the HTTP and TLS libraries to load. When libcurl cannot be opened
+// every request completes with an error text saying so.
 class CurlHttpClient final : public HttpClient {
 public:
     struct Options {
