@@ -138,7 +138,8 @@ ParseResult ParseHead(std::string_view buf, const HttpServerConfig& config, Head
     return ParseResult::COMPLETE;
 }
 
-void AppendResponse(std::string& out, const HttpResponse& r, bool close) {
+// The status line, headers and (except for a HEAD request) the body of a reply.
+void AppendResponse(std::string& out, const HttpResponse& r, bool close, bool head = false) {
     out += "HTTP/1.1 ";
     out += std::to_string(r.status);
     out += ' ';
@@ -151,7 +152,7 @@ void AppendResponse(std::string& out, const HttpResponse& r, bool close) {
     out += r.extraHeaders;
     if (close) out += "Connection: close\r\n";
     out += "\r\n";
-    out += r.body;
+    if (!head) out += r.body;
 }
 
 constexpr std::size_t kReadChunk = 16 * 1024;
@@ -473,7 +474,7 @@ private:
             auto it = conns_.find(t.fd);
             if (it == conns_.end() || it->second.id != t.id) continue;  // closed meanwhile
             Conn& c = it->second;
-            AppendResponse(c.out, batch_[i].response, t.close);
+            AppendResponse(c.out, batch_[i].response, t.close, batch_[i].request.method == "HEAD");
             if (--c.pendingReplies == 0) touched.push_back(t.fd);
         }
         batch_.clear();

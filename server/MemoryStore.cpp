@@ -133,18 +133,15 @@ StoreReply MemoryStore::Report(const Player& player, const Match* match, std::in
     return reply;
 }
 
-void MemoryStore::Enqueue(const std::string& token, Player& player, int code, std::int64_t reservedUntil,
-                          std::int64_t now) {
+void MemoryStore::Enqueue(const std::string& token, Player& player, int code, std::int64_t reservedUntil) {
     player.waitSeq = nextWaitSeq_++;
     player.waitCode = code;
     player.reservedUntil = reservedUntil;
-    (void)now;
     queues_[code].emplace_back(token, player.waitSeq);
     ++waiting_;
 }
 
-void MemoryStore::Dequeue(const std::string& token, Player& player) {
-    (void)token;
+void MemoryStore::Dequeue(Player& player) {
     if (player.waitSeq == 0) return;
     auto q = queues_.find(player.waitCode);
     if (q != queues_.end()) {
@@ -218,7 +215,7 @@ void MemoryStore::MakeMatch(const std::string& waiter, const std::string& joiner
     match.lastSeen[0] = match.lastSeen[1] = now;
     for (int i = 0; i < 2; ++i) {
         Player& p = players_.at(match.tokens[i]);
-        Dequeue(match.tokens[i], p);
+        Dequeue(p);
         p.matchId = id;
         p.number = i + 1;
     }
@@ -237,7 +234,7 @@ StoreReply MemoryStore::Check(const std::string& token, const MatchSeed& seed) {
     Match* match = MatchOf(player, now);
     if (match == nullptr && player.waitSeq != 0) {
         if (previousSeen + static_cast<std::int64_t>(settings_.waitExpireSeconds) * 1000 <= now) {
-            Dequeue(token, player);  // stopped checking for too long: no longer waiting
+            Dequeue(player);  // stopped checking for too long: no longer waiting
         } else if (player.reservedUntil <= now) {
             // Pairing normally happens at a join; a place whose rematch wait ran out is paired here.
             const std::string partner = TakePartner(token, player, player.waitCode, now);
@@ -266,7 +263,7 @@ StoreReply MemoryStore::Join(const std::string& token, int privateCode, bool isR
         player.matchId = 0;
         player.number = 0;
     }
-    Dequeue(token, player);  // a join while waiting replaces the earlier one
+    Dequeue(player);  // a join while waiting replaces the earlier one
     const bool rematch = isRematch && !player.lastOpponent.empty() && player.lastOpponentUntil > now;
     player.reservedUntil = rematch ? now + static_cast<std::int64_t>(settings_.waitExpireSeconds) * 1000 : 0;
     const std::string partner = TakePartner(token, player, privateCode, now);
@@ -274,7 +271,7 @@ StoreReply MemoryStore::Join(const std::string& token, int privateCode, bool isR
         player.reservedUntil = 0;
         MakeMatch(partner, token, seed, now);
     } else {
-        Enqueue(token, player, privateCode, player.reservedUntil, now);
+        Enqueue(token, player, privateCode, player.reservedUntil);
     }
     return StoreReply::Ok();
 }
@@ -287,7 +284,7 @@ StoreReply MemoryStore::Cancel(const std::string& token) {
     Player& player = it->second;
     player.lastSeen = now;
     if (player.waitSeq != 0) {
-        Dequeue(token, player);
+        Dequeue(player);
         return StoreReply::Ok();
     }
     Match* match = MatchOf(player, now);

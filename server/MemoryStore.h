@@ -91,8 +91,8 @@ private:
     Match* MatchOf(Player& player, std::int64_t now);
     static StoreReply Report(const Player& player, const Match* match, std::int64_t now);
     // Queue handling.
-    void Enqueue(const std::string& token, Player& player, int code, std::int64_t reservedUntil, std::int64_t now);
-    void Dequeue(const std::string& token, Player& player);
+    void Enqueue(const std::string& token, Player& player, int code, std::int64_t reservedUntil);
+    void Dequeue(Player& player);
     // Finds and removes the partner of `token` from the queue of `code`; "" when none.
     std::string TakePartner(const std::string& token, const Player& player, int code, std::int64_t now);
     void MakeMatch(const std::string& waiter, const std::string& joiner, const MatchSeed& seed, std::int64_t now);

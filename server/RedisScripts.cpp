@@ -294,9 +294,10 @@ const char* const kCheck = R"LUA(
 local p = player(token, false)
 if not p then return {'OK', 0} end
 local previousSeen = p.ls
--- A waiting player's checks keep his place (noted at most once a second, which is all the wait
--- expiry needs); otherwise a check only keeps the record alive now and then.
-local noteSeen = (p.ws ~= 0 and now - p.ls >= 1000) or now - p.ls > 10000
+-- A waiting player's checks keep his place: noted at most once a second, and at least four times
+-- per wait expiry, so a player who checks is never taken for one who stopped. Otherwise a check
+-- only keeps the record alive now and then.
+local noteSeen = (p.ws ~= 0 and now - p.ls >= math.min(1000, WEXP / 4)) or now - p.ls > 10000
 if noteSeen then
   p.ls = now
   touch(token)

@@ -34,6 +34,9 @@ public:
     void RunBatch(std::vector<StoreOp*>& ops) override;
     bool Healthy() override;
     StoreStats Stats() override;
+    // Drops stale entries of the counting sets (the same script as Stats), so they stay bounded
+    // even when nobody reads /metrics; everything else expires by its TTL.
+    void Housekeeping() override { Stats(); }
 
 private:
     using Script = redis_scripts::Script;

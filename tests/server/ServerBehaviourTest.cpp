@@ -362,6 +362,26 @@ TEST_P(ServerBehaviourTest, ARematchPairsTheSameTwoBeforeAnyoneElse) {
     EXPECT_EQ(c.Check().matchInfoType, 2);
 }
 
+TEST_P(ServerBehaviourTest, ARematchNobodyAnswersBecomesAnOrdinaryJoinAfterTheWaitTime) {
+    StartServer({"--wait-expire-seconds", "1"});
+    Player a = NewPlayer("a"), b = NewPlayer("b"), c = NewPlayer("c");
+    Pair(a, b);
+    ASSERT_EQ(b.Exit().status, "OK");
+    ASSERT_EQ(a.Join(0, true).status, "OK");  // waits for b alone, for a while
+    ASSERT_EQ(c.Join().status, "OK");
+    EXPECT_EQ(c.Check().matchInfoType, 2);
+    // Both keep checking as the app does; once a's wait for b is over, a and c are paired.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const bool aPlays = a.Check().matchInfoType == 1;  // both check every time
+            const bool cPlays = c.Check().matchInfoType == 1;
+            return aPlays && cPlays;
+        },
+        4s));
+    EXPECT_EQ(a.Check().secretCode, c.Check().secretCode);
+    EXPECT_NE(b.Check().matchInfoType, 1);
+}
+
 TEST_P(ServerBehaviourTest, AFinishedMatchIsReportedOnlyForItsKeepTime) {
     StartServer({"--finished-keep-seconds", "1"});
     Player a = NewPlayer("a"), b = NewPlayer("b");

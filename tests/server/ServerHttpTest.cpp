@@ -115,6 +115,19 @@ TEST(ServerHttpTest, PathsMethodsAndHttpLimits) {
     EXPECT_EQ(getApi.headers.at("allow"), "POST");
     EXPECT_EQ(GetOnce(port, "/healthz").status, 200);
     EXPECT_EQ(GetOnce(port, "/metrics").status, 200);
+    // HEAD: the headers of GET, no body, and the connection still usable after it.
+    {
+        HttpConnection c(port);
+        c.SendRaw("HEAD /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n");
+        // The HEAD reply's Content-Length describes a body that is not sent: read its head alone.
+        HttpReply head;
+        c.ReadReplyHeadOnly(head);
+        const HttpReply second = c.ReadReply();
+        EXPECT_EQ(head.status, 200);
+        EXPECT_EQ(head.headers.at("content-length"), "3");
+        EXPECT_EQ(second.status, 200);
+        EXPECT_EQ(second.body, "ok\n");
+    }
 
     // Body over 16 KiB: 413 without reading it; exactly 16 KiB is read (and is no JSON: 400).
     {

@@ -261,7 +261,13 @@ bool HttpConnection::SendRaw(const std::string& bytes) {
     return fd_ >= 0;
 }
 
-HttpReply HttpConnection::ReadReply(milliseconds timeout) {
+void HttpConnection::ReadReplyHeadOnly(HttpReply& reply, milliseconds timeout) {
+    reply = ReadReplyImpl(timeout, false);
+}
+
+HttpReply HttpConnection::ReadReply(milliseconds timeout) { return ReadReplyImpl(timeout, true); }
+
+HttpReply HttpConnection::ReadReplyImpl(milliseconds timeout, bool withBody) {
     HttpReply reply;
     const auto deadline = steady_clock::now() + timeout;
     auto fill = [&]() {
@@ -294,7 +300,7 @@ HttpReply HttpConnection::ReadReply(milliseconds timeout) {
         reply.headers[name] = value;
     }
     const std::size_t length =
-        reply.headers.count("content-length") ? std::stoul(reply.headers["content-length"]) : 0;
+        withBody && reply.headers.count("content-length") ? std::stoul(reply.headers["content-length"]) : 0;
     while (buffer_.size() < headEnd + 4 + length)
         if (!fill()) return reply;
     reply.body = buffer_.substr(headEnd + 4, length);

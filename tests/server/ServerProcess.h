@@ -120,6 +120,8 @@ public:
     bool SendRaw(const std::string& bytes);
     // Reads one response (status line, headers, Content-Length body); status 0 on close/time-out.
     HttpReply ReadReply(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Reads the status line and headers of a reply to HEAD (no body follows).
+    void ReadReplyHeadOnly(HttpReply& reply, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     // True when the server closed the connection within `timeout` (reads and drops any data).
     bool WaitClosed(std::chrono::milliseconds timeout);
     // POST with Content-Length and the JSON content type, then the reply.
@@ -127,6 +129,7 @@ public:
     HttpReply Get(const std::string& path);
 
 private:
+    HttpReply ReadReplyImpl(std::chrono::milliseconds timeout, bool withBody);
     int fd_ = -1;
     std::string buffer_;
 };
