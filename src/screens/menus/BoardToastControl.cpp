@@ -5,10 +5,6 @@
 #include <string>
 
 #include "engine/Time.h"
-#include "persistence/PegoraSaveGameManager.h"
-#include "platform/Services.h"
-#include "rules/PegoraBoardParData.h"
-#include "rules/PegoraStaticBoardRawData.h"
 #include "rules/PegoraInterMatchManager.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraScreenType.h"
@@ -39,34 +35,18 @@ void BoardToastControl::update() {
     if (isAnimatingStar) UpdateStarAnimation(engine::Time::realtimeSinceStartup());
 }
 
-void BoardToastControl::SetToastId(int boardId) {
+void BoardToastControl::SetToastId(const BoardTileValues& values, const PegoraTranslationManager& texts) {
+    const int boardId = values.boardId;
     BoardId = boardId;
     setText(ToastLabel.get(), std::to_string(boardId));
-    if (!takeHub() || !pegoraGame->saveGameManager || !pegoraGame->translationManager ||
-        !pegoraGame->interMatchManager) {
-        platform::log().error("BoardToastControl: no hub; tile " + std::to_string(boardId) + " left empty");
-        return;
-    }
-    PegoraGameManager& hub = *pegoraGame;
-    const PegoraDifficultyType& diff = *hub.selectedDiff;
-    PegoraSaveGameManager& records = *hub.saveGameManager;
-    const PegoraTranslationManager& texts = *hub.translationManager;
-
-    const bool finished = records.HasFinishedBoard(diff, boardId);
-    const bool inProgress = records.HasOnGoingBoard(diff, boardId);
+    const bool finished = values.finished;
+    const bool inProgress = values.inProgress;
 
     // The par, and the second star for a best win in par or fewer rounds.
-    int par = -1;
-    try {
-        if (const auto board = PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(boardId, diff)) {
-            par = PegoraBoardParData::GetBoardPar(*board);
-        }
-    } catch (const PegoraInvalidBoardDataError&) {
-        par = -1;  // the pin count below logs the damaged board
-    }
+    const int par = values.par;
     if (par > 0) setText(ParLabel.get(), texts.GetParText(par));
     if (ParBadge) ParBadge->setActive(par > 0);
-    const int bestRoundsForPar = finished ? records.GetBestBoardScoreRounds(diff, boardId) : -1;
+    const int bestRoundsForPar = finished ? values.bestRounds : -1;
     const bool madePar = par > 0 && bestRoundsForPar > 0 && bestRoundsForPar <= par;
     if (ParStarImg) {
         ParStarImg->rect().setLocalScale({1, 1});
@@ -77,7 +57,7 @@ void BoardToastControl::SetToastId(int boardId) {
     if (FinishedBoardImg) {
         if (!finished) {
             FinishedBoardImg->setActive(false);
-        } else if (hub.IsStarAnimationPending(boardId)) {
+        } else if (values.starPending) {
             StartStarAnimation(engine::Time::realtimeSinceStartup());
         } else {
             FinishedBoardImg->rect().setLocalScale({1, 1});
@@ -85,7 +65,7 @@ void BoardToastControl::SetToastId(int boardId) {
         }
     }
 
-    std::string pins = std::to_string(hub.interMatchManager->GetBoardPinCount(boardId));
+    std::string pins = std::to_string(values.pinCount);
     pins += ' ';
     pins += texts.GetPinText();
     setText(PinsLabel.get(), std::move(pins));
@@ -107,10 +87,10 @@ void BoardToastControl::SetToastId(int boardId) {
     }
     // A board marked finished without a recorded best (a partial legacy import) shows only the
     // values it has instead of "00:00" or "-1 Round".
-    const int bestTime = records.GetBestBoardTimeInSec(diff, boardId);
+    const int bestTime = values.bestTimeInSec;
     if (bestTime >= 0) setText(TimeLabel.get(), PegoraUtil::formatTime(bestTime));
     show(TimeLabel.get(), bestTime >= 0);
-    const int bestRounds = records.GetBestBoardScoreRounds(diff, boardId);
+    const int bestRounds = values.bestRounds;
     if (bestRounds >= 0) {
         std::string rounds = std::to_string(bestRounds);
         rounds += ' ';

@@ -9,10 +9,32 @@
 #include "engine/View.h"
 
 class PegoraGameManager;
+class PegoraTranslationManager;
+
+// What a board tile shows: read by the board grid (SelectBoardSceneManager::ReadTileValues) from
+// the progress records, the catalogue and the hub, and handed to the tile.
+struct BoardTileValues {
+    // The 1-based board number.
+    std::int32_t boardId = 1;
+    // Won at least once.
+    bool finished = false;
+    // A game on it is stored (also for a finished board played again).
+    bool inProgress = false;
+    // Holes of the board's code.
+    std::int32_t pinCount = 0;
+    // Best win, -1 when none is recorded.
+    std::int32_t bestTimeInSec = -1;
+    std::int32_t bestRounds = -1;
+    // Rounds of the reference solver, -1 when the board has no par.
+    std::int32_t par = -1;
+    // The finished star is still to grow (a win just recorded).
+    bool starPending = false;
+};
 
 // Lives on every copy of the grid's tile template. The screen fills it with SetToastId right after
-// copying it; the tile then only animates its star (real time, so a paused game clock does not
-// freeze it) and answers a tap by starting or resuming its board. Copyable, as templates need.
+// copying it, handing it the values to show; the tile then only animates its star (real time, so a
+// paused game clock does not freeze it) and answers a tap by starting or resuming its board.
+// Copyable, as templates need.
 class BoardToastControl final : public engine::Component {
 public:
     // The hub; taken on creation or when first filled. Not owned.
@@ -41,10 +63,9 @@ public:
     // Seconds the star takes to grow to full size.
     float animeDuration = 0.5f;
 
-    // Fills the tile for a board of the hub's selected difficulty: number, pins, star, best time and
-    // rounds, or the "unsolved" word while a game on it is in progress. Reads the progress records
-    // once; nothing is re-read per frame.
-    void SetToastId(int boardId);
+    // Fills the tile: number, pins, par, stars, best time and rounds, or the "unsolved" word while
+    // a game on it is in progress. Reads nothing but the values and the texts.
+    void SetToastId(const BoardTileValues& values, const PegoraTranslationManager& texts);
     // Tap on the tile: the board-select sound, start or resume the board, then the match screen.
     // When the board cannot be loaded the player stays on the grid.
     void OnToastClick();

@@ -12,7 +12,9 @@
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
+#include "rules/PegoraBoardParData.h"
 #include "rules/PegoraInterMatchManager.h"
+#include "rules/PegoraStaticBoardRawData.h"
 #include "screens/menus/BoardToastControl.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
@@ -175,11 +177,39 @@ void SelectBoardSceneManager::UpdateToasts() {
             engine::View& tile = engine::instantiate(*ToastTemplate, &ToastGrid->view());
             tile.setName("Toast" + std::to_string(boardId));
             tile.setActive(true);
-            if (auto* control = tile.getComponent<BoardToastControl>()) control->SetToastId(boardId);
+            auto* control = tile.getComponent<BoardToastControl>();
+            if (control && pegoraGame && pegoraGame->translationManager)
+                control->SetToastId(ReadTileValues(boardId), *pegoraGame->translationManager);
             Toasts.push_back(&tile);
         }
     }
     setPageButtons(first + 1, first + n);
+}
+
+BoardTileValues SelectBoardSceneManager::ReadTileValues(int boardId) const {
+    BoardTileValues v;
+    v.boardId = boardId;
+    if (!pegoraGame || !pegoraGame->saveGameManager || !pegoraGame->interMatchManager) {
+        platform::log().error("BoardToastControl: no hub; tile " + std::to_string(boardId) + " left empty");
+        return v;
+    }
+    const PegoraDifficultyType& diff = *pegoraGame->selectedDiff;
+    PegoraSaveGameManager& records = *pegoraGame->saveGameManager;
+    v.finished = records.HasFinishedBoard(diff, boardId);
+    v.inProgress = records.HasOnGoingBoard(diff, boardId);
+    try {
+        if (const auto board = PegoraStaticBoardRawData::ReadRegularBoardDataLineWithKey(boardId, diff))
+            v.par = PegoraBoardParData::GetBoardPar(*board);
+    } catch (const PegoraInvalidBoardDataError&) {
+        v.par = -1;  // the pin count below logs the damaged board
+    }
+    if (v.finished) {
+        v.bestRounds = records.GetBestBoardScoreRounds(diff, boardId);
+        if (!v.inProgress) v.bestTimeInSec = records.GetBestBoardTimeInSec(diff, boardId);
+        v.starPending = pegoraGame->IsStarAnimationPending(boardId);
+    }
+    v.pinCount = pegoraGame->interMatchManager->GetBoardPinCount(boardId);
+    return v;
 }
 
 void SelectBoardSceneManager::setPageButtons(int firstSlot, int lastSlot) {

@@ -11,6 +11,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/Ref.h"
 #include "engine/View.h"
+#include "screens/menus/BoardToastControl.h"
 
 class PegoraGameManager;
 
@@ -98,6 +99,9 @@ public:
     // Destroys every tile on show and fills the page that contains LastToastNum; sets the page
     // buttons.
     void UpdateToasts();
+    // The values the tile of a board of the selected difficulty shows, read from the progress
+    // records, the catalogue (pins, par) and the hub's pending stars. Needs the hub.
+    BoardTileValues ReadTileValues(int boardId) const;
     // To the previous page (prev) or the next one: button sound, store its first board as the
     // selection, rebuild, hand hint. Ignored when there is no such page.
     void moveNextPage(bool prev);

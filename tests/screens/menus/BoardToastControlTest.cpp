@@ -24,6 +24,32 @@ TileView read(const BoardToastControl& t) {
             visibleText(t.RoundsLabel.get()), visibleText(t.UnsolvedLabel.get()), visibleText(t.PinsLabel.get())};
 }
 
+TEST_F(SelectBoardTest, TheGridReadsEachTilesValuesForTheTile) {
+    finishBoard(1, 95, 5);
+    finishBoard(4, 40, 3);
+    leaveInProgress(4, 12);
+    hub()->ClearPendingBoardList();
+    openScreen();
+    struct Case {
+        int board;
+        bool finished, inProgress;
+        int pins, bestTime, bestRounds;
+    };
+    // The best time of a board being played again is not shown, so not read.
+    const Case cases[] = {{1, true, false, 4, 95, 5}, {3, false, false, 5, -1, -1}, {4, true, true, 4, -1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("board " + std::to_string(c.board));
+        const BoardTileValues v = screen->ReadTileValues(c.board);
+        EXPECT_EQ(v.boardId, c.board);
+        EXPECT_EQ(v.finished, c.finished);
+        EXPECT_EQ(v.inProgress, c.inProgress);
+        EXPECT_EQ(v.pinCount, c.pins);
+        EXPECT_EQ(v.bestTimeInSec, c.bestTime);
+        EXPECT_EQ(v.bestRounds, c.bestRounds);
+        EXPECT_FALSE(v.starPending);
+    }
+}
+
 TEST_F(SelectBoardTest, TilesShowEachBoardsProgress) {
     finishBoard(1, 95, 5);         // won
     finishBoard(2, 3725, 1);       // won in over an hour, one round
