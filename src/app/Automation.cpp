@@ -138,19 +138,27 @@ void Automation::waitFor(const nlohmann::ordered_json& cmd, nlohmann::ordered_js
     const auto reached = [&] {
         return byScreen ? engine.scenes().activeSceneName() == wanted : someViewShows(wanted);
     };
-    // Frames at the target rate, each given its share of wall-clock time, so the game's timers and
-    // the replies of a real server move together as in the window.
+    // Frames at the target rate, each advancing the game's clock by the wall-clock time since the
+    // previous one, so the game's timers and the replies of a real server move together as in the
+    // window, also when frames come late (a loaded machine).
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
     const auto deadline = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
     auto next = start;
+    auto last = start;
     long long frames = 0;
     bool ok = reached();
     while (!ok && !finished() && clock::now() < deadline) {
         const int fps = std::max(1, engine.targetFrameRate());
         next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
         std::this_thread::sleep_until(next);
-        frame();
+        const auto now = clock::now();
+        if (now - next > std::chrono::milliseconds(250)) next = now;  // behind: no burst to catch up
+        // At most half a second per frame: the game treats longer frames as a stall.
+        const double dt = std::min(0.5, std::chrono::duration<double>(now - last).count());
+        last = now;
+        c_.window->virtualClock().advance(dt);
+        engine.runFrame();
         ++frames;
         ok = reached();
     }
