@@ -98,7 +98,9 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
         return;
     }
     if (mp::IsMatchFinished(*match) && mp::HasMatchFinishBeforeFindSecretCode(*match)) {
-        if (!opponentExitShown_) {
+        // A match this player left himself ends the same way on the server: a poll answered after
+        // his exit must not ask him whether to go on alone while the confirmation is on its way.
+        if (!opponentExitShown_ && !exitRequested_) {
             opponentExitShown_ = true;
             ShowOpponentExitMatchMsg(screen);
         }
@@ -199,6 +201,7 @@ void PegoraTwoPlayerMatchMode::BackPressed(MatchModeScreen& screen) {
         ExitMultiplayerMatch(screen);
         return;
     }
+    exitRequested_ = true;
     if (PegoraCommManager* client = comm()) client->DoSendExitLiveMatch();
     parts_.hub.SendEvent(PegoraAnalyticsEventType::EXIT_ONGOING_MULTIPLAYER_MATCH);
 }

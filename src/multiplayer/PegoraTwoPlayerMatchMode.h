@@ -80,6 +80,8 @@ private:
     // The dialog's buttons live on the persistent message manager and may outlast this mode (and
     // its screen); their callbacks act only while this token is alive.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The player asked to leave (back button or key) and the server has not confirmed yet.
+    bool exitRequested_ = false;
     bool drawShown_ = false;
     bool opponentExitShown_ = false;
 };

@@ -306,11 +306,15 @@ TEST_F(TwoPlayerMode, BackSendsTheExitWhileRunningAndLeavesAtOnceOnceFinished) {
     EXPECT_EQ(commands().back(), "CmdPegoraExitLiveMatch");
     EXPECT_EQ(countEvents("EXIT_ONGOING_MULTIPLAYER_MATCH"), 1);
     EXPECT_NE(hub().currentMatch, nullptr);  // until the server confirms
-    // Reviewing a finished match: the server has nothing to leave; the lobby opens at once.
-    Report won = runningReport(2, 2, {"ABCD"});
-    won.matchInfoType = 3;
-    won.finishedVictoryPlayerNum = 1;
-    apply(won);
+    // A poll answered after the exit reports the match as left: not the opponent-left question.
+    Report left = runningReport(1, 1);
+    left.matchInfoType = 3;
+    left.finishedVictoryPlayerNum = 2;
+    apply(left);
+    mode->UpdateMatchData(screen, false);
+    EXPECT_FALSE(messages().HasVisibleDialog());
+    // Over on the server (here: left, the confirmation lost): leaving again sends nothing, which
+    // the server would refuse; the lobby opens at once.
     const std::size_t sent = http.requests().size();
     mode->BackPressed(screen);
     settle();
