@@ -13,6 +13,7 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraHintColorType.h"
+#include "shell/PegoraHowToPlayPages.h"
 #include "shell/AnimateImageControl.h"
 #include "shell/EngineShellFixture.h"
 #include "shell/PegoraButtonWithTextColor.h"
@@ -493,7 +494,9 @@ TEST_F(ShellOnEngine, SpriteLookupsAndTheirSafeAnswers) {
     const int pages = static_cast<int>(t.howtoplayPinPgSpriteList.size());
     EXPECT_EQ(t.GetHowtoplayPgPin(-1), t.howtoplayEmptyPinSprite);
     EXPECT_EQ(t.GetHowtoplayPgPin(pages), t.howtoplayEmptyPinSprite);
-    EXPECT_EQ(t.GetHowtoplayPgPin(pages - 1), "howtoplayPinPgSpriteList_2");
+    EXPECT_EQ(pages, HOW_TO_PLAY_PAGE_COUNT);
+    EXPECT_EQ(t.GetHowtoplayPgPin(0), "howtoplayPinPgSpriteList_0");
+    EXPECT_EQ(t.GetHowtoplayPgPin(pages - 1), "howtoplayPinPgSpriteList_" + std::to_string(pages - 1));
     EXPECT_EQ(t.GetHintPinSprite(PegoraHintColorType::EMPTY), t.ColorPins[0]);
     EXPECT_EQ(t.GetHintPinSprite(PegoraHintColorType::BLACK), "BLACK");
     EXPECT_EQ(t.GetHintPinSprite(PegoraHintColorType::WHITE), "WHITE");

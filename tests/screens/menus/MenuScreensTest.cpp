@@ -16,6 +16,7 @@
 #include "screens/menus/HowtoplaySceneManager.h"
 #include "screens/menus/MenuSceneManager.h"
 #include "screens/menus/MenuScenes.h"
+#include "shell/PegoraHowToPlayPages.h"
 #include "shell/EngineShellFixture.h"
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTheme.h"
@@ -237,14 +238,15 @@ protected:
         SCOPED_TRACE("page " + std::to_string(page));
         EXPECT_EQ(howTo().currentPage, page);
         const PegoraTextureManager& t = *hub().textureManager;
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(howTo().pageCount(), HOW_TO_PLAY_PAGE_COUNT);
+        for (int i = 0; i < HOW_TO_PLAY_PAGE_COUNT; ++i) {
             EXPECT_EQ(howTo().howtoplayPages[static_cast<std::size_t>(i)]->activeSelf(), i == page) << i;
             EXPECT_EQ(howTo().pinPages[static_cast<std::size_t>(i)]->sprite(),
                       i == page ? t.GetHowtoplayPgPin(i) : t.howtoplayEmptyPinSprite)
                 << i;
         }
         EXPECT_EQ(howTo().PrevPageBtn->isInteractable(), page != 0);
-        EXPECT_EQ(howTo().NextPageBtn->isInteractable(), page != 2);
+        EXPECT_EQ(howTo().NextPageBtn->isInteractable(), page != HOW_TO_PLAY_PAGE_COUNT - 1);
         // Disabled page buttons stay on screen.
         EXPECT_TRUE(howTo().PrevPageBtn->view().activeInHierarchy());
         EXPECT_TRUE(howTo().NextPageBtn->view().activeInHierarchy());
@@ -252,20 +254,21 @@ protected:
 };
 
 TEST_F(HowToPlayPages, PagesTurnWithRealTapsAndStopAtBothEnds) {
+    const int last = HOW_TO_PLAY_PAGE_COUNT - 1;
     expectPage(0);
     audio.clear();
     tapNamed("PrevPageBtn");
     expectPage(0);
+    for (int page = 1; page <= last; ++page) {
+        tapNamed("NextPageBtn");
+        expectPage(page);
+    }
     tapNamed("NextPageBtn");
-    expectPage(1);
-    tapNamed("NextPageBtn");
-    expectPage(2);
-    tapNamed("NextPageBtn");
-    expectPage(2);
+    expectPage(last);
     howTo().OnNextPageBtnClick();
-    expectPage(2);
+    expectPage(last);
     tapNamed("PrevPageBtn");
-    expectPage(1);
+    expectPage(last - 1);
     // Page buttons make no sound.
     EXPECT_TRUE(audio.plays().empty());
 }
