@@ -62,8 +62,10 @@ struct DrawnMatchRig {
     void moveFinger(long i) { bench::moveHeldFinger(finger, i); }
 };
 
+// Arg 1: frames redraw only their changed regions (the default); arg 0: every frame drawn whole.
 void BM_MatchFrameWith40RoundsAndADragDrawnInSoftware(benchmark::State& state) {
     DrawnMatchRig rig;
+    rig.eng->setPartialRedraw(state.range(0) != 0);
     if (!rig.dragging()) {
         state.SkipWithError("the drag did not start");
         return;
@@ -72,18 +74,21 @@ void BM_MatchFrameWith40RoundsAndADragDrawnInSoftware(benchmark::State& state) {
     hits.reserve(64);
     long i = 0;
     const auto drawsBefore = rig.eng->drawCount();
+    double pixels = 0;
     for (auto _ : state) {
         rig.moveFinger(i++);
         rig.frame();
+        pixels += static_cast<double>(rig.eng->lastDrawnPixels());
         rig.eng->layoutNow();
         rig.eng->eventSystem().raycastAll(rig.finger, hits);
         benchmark::DoNotOptimize(hits.data());
     }
     state.counters["draws_per_frame"] =
         static_cast<double>(rig.eng->drawCount() - drawsBefore) / static_cast<double>(state.iterations());
+    state.counters["redrawn_share"] = pixels / static_cast<double>(state.iterations()) / (1080.0 * 1920.0);
     if (!rig.dragging()) state.SkipWithError("the drag ended during the run");
 }
 
-BENCHMARK(BM_MatchFrameWith40RoundsAndADragDrawnInSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchFrameWith40RoundsAndADragDrawnInSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,6 +86,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
     }
     if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->sdlRenderer_) {
+        // A video driver without a framebuffer of its own (e.g. Wayland) serves the software
+        // renderer through a texture framebuffer; failing that, any renderer it has.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!w->sdlRenderer_)
+            w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    }
+    if (!w->sdlRenderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
