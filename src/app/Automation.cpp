@@ -75,7 +75,13 @@ platform::Key keyOf(const std::string& k) {
     static const std::map<std::string, platform::Key> keys = {
         {"back", platform::Key::Back}, {"enter", platform::Key::Enter}, {"backspace", platform::Key::Backspace},
         {"delete", platform::Key::Delete}, {"left", platform::Key::Left}, {"right", platform::Key::Right},
-        {"home", platform::Key::Home}, {"end", platform::Key::End}, {"tab", platform::Key::Tab}};
+        {"home", platform::Key::Home}, {"end", platform::Key::End}, {"tab", platform::Key::Tab},
+        {"up", platform::Key::Up}, {"down", platform::Key::Down}, {"space", platform::Key::Space},
+        {"pageup", platform::Key::PageUp}, {"pagedown", platform::Key::PageDown},
+        {"0", platform::Key::Digit0}, {"1", platform::Key::Digit1}, {"2", platform::Key::Digit2},
+        {"3", platform::Key::Digit3}, {"4", platform::Key::Digit4}, {"5", platform::Key::Digit5},
+        {"6", platform::Key::Digit6}, {"7", platform::Key::Digit7}, {"8", platform::Key::Digit8},
+        {"9", platform::Key::Digit9}};
     auto it = keys.find(k);
     if (it == keys.end()) throw CommandError("unknown key \"" + k + "\"");
     return it->second;

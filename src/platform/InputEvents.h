@@ -18,7 +18,12 @@ struct TouchEvent {
 };
 
 // Keys the app cares about. Back is Escape on desktop and the platform's back key on phones.
-enum class Key { Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other };
+// Digit0..Digit9 are the number row and the keypad's digits.
+enum class Key {
+    Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other,
+    Up, Down, Space, PageUp, PageDown,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+};
 
 // A key going down (repeat set for auto-repeat) or up.
 struct KeyEvent {

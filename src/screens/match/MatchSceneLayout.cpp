@@ -11,6 +11,7 @@
 #include "engine/View.h"
 #include "screens/match/AvailablePinControl.h"
 #include "screens/match/CodesLeftHelperControl.h"
+#include "screens/match/MatchKeyboardControl.h"
 #include "screens/match/ControlEndPanelAnimation.h"
 #include "screens/match/DragPinControl.h"
 #include "screens/match/MatchInputHandler.h"
@@ -478,6 +479,7 @@ void BuildMatchScene() {
     buildTopMenu(root, manager);
     buildBottom(root, manager);
     buildCodesLeftHelper(root);
+    root.addComponent<MatchKeyboardControl>().Screen = &manager;
     buildEndPanel(root, manager);
 
     // Templates live under an inactive root: never drawn, laid out or hit; copies are made active.
