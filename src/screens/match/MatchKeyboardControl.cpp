@@ -40,6 +40,8 @@ bool MatchKeyboardControl::keysBlocked() const {
 }
 
 void MatchKeyboardControl::update() {
+    // A screen switched off (a hub part missing) has no board views to play on.
+    if (!Screen || !Screen->IsReady()) return;
     playSteps();
     trackPlacements();
     if (!steps_.empty() || keysBlocked()) {
