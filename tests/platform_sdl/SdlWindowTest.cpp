@@ -227,3 +227,23 @@ TEST(SdlAudio, SilentWithoutDeviceAndMissingClipsAreLoggedOnce) {
 }
 
 }  // namespace
+
+TEST_F(SdlWindowEvents, APartialFrameRedrawsItsRegionsAndKeepsTheRestOfTheShownFrame) {
+    auto& r = window->renderer();
+    ASSERT_TRUE(r.keepsFrame());
+    r.beginFrame({0, 0, 1, 1});
+    r.fillRoundedRect({0, 0, 270, 480}, 0, {1, 0, 0, 1});
+    r.endFrame();
+    r.beginPartialFrame({0, 0, 1, 1}, {RectF{10, 20, 30, 40}});
+    r.setClip(RectF{10, 20, 30, 40});
+    r.fillRoundedRect({0, 0, 270, 480}, 0, {0, 1, 0, 1});
+    r.setClip(std::nullopt);
+    r.endFrame();
+    int w = 0, h = 0;
+    const std::string px = window->sdlRenderer().readPixels(w, h);
+    ASSERT_EQ(w, 270);
+    auto at = [&](int x, int y) { return std::string(px, (static_cast<std::size_t>(y) * 270 + static_cast<std::size_t>(x)) * 4, 3); };
+    EXPECT_EQ(at(25, 40), std::string("\x00\xff\x00", 3)) << "inside the region: redrawn";
+    EXPECT_EQ(at(5, 5), std::string("\xff\x00\x00", 3)) << "outside: the last frame stays";
+    EXPECT_EQ(at(200, 400), std::string("\xff\x00\x00", 3));
+}
