@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/Engine.h"
 #include "multiplayer/PegoraMultiplayerMatch.h"
 #include "multiplayer/protocol/PegoraServerBaseParams.h"
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
@@ -136,6 +137,9 @@ void PegoraCommManager::DoSendExitLiveMatch() {
 
 void PegoraCommManager::Update() {
     if (pendingHandleResponse.empty()) return;
+    // Replies left in the queue are handled in the next frames: the main loop must not sleep on them.
+    if (pendingHandleResponse.size() > 1)
+        if (engine::Engine* e = engine::Engine::current()) e->requestFrame();
     PegoraHandleResponseData record = std::move(pendingHandleResponse.front());
     pendingHandleResponse.pop_front();
     if (record.callbackMethod == nullptr) return;

@@ -204,6 +204,22 @@ TEST_F(PacingTest, ADelayedCallIsTheWaitsTimeOutAndRunsOnTime) {
     EXPECT_LE(log->frames.size(), 8u);
 }
 
+TEST_F(PacingTest, WorkInFlightAsksForFramesAndTheLoopSleepsOnceItIsDone) {
+    struct InFlight : Component {
+        int left = 30;  // like a transfer that completes after 30 frames
+        void update() override {
+            if (left > 0 && --left > 0) Engine::instance().requestFrame();
+        }
+    };
+    auto& work = View::create("Work").addComponent<InFlight>();
+    engine.run();  // ends at the first wait without a time-out
+    EXPECT_EQ(work.left, 0);
+    EXPECT_GE(log->frames.size(), 30u);
+    EXPECT_LE(log->frames.size(), 34u);
+    ASSERT_EQ(window.waits.size(), 1u);
+    EXPECT_GE(log->frames.back().real, 29.0 / 24 - 1e-9);  // at the frame rate, not at once
+}
+
 TEST(PacingStall, AFrameAfterAnUnplannedStallStillCountsAsOneShortFrame) {
     enginetest::FakeWindow window;
     Engine engine{window};
