@@ -11,9 +11,37 @@
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
 
-void HowtoplaySceneManager::awake() {
+bool HowtoplaySceneManager::checkWiring() {
+    const std::string who = "HowtoplaySceneManager: ";
     pegoraGame = PegoraGameManager::pegoraGame;
-    if (pegoraGame == nullptr) platform::log().error("HowtoplaySceneManager: no hub; the persistent objects must be built first");
+    if (pegoraGame == nullptr) {
+        platform::log().error(who + "no hub; the persistent objects must be built first");
+        return false;
+    }
+    bool complete = true;
+    auto need = [&](bool present, const char* what) {
+        if (present) return;
+        platform::log().error(who + what + " is missing");
+        complete = false;
+    };
+    need(pegoraGame->translationManager != nullptr, "the hub's translationManager");
+    need(pegoraGame->textureManager != nullptr, "the hub's textureManager");
+    need(pegoraGame->soundManager != nullptr, "the hub's soundManager");
+    need(pegoraGame->messageManager != nullptr, "the hub's messageManager");
+    need(PrevPageBtn && NextPageBtn, "a page button");
+    need(pinPages.size() == howtoplayPages.size(), "a page indicator");
+    if (!complete) return false;
+    parts_.emplace(HubParts{*pegoraGame, *pegoraGame->translationManager, *pegoraGame->textureManager,
+                            *pegoraGame->soundManager, *pegoraGame->messageManager});
+    return true;
+}
+
+void HowtoplaySceneManager::awake() {
+    if (!checkWiring()) {
+        platform::log().error("HowtoplaySceneManager: the how-to-play screen is switched off");
+        setEnabled(false);
+        return;
+    }
     currentPage = 0;
     TranslateHowToPlay();
     UpdateHowtoplayPanel();
@@ -22,28 +50,28 @@ void HowtoplaySceneManager::awake() {
 void HowtoplaySceneManager::update() { handleBackKey(); }
 
 void HowtoplaySceneManager::TranslateHowToPlay() {
-    if (pegoraGame == nullptr || pegoraGame->translationManager == nullptr) return;
-    const PegoraTranslationManager& texts = *pegoraGame->translationManager;
+    if (!parts_) return;
+    const PegoraTranslationManager& texts = parts_->texts;
     for (const PageText& t : pageTexts)
         if (t.label) t.label->setText(std::string((texts.*t.text)()));
 }
 
 void HowtoplaySceneManager::UpdateHowtoplayPanel() {
+    if (!parts_) return;
     const bool last = currentPage >= pageCount() - 1;
-    if (PrevPageBtn) PrevPageBtn->setInteractable(currentPage != 0);
-    if (NextPageBtn) NextPageBtn->setInteractable(currentPage == 0 || !last);
-    const PegoraTextureManager* textures = pegoraGame != nullptr ? pegoraGame->textureManager : nullptr;
+    PrevPageBtn->setInteractable(currentPage != 0);
+    NextPageBtn->setInteractable(currentPage == 0 || !last);
+    const PegoraTextureManager& textures = parts_->textures;
     for (std::size_t i = 0; i < howtoplayPages.size(); ++i) {
         const bool current = static_cast<int>(i) == currentPage;
         if (engine::View* page = howtoplayPages[i]) page->setActive(current);
-        engine::Image* indicator = pinPages[i];
-        if (indicator == nullptr || textures == nullptr) continue;
-        indicator->setSprite(current ? textures->GetHowtoplayPgPin(static_cast<int>(i))
-                                     : textures->howtoplayEmptyPinSprite);
+        if (engine::Image* indicator = pinPages[i])
+            indicator->setSprite(current ? textures.GetHowtoplayPgPin(static_cast<int>(i)) : textures.howtoplayEmptyPinSprite);
     }
 }
 
 void HowtoplaySceneManager::ChangeHowToPlayPage(int step) {
+    if (!parts_) return;
     if (step == -1 && currentPage == 0) return;
     if (step == 1 && currentPage >= pageCount() - 1) return;
     if (step != -1 && step != 1) return;
@@ -52,20 +80,19 @@ void HowtoplaySceneManager::ChangeHowToPlayPage(int step) {
 }
 
 void HowtoplaySceneManager::OnCloseBtnClick() {
-    if (pegoraGame == nullptr) return;
-    if (pegoraGame->soundManager != nullptr) pegoraGame->soundManager->playSound(pegoraGame->soundManager->soundBtnPress);
-    pegoraGame->CloseHowToPlay();
+    if (!parts_) return;
+    parts_->sounds.playSound(parts_->sounds.soundBtnPress);
+    parts_->hub.CloseHowToPlay();
 }
 
 void HowtoplaySceneManager::handleBackKey() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
     // The guard spans the whole app: a press that just left the previous screen does not act here.
-    if (pegoraGame != nullptr && !pegoraGame->TryHandleEscapePress()) return;
+    if (!parts_->hub.TryHandleEscapePress()) return;
     HandledEscapePress = true;
     invoke(&HowtoplaySceneManager::resetEscapePress, BACK_KEY_BLOCK_SEC);
-    PegoraMessageManager* messages = pegoraGame != nullptr ? pegoraGame->messageManager : nullptr;
-    if (messages != nullptr && messages->HasVisibleDialog()) {
-        messages->CloseDialog();
+    if (parts_->messages.HasVisibleDialog()) {
+        parts_->messages.CloseDialog();
         return;
     }
     OnCloseBtnClick();

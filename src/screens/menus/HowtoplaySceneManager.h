@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Button.h"
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "engine/View.h"
 
 class PegoraGameManager;
+class PegoraMessageManager;
+class PegoraSoundManager;
+class PegoraTextureManager;
 class PegoraTranslationManager;
 
 // Runs "HowToPlay". It always opens on page 0. The page buttons are enabled or disabled, never
@@ -74,6 +78,19 @@ protected:
     void update() override;
 
 private:
+    // The hub's parts this screen uses, found once on waking; none when one was missing (the
+    // screen is then switched off and its buttons do nothing).
+    struct HubParts {
+        PegoraGameManager& hub;
+        const PegoraTranslationManager& texts;
+        const PegoraTextureManager& textures;
+        PegoraSoundManager& sounds;
+        PegoraMessageManager& messages;
+    };
+    // The check made once on waking: the hub's parts, the page buttons and one indicator per page.
+    bool checkWiring();
     void handleBackKey();
     void resetEscapePress() { HandledEscapePress = false; }
+
+    std::optional<HubParts> parts_;
 };

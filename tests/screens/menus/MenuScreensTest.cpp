@@ -18,6 +18,7 @@
 #include "screens/menus/MenuScenes.h"
 #include "shell/PegoraHowToPlayPages.h"
 #include "shell/EngineShellFixture.h"
+#include "shell/PegoraMessageManager.h"
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTheme.h"
 #include "shell/PegoraTranslationManager.h"
@@ -271,6 +272,19 @@ TEST_F(HowToPlayPages, PagesTurnWithRealTapsAndStopAtBothEnds) {
     expectPage(last - 1);
     // Page buttons make no sound.
     EXPECT_TRUE(audio.plays().empty());
+}
+
+TEST_F(MenuScreens, HowToPlayWokenWithoutAHubPartLogsItAndStaysOff) {
+    PegoraMessageManager* messagesPart = hub().messageManager;
+    hub().messageManager = nullptr;
+    open("HowToPlay");
+    EXPECT_TRUE(log.containsError("HowtoplaySceneManager: the hub's messageManager is missing"));
+    EXPECT_TRUE(log.containsError("the how-to-play screen is switched off"));
+    tapNamed("NextPageBtn");
+    tapNamed("CloseBtn");
+    EXPECT_EQ(howTo().currentPage, 0);
+    EXPECT_EQ(engine::activeSceneName(), "HowToPlay");
+    hub().messageManager = messagesPart;
 }
 
 TEST_F(HowToPlayPages, PageTextsComeFromTheTranslations) {
