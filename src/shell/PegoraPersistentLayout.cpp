@@ -3,6 +3,7 @@
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "shell/PegoraKeyboardFocus.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Label.h"
@@ -110,6 +111,8 @@ engine::View& BuildPegoraPersistentObjects(const std::string& legacyDatabaseFold
     auto& hubControl = root.addComponent<PegoraHubControl>();
     auto& textures = root.addComponent<PegoraTextureManager>();
     auto& sounds = root.addComponent<PegoraSoundManager>();
+    // Keyboard focus for every screen's buttons, panels and dialogs.
+    root.addComponent<PegoraKeyboardFocus>();
 
     engine::View& messagesView = engine::View::create("MessageManager", &root);
     messagesView.rect().stretch();

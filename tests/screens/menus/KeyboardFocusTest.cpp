@@ -1,0 +1,124 @@
+// Keyboard focus on the menus, the settings panel, the how-to-play pages and a dialog, pressed as a
+// person presses keys: Tab and the arrows move the ring, Enter and Space press, Page Up/Down turn
+// pages, and each press goes through the same tap as a finger.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Scene.h"
+#include "screens/menus/HowtoplaySceneManager.h"
+#include "screens/menus/MenuSceneManager.h"
+#include "screens/menus/MenuScenes.h"
+#include "shell/EngineShellFixture.h"
+#include "shell/PegoraKeyboardFocus.h"
+#include "shell/PegoraTheme.h"
+
+namespace {
+
+class KeyboardFocus : public engine_test::EngineShellTest {
+protected:
+    void SetUp() override {
+        EngineShellTest::SetUp();
+        RegisterMenuScenes(eng->scenes());
+        for (const char* name : {"SelectBoardScene", "MatchScene", "MultiplayerScene", "JoiningMatchScene",
+                                 "StatisticsScene"})
+            eng->scenes().registerScene(name, [name] { PegoraTheme::makeScreenCanvas(name); });
+        open("MenuScene");
+    }
+    void open(const char* scene) {
+        eng->scenes().loadScene(scene);
+        frame();
+        frame();
+        ASSERT_EQ(engine::activeSceneName(), scene);
+    }
+    void press(platform::Key key) {
+        window->inject(platform::KeyEvent{key, true, false});
+        frame();
+        runFor(0.15 - engine_test::kFrame);
+        window->inject(platform::KeyEvent{key, false, false});
+        frame();
+        frame();
+        frame();
+    }
+    PegoraKeyboardFocus& focus() {
+        return *engine::findActiveView("PegoraGame")->getComponent<PegoraKeyboardFocus>();
+    }
+    std::string focused() { return focus().Focused ? focus().Focused->name() : ""; }
+};
+
+TEST_F(KeyboardFocus, TabAndArrowsWalkTheMenuInReadingOrderAndEnterPresses) {
+    EXPECT_EQ(focused(), "");
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "StatisticsBtn");
+    ASSERT_TRUE(focus().Ring);
+    EXPECT_TRUE(focus().Ring->activeInHierarchy());
+    press(platform::Key::Right);
+    EXPECT_EQ(focused(), "SettingsBtn");
+    press(platform::Key::Down);
+    EXPECT_EQ(focused(), "EasyBtn");
+    press(platform::Key::Up);
+    press(platform::Key::Up);
+    EXPECT_EQ(focused(), "StatisticsBtn");
+    press(platform::Key::Left);  // wraps to the last button
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+    press(platform::Key::Up);
+    press(platform::Key::Up);
+    EXPECT_EQ(focused(), "InsaneBtn");
+    audio.clear();
+    press(platform::Key::Enter);
+    EXPECT_EQ(engine::activeSceneName(), "SelectBoardScene");
+    EXPECT_EQ(hub().selectedDiff, &PegoraDifficultyType::INSANE);
+    EXPECT_FALSE(playedClips().empty());  // the button sound, as for a tap
+}
+
+TEST_F(KeyboardFocus, PanelsAndDialogsKeepTheFocusInsideThem) {
+    press(platform::Key::Tab);
+    press(platform::Key::Tab);
+    ASSERT_EQ(focused(), "SettingsBtn");
+    press(platform::Key::Space);
+    MenuSceneManager& menu = *engine::findActiveView("MenuCanvas")->getComponent<MenuSceneManager>();
+    ASSERT_TRUE(menu.IsSettingsShown());
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "ColorBlindBtn");
+    press(platform::Key::Enter);
+    EXPECT_EQ(store.getInt("COLOR_BLIND_PINS", -1), 1);
+    press(platform::Key::Down);
+    press(platform::Key::Down);
+    EXPECT_EQ(focused(), "SettingsCloseBtn");
+    press(platform::Key::Down);
+    EXPECT_EQ(focused(), "ColorBlindBtn");  // wraps inside the panel
+    press(platform::Key::Up);
+    press(platform::Key::Enter);
+    EXPECT_FALSE(menu.IsSettingsShown());
+
+    messages().InitializeOneButtonDialog("Title", "Text", "OK");
+    bool pressed = false;
+    messages().AddListenerToOneButtonDialog([this, &pressed] {
+        pressed = true;
+        messages().CloseDialog();
+    });
+    messages().ShowDialog();
+    frame();
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "oneBtn");
+    press(platform::Key::Enter);
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(messages().HasVisibleDialog());
+}
+
+TEST_F(KeyboardFocus, PageKeysTurnTheRulesPagesAndTheMatchBoardKeepsItsKeys) {
+    open("HowToPlay");
+    HowtoplaySceneManager& pages = *engine::findActiveView("HowToPlayCanvas")->getComponent<HowtoplaySceneManager>();
+    EXPECT_EQ(pages.currentPage, 0);
+    press(platform::Key::PageDown);
+    EXPECT_EQ(pages.currentPage, 1);
+    press(platform::Key::PageDown);
+    press(platform::Key::PageUp);
+    EXPECT_EQ(pages.currentPage, 1);
+    // On the match screen the arrows and Enter belong to the board, not to the focus ring.
+    open("MatchScene");
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "");
+}
+
+}  // namespace
