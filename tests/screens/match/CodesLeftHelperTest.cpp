@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
+#include "CodesLeftHelperSupport.h"
 #include "MatchScreenFixture.h"
 #include "rules/solver/PegoraCodesLeftCounter.h"
 #include "screens/match/CodesLeftHelperControl.h"
@@ -16,18 +15,9 @@ namespace {
 
 class CodesLeftHelperTest : public MatchScreenTest {
 protected:
-    CodesLeftHelperControl& helper() {
-        return *engine::findActiveView("MatchCanvas")->getComponent<CodesLeftHelperControl>();
-    }
-    // Frames until the count shown answers the latest request. The worker runs on the wall clock
-    // (about 50 ms at most, more on a loaded machine), the frames on the virtual one.
+    CodesLeftHelperControl& helper() { return codesLeftHelper(); }
     void waitForCount() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!helper().CountIsCurrent() && std::chrono::steady_clock::now() < until) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_TRUE(helper().CountIsCurrent());
+        ASSERT_TRUE(waitForCodesLeftCount([this] { frame(); }));
         EXPECT_TRUE(helper().CountBadge->activeInHierarchy());
     }
     std::uint64_t exactCount() {

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <string>
 
+#include "CodesLeftHelperSupport.h"
 #include "MatchScreenFixture.h"
 #include "rules/solver/PegoraCodesLeftCounter.h"
-#include "screens/match/CodesLeftHelperControl.h"
 
 namespace match_screen_test {
 namespace {
@@ -31,17 +29,6 @@ protected:
         eng->requestRedraw();
         frame();
         ASSERT_TRUE(window->sdlRenderer().saveScreenshot(path)) << path;
-    }
-    CodesLeftHelperControl& helper() {
-        return *engine::findActiveView("MatchCanvas")->getComponent<CodesLeftHelperControl>();
-    }
-    // Frames until the helper shows the count for the latest rounds (the worker runs on the wall clock).
-    void waitForCount() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!helper().CountIsCurrent() && std::chrono::steady_clock::now() < until) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
     }
     void playRound(const std::vector<const C*>& guess) {
         placeGuess(guess);
@@ -65,7 +52,7 @@ TEST_P(ExtrasScreenshot, DISABLED_ColourBlindPinsAndTheHelper) {
     placeGuess({palette[1], palette[0], palette[5]});
     match().totalSecondsPlayed = 83;
     runFor(0.6);
-    waitForCount();
+    waitForCodesLeftCount([this] { frame(); });
     shot("match_colorblind");
     // Complete the open guess with three pins that make it contradict the finished rounds (found by
     // probing the rule, at most two of a colour): the helper warns.
