@@ -30,22 +30,48 @@ void setVisible(engine::Component* c, bool visible) {
     if (c) c->view().setActive(visible);
 }
 
-void playButtonSound(PegoraGameManager& hub) {
-    if (hub.soundManager) hub.soundManager->playButtonSound();
-}
-
 }  // namespace
 
 // ---- Opening ----
 
-void SelectBoardSceneManager::awake() {
+bool SelectBoardSceneManager::checkWiring() {
+    const std::string who = "SelectBoardSceneManager: ";
     pegoraGame = PegoraGameManager::pegoraGame;
-    if (!pegoraGame || !pegoraGame->interMatchManager) {
-        platform::log().error("SelectBoardSceneManager: no hub; the board grid stays empty");
-        return;
+    if (!pegoraGame) {
+        platform::log().error(who + "no hub; the board grid stays empty");
+        return false;
     }
     PegoraGameManager& hub = *pegoraGame;
-    LastBoard = hub.interMatchManager->GetBoardCount();
+    bool complete = true;
+    auto need = [&](bool present, const char* what) {
+        if (present) return;
+        platform::log().error(who + what + " is missing");
+        complete = false;
+    };
+    need(hub.interMatchManager != nullptr, "the hub's interMatchManager");
+    need(hub.saveGameManager != nullptr, "the hub's saveGameManager");
+    need(hub.prefsManager != nullptr, "the hub's prefsManager");
+    need(hub.translationManager != nullptr, "the hub's translationManager");
+    need(hub.textureManager != nullptr, "the hub's textureManager");
+    need(hub.soundManager != nullptr, "the hub's soundManager");
+    need(hub.messageManager != nullptr, "the hub's messageManager");
+    need(ToastGrid && ToastTemplate, "the tile area or its template");
+    need(DiffLabel && EmptyPinsLbl && DuplicatedPinsLbl && EmptyPinsImg && DuplicatedPinsImg, "a header label or mark");
+    need(PrevPageBtn && NextPageBtn && SoundBtnOn && SoundBtnOff && Hand, "a button or the hand");
+    if (!complete) return false;
+    parts_.emplace(HubParts{hub, *hub.interMatchManager, *hub.saveGameManager, *hub.prefsManager,
+                            *hub.translationManager, *hub.textureManager, *hub.soundManager, *hub.messageManager});
+    return true;
+}
+
+void SelectBoardSceneManager::awake() {
+    if (!checkWiring()) {
+        platform::log().error("SelectBoardSceneManager: the board selection screen is switched off");
+        setEnabled(false);
+        return;
+    }
+    PegoraGameManager& hub = parts_->hub;
+    LastBoard = parts_->matches.GetBoardCount();
     UpdateScreenInfo();
     UpdateGridCellCountIfNeeded();
     invoke(&SelectBoardSceneManager::ShowRateIfNeeded, RATE_PROMPT_DELAY_SEC);
@@ -57,21 +83,17 @@ void SelectBoardSceneManager::awake() {
 }
 
 void SelectBoardSceneManager::UpdateScreenInfo() {
-    if (!pegoraGame || !pegoraGame->prefsManager || !pegoraGame->translationManager) return;
-    PegoraGameManager& hub = *pegoraGame;
-    const PegoraDifficultyType& diff = *hub.selectedDiff;
+    if (!parts_) return;
+    const PegoraDifficultyType& diff = *parts_->hub.selectedDiff;
     // A stored number outside the catalogue (damaged store, shorter catalogue after an update)
     // would open on an empty page; the nearest real board is used instead.
-    LastToastNum = std::clamp(hub.prefsManager->GetSelectionBoardNumber(diff), 1, std::max(LastBoard, 1));
-    const PegoraTranslationManager& texts = *hub.translationManager;
-    if (DiffLabel) DiffLabel->setText(PegoraUtil::UpperCaseFirst(texts.GetDiffText(diff)));
-    if (EmptyPinsLbl) EmptyPinsLbl->setText(std::string(texts.GetEmptyPinsText()));
-    if (DuplicatedPinsLbl) DuplicatedPinsLbl->setText(std::string(texts.GetDuplicatedPinsText()));
-    if (hub.textureManager) {
-        if (EmptyPinsImg) EmptyPinsImg->setSprite(hub.textureManager->GetCheckSprite(diff.allowsEmptyPosition));
-        if (DuplicatedPinsImg)
-            DuplicatedPinsImg->setSprite(hub.textureManager->GetCheckSprite(diff.allowsColorRepetition));
-    }
+    LastToastNum = std::clamp(parts_->prefs.GetSelectionBoardNumber(diff), 1, std::max(LastBoard, 1));
+    const PegoraTranslationManager& texts = parts_->texts;
+    DiffLabel->setText(PegoraUtil::UpperCaseFirst(texts.GetDiffText(diff)));
+    EmptyPinsLbl->setText(std::string(texts.GetEmptyPinsText()));
+    DuplicatedPinsLbl->setText(std::string(texts.GetDuplicatedPinsText()));
+    EmptyPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsEmptyPosition));
+    DuplicatedPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsColorRepetition));
 }
 
 // ---- Every frame ----
@@ -97,7 +119,7 @@ void SelectBoardSceneManager::CheckIfResolutionChange() {
 void SelectBoardSceneManager::UpdateGridCellCountIfNeeded() {
     if (!updateGridSizePending) return;
     updateGridSizePending = false;
-    if (!ToastGrid) return;
+    if (!parts_) return;
     engine::GridLayoutGroup& grid = *ToastGrid;
     const engine::Vec2 area = grid.view().rect().size();
     const float W = area.x;
@@ -171,15 +193,14 @@ void SelectBoardSceneManager::UpdateToasts() {
     Toasts.clear();
     const int n = std::max(GridCellNum, 1);
     const int first = GetActualPageNum() * n;
-    if (ToastTemplate && ToastGrid) {
+    if (parts_) {
         for (int i = 1; i <= n && first + i <= LastBoard; ++i) {
             const int boardId = first + i;
             engine::View& tile = engine::instantiate(*ToastTemplate, &ToastGrid->view());
             tile.setName("Toast" + std::to_string(boardId));
             tile.setActive(true);
-            auto* control = tile.getComponent<BoardToastControl>();
-            if (control && pegoraGame && pegoraGame->translationManager)
-                control->SetToastId(ReadTileValues(boardId), *pegoraGame->translationManager);
+            if (auto* control = tile.getComponent<BoardToastControl>())
+                control->SetToastId(ReadTileValues(boardId), parts_->texts);
             Toasts.push_back(&tile);
         }
     }
@@ -189,12 +210,9 @@ void SelectBoardSceneManager::UpdateToasts() {
 BoardTileValues SelectBoardSceneManager::ReadTileValues(int boardId) const {
     BoardTileValues v;
     v.boardId = boardId;
-    if (!pegoraGame || !pegoraGame->saveGameManager || !pegoraGame->interMatchManager) {
-        platform::log().error("BoardToastControl: no hub; tile " + std::to_string(boardId) + " left empty");
-        return v;
-    }
-    const PegoraDifficultyType& diff = *pegoraGame->selectedDiff;
-    PegoraSaveGameManager& records = *pegoraGame->saveGameManager;
+    if (!parts_) return v;
+    const PegoraDifficultyType& diff = *parts_->hub.selectedDiff;
+    PegoraSaveGameManager& records = parts_->records;
     v.finished = records.HasFinishedBoard(diff, boardId);
     v.inProgress = records.HasOnGoingBoard(diff, boardId);
     try {
@@ -206,9 +224,9 @@ BoardTileValues SelectBoardSceneManager::ReadTileValues(int boardId) const {
     if (v.finished) {
         v.bestRounds = records.GetBestBoardScoreRounds(diff, boardId);
         if (!v.inProgress) v.bestTimeInSec = records.GetBestBoardTimeInSec(diff, boardId);
-        v.starPending = pegoraGame->IsStarAnimationPending(boardId);
+        v.starPending = parts_->hub.IsStarAnimationPending(boardId);
     }
-    v.pinCount = pegoraGame->interMatchManager->GetBoardPinCount(boardId);
+    v.pinCount = parts_->matches.GetBoardPinCount(boardId);
     return v;
 }
 
@@ -232,16 +250,15 @@ void SelectBoardSceneManager::ClickNextPageBtn() { moveNextPage(false); }
 void SelectBoardSceneManager::ClickPrevPageBtn() { moveNextPage(true); }
 
 void SelectBoardSceneManager::moveNextPage(bool prev) {
-    if (!pegoraGame || !pegoraGame->prefsManager) return;
-    PegoraGameManager& hub = *pegoraGame;
+    if (!parts_) return;
     const int n = std::max(GridCellNum, 1);
     const int first = GetActualPageNum() * n + 1;
     const int target = prev ? first - n : first + n;
     // Only a hidden button could ask for a page outside the catalogue (automation, a stale tap).
     if (target < 1 || target > LastBoard) return;
-    playButtonSound(hub);
+    parts_->sounds.playButtonSound();
     LastToastNum = target;
-    hub.prefsManager->SetSelectionBoardNumber(*hub.selectedDiff, LastToastNum);
+    parts_->prefs.SetSelectionBoardNumber(*parts_->hub.selectedDiff, LastToastNum);
     UpdateToasts();
     ChangeHandVisibilityIfNeeded();
 }
@@ -249,16 +266,15 @@ void SelectBoardSceneManager::moveNextPage(bool prev) {
 // ---- Hand hint ----
 
 void SelectBoardSceneManager::ChangeHandVisibilityIfNeeded() {
-    if (!pegoraGame || !pegoraGame->prefsManager || !pegoraGame->saveGameManager) return;
-    PegoraGameManager& hub = *pegoraGame;
-    PegoraPrefsManager& prefs = *hub.prefsManager;
+    if (!parts_) return;
+    PegoraPrefsManager& prefs = parts_->prefs;
     if (GetActualPageNum() == 0) {
         const bool visible = !prefs.hasShowedNextPageHand() &&
-                             hub.saveGameManager->HasFinishedBoard(*hub.selectedDiff, GridCellNum);
-        if (Hand) Hand->setActive(visible);
+                             parts_->records.HasFinishedBoard(*parts_->hub.selectedDiff, GridCellNum);
+        Hand->setActive(visible);
         return;
     }
-    if (Hand) Hand->setActive(false);
+    Hand->setActive(false);
     if (!prefs.hasShowedNextPageHand()) prefs.setNextPageHandAsShowed();
 }
 
@@ -268,18 +284,19 @@ void SelectBoardSceneManager::ClickSoundBtnOn() { changeSoundBtnState(false); }
 
 void SelectBoardSceneManager::ClickSoundBtnOff() {
     changeSoundBtnState(true);
-    if (pegoraGame) playButtonSound(*pegoraGame);
+    if (parts_) parts_->sounds.playButtonSound();
 }
 
 void SelectBoardSceneManager::changeSoundBtnState(bool isOn) {
+    if (!parts_) return;
     setVisible(SoundBtnOn.get(), isOn);
     setVisible(SoundBtnOff.get(), !isOn);
-    if (pegoraGame && pegoraGame->prefsManager) pegoraGame->prefsManager->setSoundEffectsOn(isOn);
+    parts_->prefs.setSoundEffectsOn(isOn);
 }
 
 void SelectBoardSceneManager::LoadSoundBtnState() {
-    if (!pegoraGame || !pegoraGame->prefsManager) return;
-    const bool isOn = pegoraGame->prefsManager->isSoundEffectsOn();
+    if (!parts_) return;
+    const bool isOn = parts_->prefs.isSoundEffectsOn();
     setVisible(SoundBtnOn.get(), isOn);
     setVisible(SoundBtnOff.get(), !isOn);
 }
@@ -287,24 +304,23 @@ void SelectBoardSceneManager::LoadSoundBtnState() {
 // ---- Rating, back ----
 
 void SelectBoardSceneManager::ShowRateIfNeeded() {
-    if (pegoraGame) pegoraGame->ShowRateGameIfApplicable();
+    if (parts_) parts_->hub.ShowRateGameIfApplicable();
 }
 
 void SelectBoardSceneManager::OnBackBtnClick() {
-    if (!pegoraGame) return;
-    playButtonSound(*pegoraGame);
-    pegoraGame->SetCurrentScreen(MENU_SCREEN);
+    if (!parts_) return;
+    parts_->sounds.playButtonSound();
+    parts_->hub.SetCurrentScreen(MENU_SCREEN);
 }
 
 void SelectBoardSceneManager::HandleBackBtnPressIfNeeded() {
     if (!engine::Input::backKey() || HandledEscapePress) return;
     // The guard spans the whole app: a press that just left the previous screen does not act here.
-    if (pegoraGame && !pegoraGame->TryHandleEscapePress()) return;
+    if (!parts_->hub.TryHandleEscapePress()) return;
     HandledEscapePress = true;
     invoke(&SelectBoardSceneManager::ResetEscapePress, BACK_KEY_REPEAT_SEC);
-    PegoraMessageManager* messages = pegoraGame ? pegoraGame->messageManager : nullptr;
-    if (messages && messages->HasVisibleDialog()) {
-        messages->CloseDialog();
+    if (parts_->messages.HasVisibleDialog()) {
+        parts_->messages.CloseDialog();
         return;
     }
     OnBackBtnClick();

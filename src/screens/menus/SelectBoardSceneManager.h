@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/Button.h"
@@ -14,6 +15,13 @@
 #include "screens/menus/BoardToastControl.h"
 
 class PegoraGameManager;
+class PegoraInterMatchManager;
+class PegoraMessageManager;
+class PegoraPrefsManager;
+class PegoraSaveGameManager;
+class PegoraSoundManager;
+class PegoraTextureManager;
+class PegoraTranslationManager;
 
 // Runs "SelectBoardScene". On creation it reads the selected difficulty's board count and stored
 // selection board, fills the legend, measures the tile area and fills the page that holds the
@@ -119,7 +127,23 @@ protected:
     void update() override;
 
 private:
+    // The hub's parts this screen uses, found once on waking; none when one was missing (the
+    // screen is then switched off and its buttons do nothing).
+    struct HubParts {
+        PegoraGameManager& hub;
+        PegoraInterMatchManager& matches;
+        PegoraSaveGameManager& records;
+        PegoraPrefsManager& prefs;
+        const PegoraTranslationManager& texts;
+        const PegoraTextureManager& textures;
+        PegoraSoundManager& sounds;
+        PegoraMessageManager& messages;
+    };
+    // The check made once on waking: the hub's parts and the layout references used.
+    bool checkWiring();
     void setPageButtons(int firstSlot, int lastSlot);
     // "page / pages" in PageLabel, when the layout has one.
     void updatePageLabel();
+
+    std::optional<HubParts> parts_;
 };

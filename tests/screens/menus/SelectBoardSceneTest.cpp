@@ -11,6 +11,7 @@
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "screens/menus/SelectBoardFixture.h"
+#include "shell/PegoraTextureManager.h"
 #include "shell/PegoraMessageManager.h"
 
 namespace select_board_test {
@@ -52,6 +53,22 @@ TEST_F(SelectBoardTest, OpensOnThePageOfTheStoredSelectionBoard) {
         // Opening stores nothing.
         EXPECT_EQ(prefs().GetSelectionBoardNumber(*c.diff), c.stored == 0 ? 1 : c.stored);
     }
+}
+
+TEST_F(SelectBoardTest, AScreenWokenWithoutAHubPartLogsItAndStaysOff) {
+    PegoraTextureManager* textures = hub()->textureManager;
+    hub()->textureManager = nullptr;
+    openScreen();
+    EXPECT_TRUE(log.containsError("SelectBoardSceneManager: the hub's textureManager is missing"));
+    EXPECT_TRUE(log.containsError("the board selection screen is switched off"));
+    EXPECT_TRUE(screen->Toasts.empty());
+    // Its buttons do nothing.
+    screen->ClickNextPageBtn();
+    screen->OnBackBtnClick();
+    frame();
+    EXPECT_TRUE(screen->Toasts.empty());
+    EXPECT_EQ(engine::activeSceneName(), PegoraScreenName(SELECTBOARD_SCREEN));
+    hub()->textureManager = textures;
 }
 
 TEST_F(SelectBoardTest, PageButtonsMoveAPageAndStoreItsFirstBoard) {
