@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Canvas.h"
+#include "engine/LayoutGroup.h"
 #include "platform/Services.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraDifficultyType.h"
@@ -192,6 +193,19 @@ void MatchBoardViews::PopulateSolutionPins() {
     if (!m) return;
     for (const PegoraGuessColorType* color : m->boardRawData->targetColors)
         InstanciateSolutionPin(color ? *color : PegoraGuessColorType::EMPTY);
+    // The row keeps the template's size while it fits the panel; a longer code (eight pins on
+    // INSANE) shares the panel's width instead of running out of the solution well.
+    const float n = static_cast<float>(SolutionPinList.size());
+    if (n < 1) return;
+    const engine::Vec2 room = refs_.SolutionPinPanel.rect().size();
+    const auto* row = refs_.SolutionPinPanel.getComponent<engine::HorizontalLayoutGroup>();
+    const float spacing = row ? row->spacing() : 0.0f;
+    for (engine::View* v : SolutionPinList) {
+        if (!v) continue;
+        const engine::Vec2 size = v->rect().size();
+        const float side = std::min({size.x, (room.x - spacing * (n - 1)) / n, room.y});
+        if (side > 0 && side < size.x) v->rect().setSize({side, side});
+    }
 }
 
 void MatchBoardViews::InstanciateSolutionPin(const PegoraGuessColorType& color) {

@@ -1,17 +1,24 @@
 // The solution cover's slides, the trophy pause and the end panel's fade-in.
 #include "screens/match/MatchEndSequence.h"
 
+#include "engine/Canvas.h"
+
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "rules/PegoraConfigConstants.h"
 #include "screens/match/MatchBoardViews.h"
 
-float MatchEndSequence::coverDistance() {
-    engine::Engine* eng = engine::Engine::current();
-    return eng ? eng->screenSize().x * 0.78f : 0.0f;
+float MatchEndSequence::coverDistance() const {
+    // 0.78 of the board's width, in canvas units: the same part of the board on every window
+    // shape, and a window resized while the cover moves does not leave it off its place.
+    const engine::Canvas* canvas = engine::Canvas::rootOf(refs_.SolutionCover);
+    return 0.78f * (canvas ? canvas->referenceResolution().x : 1080.0f);
 }
 
-void MatchEndSequence::moveSolutionCover(float dx) { refs_.SolutionCover.rect().translate({dx, 0}); }
+void MatchEndSequence::moveSolutionCover(float dx) {
+    engine::RectTransform& r = refs_.SolutionCover.rect();
+    r.setAnchoredPosition({r.anchoredPosition().x + dx, r.anchoredPosition().y});
+}
 
 void MatchEndSequence::StartNewGameAnimationIfNeeded(bool isStartScreen, std::size_t roundCount) {
     NewGameAnimeDistance = coverDistance();

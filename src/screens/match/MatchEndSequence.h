@@ -27,7 +27,7 @@ public:
     bool IsAnimationNewGame = false;
     // Game time at which the new-game animation started.
     float StartNewGameAnimationTime = 0;
-    // Horizontal distance, screen pixels, by which the solution cover moves.
+    // Horizontal distance, canvas units, by which the solution cover moves.
     float NewGameAnimeDistance = 0;
     // Game time of the last cover movement step.
     float LastAnimeUpdateTime = 0;
@@ -59,8 +59,8 @@ public:
 
 private:
     void moveSolutionCover(float dx);
-    // Screen width × 0.78.
-    static float coverDistance();
+    // 0.78 of the canvas's reference width (the board's width), canvas units.
+    float coverDistance() const;
 
     MatchEndSequenceRefs refs_;
 };

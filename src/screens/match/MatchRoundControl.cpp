@@ -73,12 +73,12 @@ void MatchRoundControl::UpdateRoundPins() {
 }
 
 float MatchRoundControl::GetScreenWidthInCanvasUnits() const {
-    engine::Engine* eng = engine::Engine::current();
-    engine::Canvas* canvas = engine::Canvas::rootOf(view());
-    if (!eng || !canvas) return 0;
-    const engine::Vec2 screen = eng->screenSize();
-    if (screen.y <= 0) return 0;
-    return screen.x / screen.y * canvas->referenceResolution().y;
+    // The round list keeps the canvas's reference width on every window shape (a wider window
+    // shows it centred, a taller one shows more rows), so this is the width of the screen on the
+    // reference shape: hint pins and the slide-in follow the one scale of the canvas, as the guess
+    // pins do, instead of the window's width-to-height ratio.
+    const engine::Canvas* canvas = engine::Canvas::rootOf(view());
+    return canvas ? canvas->referenceResolution().x : 0.0f;
 }
 
 float MatchRoundControl::GetHintPinAreaWidth() const {

@@ -86,7 +86,8 @@ public:
     void ReverseChildren();
     // Delayed start of the slide-in.
     void StartAnimation();
-    // Screen width in canvas units: screen width / height × the root canvas's reference height.
+    // The board's width in canvas units: the root canvas's reference width, which the round list
+    // keeps on every window shape.
     float GetScreenWidthInCanvasUnits() const;
 
 protected:

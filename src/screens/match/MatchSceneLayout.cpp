@@ -37,6 +37,8 @@ namespace theme = PegoraTheme;
 constexpr float kTopMenuHeight = 150;
 constexpr float kHeaderHeight = 324;
 constexpr float kBottomHeight = 430;
+// Width of the round list: the canvas's reference width.
+constexpr float kBoardWidth = 1080;
 // Row template height: the upper bound of a row (rows are min(this, PinSize × 1.8) high).
 constexpr float kRowTemplateHeight = 270;
 
@@ -254,8 +256,14 @@ void buildHeader(engine::View& root, MatchSceneManager& m) {
 
 // The scrolling list of round rows with its scrollbar.
 void buildRoundList(engine::View& root, MatchSceneManager& m) {
+    // A column of the reference width between the top menu and the bottom panel, centred: a wider
+    // window shows the same rows in the middle, a taller one more rows; every row, hole and hint
+    // keeps the sizes of the canvas's one scale.
     engine::View& area = engine::View::create("ScrollAreaContent", &root);
-    area.rect().stretch(0, kBottomHeight, 0, kTopMenuHeight);
+    area.rect().setAnchors({0.5f, 0}, {0.5f, 1});
+    area.rect().setPivot({0.5f, 0.5f});
+    area.rect().setSizeDelta({kBoardWidth, -(kBottomHeight + kTopMenuHeight)});
+    area.rect().setAnchoredPosition({0, (kBottomHeight - kTopMenuHeight) * 0.5f});
     // The area itself is a (transparent) raycast target, so a drag anywhere on the list scrolls it.
     area.addComponent<engine::Image>().setColor(theme::rgb(0x000000, 0.0f));
     area.addComponent<engine::RectMask>();
@@ -429,6 +437,10 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     m.RematchBtnTxt = &captionOf(rematch, "RematchBtnTxt");
     m.ReviewBtnTxt = &captionOf(review, "ReviewBtnTxt");
     m.HomeBtnTxt = &captionOf(home, "HomeBtnTxt");
+    // Neighbours share one text size however long either caption is ("Revisar la Solución" beside
+    // "Inicio"), and so do the two result lines.
+    theme::shareTextSize(card.view(), {m.ReviewBtnTxt.get(), m.HomeBtnTxt.get()});
+    theme::shareTextSize(stats.view(), {&time, &rounds});
     panel.setActive(false);
 }
 

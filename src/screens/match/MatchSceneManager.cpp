@@ -91,6 +91,9 @@ void MatchSceneManager::awake() {
 void MatchSceneManager::SetUpScreen() {
     // The top menu sits at the top edge whatever the layout's vertical offset; x stays as laid out.
     TopMenu->rect().setAnchoredPosition({TopMenu->rect().anchoredPosition().x, 0});
+    // Toasts never hide the pins the player is about to tap, nor the finish button.
+    engine::View* tray = AvailablePinPanel->parent() ? AvailablePinPanel->parent() : AvailablePinPanel.get();
+    parts_->messages.SetToastKeepClear({tray, &FinishBtn->view()});
     SetGamePinSizes();
     PopulateAvailableGamePins();
     PopulateRounds();

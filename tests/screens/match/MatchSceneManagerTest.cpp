@@ -44,7 +44,8 @@ TEST_F(MatchScreenTest, FreshBoardShowsPaletteOneOpenRowAndCoveredSolution) {
     EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     // At rest the cover sits centred on the solution well.
     const float restX = centre(*engine::findActiveView("SolutionArea")).x;
-    EXPECT_NEAR(m.EndSequence().NewGameAnimeDistance, kWidth * 0.78f, 1e-3f);
+    // 0.78 of the board's 1080 units: on this 540 px wide window, 0.78 of its width.
+    EXPECT_NEAR(m.EndSequence().NewGameAnimeDistance, 1080 * 0.78f, 1e-3f);
     runFor(0.5);
     EXPECT_TRUE(m.EndSequence().IsAnimationNewGame);
     EXPECT_GT(m.SolutionCover->rect().position().x, restX + 1);

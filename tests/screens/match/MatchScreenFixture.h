@@ -36,6 +36,7 @@
 #include "shell/PegoraPersistentLayout.h"
 #include "shell/PegoraScreenType.h"
 #include "support/HeadlessGameBoot.h"
+#include "support/SizedWindow.h"
 
 namespace match_screen_test {
 
@@ -55,7 +56,11 @@ protected:
         PegoraStaticBoardRawData::ClearBoardDataCache();
         beforeEngine();
         const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
-        window = std::make_unique<platform::headless::HeadlessWindow>(windowWidth, windowHeight, config);
+        // The image is drawn at its own size; the window reports windowWidth x windowHeight until a
+        // test resizes it (window->setSize), as a player dragging the window's border would.
+        window = std::make_unique<test_support::SizedWindow>(imageWidth > 0 ? imageWidth : windowWidth,
+                                                             imageHeight > 0 ? imageHeight : windowHeight,
+                                                             windowWidth, windowHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
         RegisterMatchScene(eng->scenes());
@@ -192,10 +197,13 @@ protected:
 
     int windowWidth = kWidth;
     int windowHeight = kHeight;
+    // Size of the drawn image when it differs from the window's first size (0: the same).
+    int imageWidth = 0;
+    int imageHeight = 0;
     platform::MemoryPreferenceStore store;
     platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<platform::headless::HeadlessWindow> window;
+    std::unique_ptr<test_support::SizedWindow> window;
     std::unique_ptr<engine::Engine> eng;
 };
 
