@@ -87,6 +87,27 @@ void BM_InsaneCodesLeft(benchmark::State& state) {
 }
 BENCHMARK(BM_InsaneCodesLeft)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Leaving the match screen while the worker counts or estimates: how long the screen's teardown
+// waits for the worker to stop (the count and the estimate look at the cancel flag every 4096 steps).
+void BM_InsaneStopWhileCounting(benchmark::State& state) {
+    const std::vector<PegoraMatchCodes> histories = InsaneHistories(1, 3);
+    double longestMs = 0;
+    for (auto _ : state) {
+        for (const PegoraMatchCodes& codes : histories) {
+            for (const int afterMs : {10, 60}) {  // during the exact count, during the estimate
+                auto counter = std::make_unique<PegoraCodesLeftCounter>();
+                counter->Request(codes);
+                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+                const auto before = Clock::now();
+                counter.reset();
+                longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+        }
+    }
+    state.counters["longest_stop_ms"] = longestMs;
+}
+BENCHMARK(BM_InsaneStopWhileCounting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The contradiction check runs on the main thread whenever the open guess changes.
 void BM_InsaneContradictionCheck(benchmark::State& state) {
     const std::vector<PegoraMatchCodes> histories = InsaneHistories(6, 5);

@@ -109,7 +109,7 @@ void PegoraCodesLeftCounter::Run() {
         if (!count.exact && !cancel_.load()) {
             // The estimate's draws are fixed by the rounds, so the same rounds show the same "~N".
             std::mt19937_64 random(0x636f646573ULL ^ std::uint64_t(consistent.Rounds().size()));
-            const std::uint64_t estimate = consistent.EstimateCount(ESTIMATE_DRAWS, random);
+            const std::uint64_t estimate = consistent.EstimateCount(ESTIMATE_DRAWS, random, &cancel_);
             count.count = estimate > count.count ? estimate : count.count;
         }
         std::lock_guard<std::mutex> lock(mutex_);

@@ -136,10 +136,15 @@ PegoraCode PegoraRandomCode(const PegoraCodeRules& rules, std::mt19937_64& rando
     }
 }
 
-std::uint64_t PegoraConsistentCodes::EstimateCount(std::uint64_t draws, std::mt19937_64& random) const {
+std::uint64_t PegoraConsistentCodes::EstimateCount(std::uint64_t draws, std::mt19937_64& random,
+                                                   const std::atomic<bool>* cancel) const {
     if (draws == 0) return 0;
     std::uint64_t hits = 0;
     for (std::uint64_t i = 0; i < draws; ++i) {
+        if (cancel != nullptr && (i & 4095) == 4095 && cancel->load(std::memory_order_relaxed)) {
+            draws = i + 1;
+            break;
+        }
         if (IsConsistent(PegoraPack(rules_, PegoraRandomCode(rules_, random)))) ++hits;
     }
     // At least one code is consistent while the secret is unknown: never estimate below 1.

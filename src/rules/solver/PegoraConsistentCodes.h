@@ -55,8 +55,10 @@ public:
     PegoraCodeCount CountExact(const PegoraSearchBudget& budget) const;
 
     // An estimate: the share of `draws` uniform random codes of the space that are consistent, times
-    // the space size. Deterministic for a given generator state.
-    std::uint64_t EstimateCount(std::uint64_t draws, std::mt19937_64& random) const;
+    // the space size. Deterministic for a given generator state. A set cancel flag (looked at every
+    // 4096 draws) ends it early with the share of the draws made so far.
+    std::uint64_t EstimateCount(std::uint64_t draws, std::mt19937_64& random,
+                                const std::atomic<bool>* cancel = nullptr) const;
 
     // Exact when the budget allows, else the estimate from `draws` random codes.
     PegoraCodeCount Count(const PegoraSearchBudget& budget, std::uint64_t draws, std::uint64_t seed) const;
