@@ -7,28 +7,23 @@
 #include "platform/Services.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
+#include "shell/PegoraWakeCheck.h"
 
 std::optional<MatchHubParts> MatchHubParts::Find(PegoraGameManager* hub, std::string_view who) {
-    const std::string prefix = std::string(who) + ": ";
     if (!hub) {
-        platform::log().error(prefix + "no hub; the persistent objects must be built first");
+        platform::log().error(std::string(who) + ": no hub; the persistent objects must be built first");
         return std::nullopt;
     }
-    bool complete = true;
-    auto need = [&](const void* part, const char* name) {
-        if (part) return;
-        platform::log().error(prefix + "the hub has no " + name);
-        complete = false;
-    };
-    need(hub->intraMatchManager.get(), "intraMatchManager");
-    need(hub->interMatchManager.get(), "interMatchManager");
-    need(hub->saveGameManager.get(), "saveGameManager");
-    need(hub->prefsManager.get(), "prefsManager");
-    need(hub->translationManager.get(), "translationManager");
-    need(hub->textureManager, "textureManager");
-    need(hub->soundManager, "soundManager");
-    need(hub->messageManager, "messageManager");
-    if (!complete) return std::nullopt;
+    PegoraWakeCheck check(who);
+    check.need(hub->intraMatchManager != nullptr, "the hub's intraMatchManager");
+    check.need(hub->interMatchManager != nullptr, "the hub's interMatchManager");
+    check.need(hub->saveGameManager != nullptr, "the hub's saveGameManager");
+    check.need(hub->prefsManager != nullptr, "the hub's prefsManager");
+    check.need(hub->translationManager != nullptr, "the hub's translationManager");
+    check.need(hub->textureManager != nullptr, "the hub's textureManager");
+    check.need(hub->soundManager != nullptr, "the hub's soundManager");
+    check.need(hub->messageManager != nullptr, "the hub's messageManager");
+    if (!check.complete()) return std::nullopt;
     return MatchHubParts{*hub,
                          *hub->intraMatchManager,
                          *hub->interMatchManager,

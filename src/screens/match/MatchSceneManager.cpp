@@ -18,6 +18,7 @@
 #include "shell/PegoraSoundManager.h"
 #include "shell/PegoraTranslationManager.h"
 #include "shell/PegoraUtil.h"
+#include "shell/PegoraWakeCheck.h"
 
 const PegoraRgba MatchSceneManager::CLOCK_RED_COLOR = PegoraUtil::ToColor("#DB3F00");
 const PegoraRgba MatchSceneManager::CLOCK_REGULAR_COLOR = PegoraUtil::ToColor("#DDA900");
@@ -36,38 +37,29 @@ bool MatchSceneManager::checkWiring() {
     constexpr std::string_view who = "MatchSceneManager";
     pegoraGame = PegoraGameManager::pegoraGame;
     if (auto found = MatchHubParts::Find(pegoraGame, who)) parts_.emplace(*found);
-    bool complete = parts_.has_value();
-    auto need = [&](bool present, const char* name) {
-        if (present) return;
-        platform::log().error(std::string(who) + ": layout reference " + name + " is missing");
-        complete = false;
-    };
-    need(static_cast<bool>(InputHandler), "InputHandler");
-    need(ScrollAreaContent && ScrollAreaContent->getComponent<engine::ScrollRect>(), "ScrollAreaContent (ScrollRect)");
-    need(static_cast<bool>(GridListContent), "GridListContent");
-    need(static_cast<bool>(GuessListContent), "GuessListContent");
-    need(ScrollBar && ScrollBar->getComponent<ScrollPositionControl>(), "ScrollBar (ScrollPositionControl)");
-    need(static_cast<bool>(AvailablePinPanel), "AvailablePinPanel");
-    need(static_cast<bool>(SolutionPinPanel), "SolutionPinPanel");
-    need(static_cast<bool>(SolutionCover), "SolutionCover");
-    need(static_cast<bool>(parentCanvas), "parentCanvas");
-    need(EndGamePanel && EndGamePanel->getComponent<ControlEndPanelAnimation>(), "EndGamePanel (ControlEndPanelAnimation)");
-    need(NextBoardBtn && RematchBtn && HelpBtn, "NextBoardBtn, RematchBtn, HelpBtn");
-    need(EndTitleLbl && EndLevelLbl && EndTimeLbl && EndRoundLbl, "EndTitleLbl, EndLevelLbl, EndTimeLbl, EndRoundLbl");
-    need(ReviewBtnTxt && HomeBtnTxt && NextBtnTxt && RematchBtnTxt, "ReviewBtnTxt, HomeBtnTxt, NextBtnTxt, RematchBtnTxt");
-    need(clockLabel && LevelLbl && FinishBtn && FinishBtnLbl && ExitBtnLbl && TopMenu,
-         "clockLabel, LevelLbl, FinishBtn, FinishBtnLbl, ExitBtnLbl, TopMenu");
-    need(RoundTemplate && AvailablePinTemplate && SolutionPinTemplate && DragPinTemplate, "a template");
-    if (complete && !CurrentMatch()) {
-        platform::log().error(std::string(who) + ": the hub has no current match to show");
-        complete = false;
-    }
-    return complete;
+    PegoraWakeCheck check(who);
+    check.need(static_cast<bool>(InputHandler), "layout reference InputHandler");
+    check.need(ScrollAreaContent && ScrollAreaContent->getComponent<engine::ScrollRect>(),
+               "layout reference ScrollAreaContent (ScrollRect)");
+    check.need(GridListContent && GuessListContent, "layout reference GridListContent or GuessListContent");
+    check.need(ScrollBar && ScrollBar->getComponent<ScrollPositionControl>(), "layout reference ScrollBar (ScrollPositionControl)");
+    check.need(AvailablePinPanel && SolutionPinPanel && SolutionCover && parentCanvas,
+               "layout reference AvailablePinPanel, SolutionPinPanel, SolutionCover or parentCanvas");
+    check.need(EndGamePanel && EndGamePanel->getComponent<ControlEndPanelAnimation>(),
+               "layout reference EndGamePanel (ControlEndPanelAnimation)");
+    check.need(NextBoardBtn && RematchBtn && HelpBtn, "layout reference NextBoardBtn, RematchBtn or HelpBtn");
+    check.need(EndTitleLbl && EndLevelLbl && EndTimeLbl && EndRoundLbl, "an end panel label");
+    check.need(ReviewBtnTxt && HomeBtnTxt && NextBtnTxt && RematchBtnTxt, "an end panel caption");
+    check.need(clockLabel && LevelLbl && FinishBtn && FinishBtnLbl && ExitBtnLbl && TopMenu,
+               "layout reference clockLabel, LevelLbl, FinishBtn, FinishBtnLbl, ExitBtnLbl or TopMenu");
+    check.need(RoundTemplate && AvailablePinTemplate && SolutionPinTemplate && DragPinTemplate, "a template");
+    if (parts_ && check.complete()) check.need(CurrentMatch() != nullptr, "the hub's current match");
+    return parts_.has_value() && check.complete();
 }
 
 void MatchSceneManager::awake() {
     if (!checkWiring()) {
-        platform::log().error("MatchSceneManager: the match screen is switched off");
+        PegoraWakeCheck("MatchSceneManager").reportSwitchedOff("match");
         setEnabled(false);
         return;
     }

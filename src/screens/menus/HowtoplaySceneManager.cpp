@@ -10,27 +10,22 @@
 #include "shell/PegoraSoundManager.h"
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
+#include "shell/PegoraWakeCheck.h"
 
 bool HowtoplaySceneManager::checkWiring() {
-    const std::string who = "HowtoplaySceneManager: ";
     pegoraGame = PegoraGameManager::pegoraGame;
     if (pegoraGame == nullptr) {
-        platform::log().error(who + "no hub; the persistent objects must be built first");
+        platform::log().error("HowtoplaySceneManager: no hub; the persistent objects must be built first");
         return false;
     }
-    bool complete = true;
-    auto need = [&](bool present, const char* what) {
-        if (present) return;
-        platform::log().error(who + what + " is missing");
-        complete = false;
-    };
-    need(pegoraGame->translationManager != nullptr, "the hub's translationManager");
-    need(pegoraGame->textureManager != nullptr, "the hub's textureManager");
-    need(pegoraGame->soundManager != nullptr, "the hub's soundManager");
-    need(pegoraGame->messageManager != nullptr, "the hub's messageManager");
-    need(PrevPageBtn && NextPageBtn, "a page button");
-    need(pinPages.size() == howtoplayPages.size(), "a page indicator");
-    if (!complete) return false;
+    PegoraWakeCheck check("HowtoplaySceneManager");
+    check.need(pegoraGame->translationManager != nullptr, "the hub's translationManager");
+    check.need(pegoraGame->textureManager != nullptr, "the hub's textureManager");
+    check.need(pegoraGame->soundManager != nullptr, "the hub's soundManager");
+    check.need(pegoraGame->messageManager != nullptr, "the hub's messageManager");
+    check.need(PrevPageBtn && NextPageBtn, "a page button");
+    check.need(pinPages.size() == howtoplayPages.size(), "a page indicator");
+    if (!check.complete()) return false;
     parts_.emplace(HubParts{*pegoraGame, *pegoraGame->translationManager, *pegoraGame->textureManager,
                             *pegoraGame->soundManager, *pegoraGame->messageManager});
     return true;
@@ -38,7 +33,7 @@ bool HowtoplaySceneManager::checkWiring() {
 
 void HowtoplaySceneManager::awake() {
     if (!checkWiring()) {
-        platform::log().error("HowtoplaySceneManager: the how-to-play screen is switched off");
+        PegoraWakeCheck("HowtoplaySceneManager").reportSwitchedOff("how-to-play");
         setEnabled(false);
         return;
     }

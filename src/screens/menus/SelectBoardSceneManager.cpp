@@ -23,6 +23,7 @@
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
 #include "shell/PegoraUtil.h"
+#include "shell/PegoraWakeCheck.h"
 
 namespace {
 
@@ -35,30 +36,24 @@ void setVisible(engine::Component* c, bool visible) {
 // ---- Opening ----
 
 bool SelectBoardSceneManager::checkWiring() {
-    const std::string who = "SelectBoardSceneManager: ";
     pegoraGame = PegoraGameManager::pegoraGame;
     if (!pegoraGame) {
-        platform::log().error(who + "no hub; the board grid stays empty");
+        platform::log().error("SelectBoardSceneManager: no hub; the board grid stays empty");
         return false;
     }
     PegoraGameManager& hub = *pegoraGame;
-    bool complete = true;
-    auto need = [&](bool present, const char* what) {
-        if (present) return;
-        platform::log().error(who + what + " is missing");
-        complete = false;
-    };
-    need(hub.interMatchManager != nullptr, "the hub's interMatchManager");
-    need(hub.saveGameManager != nullptr, "the hub's saveGameManager");
-    need(hub.prefsManager != nullptr, "the hub's prefsManager");
-    need(hub.translationManager != nullptr, "the hub's translationManager");
-    need(hub.textureManager != nullptr, "the hub's textureManager");
-    need(hub.soundManager != nullptr, "the hub's soundManager");
-    need(hub.messageManager != nullptr, "the hub's messageManager");
-    need(ToastGrid && ToastTemplate, "the tile area or its template");
-    need(DiffLabel && EmptyPinsLbl && DuplicatedPinsLbl && EmptyPinsImg && DuplicatedPinsImg, "a header label or mark");
-    need(PrevPageBtn && NextPageBtn && SoundBtnOn && SoundBtnOff && Hand, "a button or the hand");
-    if (!complete) return false;
+    PegoraWakeCheck check("SelectBoardSceneManager");
+    check.need(hub.interMatchManager != nullptr, "the hub's interMatchManager");
+    check.need(hub.saveGameManager != nullptr, "the hub's saveGameManager");
+    check.need(hub.prefsManager != nullptr, "the hub's prefsManager");
+    check.need(hub.translationManager != nullptr, "the hub's translationManager");
+    check.need(hub.textureManager != nullptr, "the hub's textureManager");
+    check.need(hub.soundManager != nullptr, "the hub's soundManager");
+    check.need(hub.messageManager != nullptr, "the hub's messageManager");
+    check.need(ToastGrid && ToastTemplate, "the tile area or its template");
+    check.need(DiffLabel && EmptyPinsLbl && DuplicatedPinsLbl && EmptyPinsImg && DuplicatedPinsImg, "a header label or mark");
+    check.need(PrevPageBtn && NextPageBtn && SoundBtnOn && SoundBtnOff && Hand, "a button or the hand");
+    if (!check.complete()) return false;
     parts_.emplace(HubParts{hub, *hub.interMatchManager, *hub.saveGameManager, *hub.prefsManager,
                             *hub.translationManager, *hub.textureManager, *hub.soundManager, *hub.messageManager});
     return true;
@@ -66,7 +61,7 @@ bool SelectBoardSceneManager::checkWiring() {
 
 void SelectBoardSceneManager::awake() {
     if (!checkWiring()) {
-        platform::log().error("SelectBoardSceneManager: the board selection screen is switched off");
+        PegoraWakeCheck("SelectBoardSceneManager").reportSwitchedOff("board selection");
         setEnabled(false);
         return;
     }

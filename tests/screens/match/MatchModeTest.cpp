@@ -161,7 +161,7 @@ TEST_F(MatchModeTest, AScreenWokenWithoutAHubPartLogsItAndStaysOff) {
     hub().SetCurrentScreen(MATCH_SCREEN);
     frame();
     frame();
-    EXPECT_TRUE(log.containsError("MatchSceneManager: the hub has no messageManager"));
+    EXPECT_TRUE(log.containsError("MatchSceneManager: the hub's messageManager is missing"));
     EXPECT_TRUE(log.containsError("the match screen is switched off"));
     EXPECT_FALSE(screen().IsReady());
     // Its buttons do nothing; frames run without it.
