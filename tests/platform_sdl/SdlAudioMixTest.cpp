@@ -146,3 +146,33 @@ TEST(SdlAudioShippedClips, EveryPackagedSoundLoadsAndIsAudible) {
 }
 
 }  // namespace
+
+// On SDL's dummy output: no device until the first sound, released after the silent time, opened
+// again by the next sound.
+TEST(SdlAudioDevice, OpensAtTheFirstSoundAndIsReleasedAfterSilence) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::MemoryLog log;
+    platform::services().log = &log;
+    const fs::path dir = fs::temp_directory_path() / ("pegora_device_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    writeWav(dir / "tick.wav", 44100, 2, 441, 1000);  // 10 ms
+    {
+        platform::sdl::SdlAudio audio(dir.string(), true, 50);
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_LT(audio.releaseWhenSilent(), 0);
+        auto source = audio.createSource();
+        source->setClip("tick");
+        source->play();
+        ASSERT_TRUE(audio.hasDevice()) << (log.lines().empty() ? "" : log.lines().back().text);
+        const double again = audio.releaseWhenSilent();
+        EXPECT_GT(again, 0);
+        EXPECT_LE(again, 0.061);
+        SDL_Delay(100);
+        EXPECT_LT(audio.releaseWhenSilent(), 0);
+        EXPECT_FALSE(audio.hasDevice());
+        source->play();
+        EXPECT_TRUE(audio.hasDevice());
+    }
+    fs::remove_all(dir);
+    platform::services().log = nullptr;
+}

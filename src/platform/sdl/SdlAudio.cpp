@@ -56,7 +56,8 @@ private:
 
 // The audio system and its device start with the first sound played, not with the app: start-up
 // does not wait for them and a silent run never opens them.
-SdlAudio::SdlAudio(std::string soundDir, bool openDevice) : soundDir_(std::move(soundDir)), reopenable_(openDevice) {}
+SdlAudio::SdlAudio(std::string soundDir, bool openDevice, Uint64 keepOpenMs)
+    : soundDir_(std::move(soundDir)), reopenable_(openDevice), keepOpenMs_(keepOpenMs) {}
 
 bool SdlAudio::openOutput() {
     if (!initialised_) {
@@ -83,9 +84,6 @@ bool SdlAudio::openOutput() {
     return true;
 }
 
-// Seconds an idle device stays open after the last sound, so a run of taps does not reopen it.
-constexpr Uint64 kKeepOpenMs = 3000;
-
 void SdlAudio::prepareToPlay(const std::shared_ptr<const Samples>& clip) {
     if (!clip) return;
     if (!device_ && reopenable_ && !openOutput()) reopenable_ = false;  // logged; sounds stay off
@@ -96,7 +94,8 @@ void SdlAudio::prepareToPlay(const std::shared_ptr<const Samples>& clip) {
 double SdlAudio::releaseWhenSilent() {
     if (!device_) return -1;
     const Uint64 now = SDL_GetTicks64();
-    const Uint64 release = busyUntilMs_ + kKeepOpenMs;
+    // An idle device stays open a while after the last sound, so a run of taps does not reopen it.
+    const Uint64 release = busyUntilMs_ + keepOpenMs_;
     if (now < release) return static_cast<double>(release - now) / 1000.0;
     // No source may be mid-clip when the device goes: a later play restarts from the clip's start.
     SDL_LockAudioDevice(device_);

@@ -20,7 +20,8 @@ namespace platform::sdl {
 class SdlAudio final : public Audio {
 public:
     // openDevice false makes no device at all (for tests of the mixer through mixInto).
-    explicit SdlAudio(std::string soundDir, bool openDevice = true);
+    // keepOpenMs: how long the device stays open after the last sound ends.
+    explicit SdlAudio(std::string soundDir, bool openDevice = true, Uint64 keepOpenMs = 3000);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -56,6 +57,7 @@ private:
     bool initialised_ = false;
     bool reopenable_ = false;   // the device may be opened (again) by the next play
     Uint64 busyUntilMs_ = 0;    // SDL_GetTicks64 when the last clip started ends
+    Uint64 keepOpenMs_ = 3000;
     std::map<std::string, std::shared_ptr<const Samples>> clips_;  // null: failed (logged once)
     std::vector<Voice*> voices_;
 };
