@@ -14,6 +14,8 @@ need=()
 [ -x /usr/games/sgt-guess ] || need+=(sgt-puzzles)
 [ -x /usr/games/gnome-mastermind ] || need+=(gnome-mastermind)
 command -v xdotool >/dev/null || need+=(xdotool)
+command -v python3 >/dev/null || need+=(python3)
+[ -e /usr/lib/x86_64-linux-gnu/libXtst.so.6 ] || ldconfig -p | grep -q libXtst.so.6 || need+=(libxtst6)
 if [ ${#need[@]} -gt 0 ]; then
   echo "side_by_side: installing ${need[*]} (for comparison only)" >&2
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
