@@ -38,7 +38,10 @@ cleanup() {
   [ -f "$dir/nginx.pid" ] && kill -TERM "$(cat "$dir/nginx.pid")" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  [ "$keep_dir" = 0 ] && rm -rf "$dir"
+  if [ "$keep_dir" = 0 ]; then
+    # A process that has just exited may still have had a file to drop: try again a moment later.
+    for _ in 1 2 3 4 5; do rm -rf "$dir" 2>/dev/null && break; sleep 0.2; done
+  fi
   echo "server-cluster: stopped" >&2
 }
 trap cleanup EXIT

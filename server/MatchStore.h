@@ -62,6 +62,8 @@ struct StoreStats {
     bool ok = true;               // false when the store could not be asked
     std::int64_t playersWaiting = 0;
     std::int64_t matchesRunning = 0;
+    std::int64_t playerRecords = -1;  // records held in memory (-1: not counted by this store)
+    std::int64_t matchRecords = -1;
 };
 
 // One command for MatchStore::RunBatch: what to run, and its reply once run.

@@ -13,8 +13,10 @@ namespace {
 constexpr int HOUSEKEEPING_BATCH = 20'000;
 // Housekeeping() calls (about one a second) over which every player record is looked at once.
 constexpr std::size_t SWEEP_CALLS = 30;
-// A running match nobody reads is advanced at least once per this many turns.
+// A running match nobody reads is advanced at least once per this many turns, and at least once a
+// minute (so the queue of those checks, one entry per match made, stays short with long turns).
 constexpr int STALE_MATCH_TURNS = 2;
+constexpr std::int64_t STALE_MATCH_MAX_MS = 60'000;
 
 std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -25,7 +27,8 @@ std::int64_t SteadyMs() {
 
 MemoryStore::MemoryStore(MatchSettings settings, Clock clock)
     : settings_(settings), clock_(clock ? std::move(clock) : Clock(SteadyMs)),
-      turnMs_(static_cast<std::int64_t>(settings.turnSeconds) * 1000) {}
+      turnMs_(static_cast<std::int64_t>(settings.turnSeconds) * 1000),
+      staleMs_(std::min<std::int64_t>(STALE_MATCH_TURNS * turnMs_, STALE_MATCH_MAX_MS)) {}
 
 std::int64_t MemoryStore::Now() const { return clock_(); }
 
@@ -220,7 +223,7 @@ void MemoryStore::MakeMatch(const std::string& waiter, const std::string& joiner
         p.number = i + 1;
     }
     ++running_;
-    runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, id});
+    runningDue_.push_back({now + staleMs_, id});
 }
 
 StoreReply MemoryStore::Check(const std::string& token, const MatchSeed& seed) {
@@ -333,7 +336,8 @@ StoreReply MemoryStore::Exit(const std::string& token) {
 
 StoreStats MemoryStore::Stats() {
     std::lock_guard lock(mutex_);
-    return {true, waiting_, running_};
+    return {true, waiting_, running_, static_cast<std::int64_t>(players_.size()),
+            static_cast<std::int64_t>(matches_.size())};
 }
 
 std::size_t MemoryStore::PlayerRecords() {
@@ -378,7 +382,7 @@ void MemoryStore::Housekeeping() {
         auto it = matches_.find(due.id);
         if (it == matches_.end() || it->second.finished) continue;
         Advance(due.id, it->second, now);
-        if (!it->second.finished) runningDue_.push_back({now + STALE_MATCH_TURNS * turnMs_, due.id});
+        if (!it->second.finished) runningDue_.push_back({now + staleMs_, due.id});
     }
     while (budget-- > 0 && !finishedDue_.empty() && finishedDue_.front().at <= now) {
         const Due due = finishedDue_.front();
@@ -390,6 +394,8 @@ void MemoryStore::Housekeeping() {
             if (p != players_.end() && p->second.matchId == due.id) {
                 p->second.matchId = 0;
                 p->second.number = 0;
+                // Most players are done with the server here; the sweep below finds the others.
+                if (Forgettable(p->second, now)) players_.erase(p);
             }
         }
         matches_.erase(it);

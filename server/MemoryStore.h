@@ -103,6 +103,7 @@ private:
     const MatchSettings settings_;
     const Clock clock_;
     const std::int64_t turnMs_;
+    const std::int64_t staleMs_;  // delay of the checks of unread running matches
     std::mutex mutex_;
     std::unordered_map<std::string, Player> players_;
     std::unordered_map<std::uint64_t, Match> matches_;

@@ -78,6 +78,14 @@ std::string Metrics::Render(const StoreStats& stats, bool storeUp) const {
                   "# TYPE pegora_matches_running gauge\npegora_matches_running %lld\n",
                   static_cast<long long>(stats.playersWaiting), static_cast<long long>(stats.matchesRunning));
     out += line;
+    if (stats.playerRecords >= 0) {
+        std::snprintf(line, sizeof line,
+                      "# HELP pegora_store_records Player and match records held by the in-memory store.\n"
+                      "# TYPE pegora_store_records gauge\npegora_store_records{kind=\"player\"} %lld\n"
+                      "pegora_store_records{kind=\"match\"} %lld\n",
+                      static_cast<long long>(stats.playerRecords), static_cast<long long>(stats.matchRecords));
+        out += line;
+    }
     std::snprintf(line, sizeof line,
                   "# HELP pegora_store_errors_total Commands that failed because the store did not answer.\n"
                   "# TYPE pegora_store_errors_total counter\npegora_store_errors_total %llu\n"

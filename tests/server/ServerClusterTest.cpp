@@ -159,6 +159,34 @@ TEST_F(ServerClusterTest, RedisRestartedMidMatchKeepsEveryMatchAndDraft) {
     EXPECT_EQ(players[1]->Check().finishedVictoryPlayerNum, on->Check().localPlayerNumber);
 }
 
+TEST_F(ServerClusterTest, EveryKeyOfAPlayerOrMatchExpiresAndFinishedOnesGoAfterTheKeepTime) {
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", redis_.Url(), "--finished-keep-seconds", "1"}));
+    Player a(node.Port(), MakeToken("ttl-a")), b(node.Port(), MakeToken("ttl-b")), w(node.Port(), MakeToken("ttl-w"));
+    ASSERT_EQ(a.Join(3333).status, "OK");
+    ASSERT_EQ(b.Join(3333).status, "OK");
+    ASSERT_EQ(w.Join(4444).status, "OK");
+    ASSERT_EQ(a.Check().matchInfoType, 1);
+    // While they play and wait, every key but the counters has a time to live.
+    const std::string keys = RedisCommand(redis_.Port(), "KEYS pegora:*");
+    std::vector<std::string> names;
+    for (std::size_t at = keys.find("pegora:"); at != std::string::npos; at = keys.find("pegora:", at + 1))
+        names.push_back(keys.substr(at, keys.find("\r\n", at) - at));
+    EXPECT_GE(names.size(), 5u) << keys;
+    for (const auto& name : names) {
+        if (name == "pegora:seq" || name == "pegora:waiting" || name == "pegora:running") continue;
+        const std::string ttl = RedisCommand(redis_.Port(), "PTTL " + name);
+        ASSERT_EQ(ttl.rfind(":", 0), 0u) << name << ": " << ttl;
+        EXPECT_GT(std::stoll(ttl.substr(1)), 0) << name << " has no time to live";
+    }
+    ASSERT_EQ(a.Exit().status, "OK");
+    ASSERT_EQ(w.Cancel().status, "OK");
+    // The finished match is dropped after its keep time; the players' records expire on their own.
+    ASSERT_TRUE(WaitUntil([&] { return RedisCommand(redis_.Port(), "KEYS pegora:m:*").rfind("*0", 0) == 0; }, 4s));
+    EXPECT_EQ(b.Check().matchInfoType, 0);
+    EXPECT_NE(RedisCommand(redis_.Port(), "ZCARD pegora:running").find(":0"), std::string::npos);
+}
+
 TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {
     const int port = redis_.Port();
     redis_.Stop();

@@ -281,6 +281,29 @@ TEST(ServerHttpTest, TokensNeverAppearInTheLogEvenAtDebugLevel) {
     }
 }
 
+TEST(ServerHttpTest, FinishedMatchesLeaveNoRecordsBehindInMemory) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--finished-keep-seconds", "1"}));
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < 6; ++i) players.push_back(std::make_unique<Player>(server.Port(), MakeToken("gc" + std::to_string(i))));
+    for (int m = 0; m < 3; ++m) {
+        ASSERT_EQ(players[2 * m]->Join(6000 + m).status, "OK");
+        ASSERT_EQ(players[2 * m + 1]->Join(6000 + m).status, "OK");
+    }
+    auto metrics = [&] { return GetOnce(server.Port(), "/metrics").body; };
+    EXPECT_NE(metrics().find("pegora_store_records{kind=\"match\"} 3"), std::string::npos) << metrics();
+    ASSERT_EQ(players[0]->Exit().status, "OK");                               // left
+    const auto r = players[2]->Check();
+    Player& on = r.currentTurnPlayerNumber == r.localPlayerNumber ? *players[2] : *players[3];
+    ASSERT_EQ(on.Draft(r.secretCode, true).status, "OK");                   // won
+    // The third match goes on; once the keep time is over only its two players and it are left.
+    ASSERT_TRUE(WaitUntil([&] { return metrics().find("pegora_store_records{kind=\"match\"} 1") != std::string::npos; }, 5s))
+        << metrics();
+    // The leaver is remembered (abandonment); the four others are forgotten.
+    EXPECT_NE(metrics().find("pegora_store_records{kind=\"player\"} 3"), std::string::npos) << metrics();
+    EXPECT_EQ(players[4]->Check().matchInfoType, 1);
+}
+
 TEST(ServerHttpTest, StopsCleanlyOnSigterm) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());

@@ -309,6 +309,23 @@ HttpReply HttpConnection::ReadReplyImpl(milliseconds timeout, bool withBody) {
     return reply;
 }
 
+std::string HttpConnection::ReadAll(milliseconds timeout) {
+    const auto deadline = steady_clock::now() + timeout;
+    std::string all = std::move(buffer_);
+    buffer_.clear();
+    while (fd_ >= 0) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[16384];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    return all;
+}
+
 bool HttpConnection::WaitClosed(milliseconds timeout) {
     const auto deadline = steady_clock::now() + timeout;
     while (fd_ >= 0) {
@@ -342,6 +359,12 @@ HttpReply PostOnce(int port, const std::string& path, const std::string& body) {
 HttpReply GetOnce(int port, const std::string& path) {
     HttpConnection c(port);
     return c.Get(path);
+}
+
+std::string RedisCommand(int port, const std::string& command) {
+    HttpConnection c(port);  // a plain TCP connection; Redis takes inline commands
+    c.SendRaw(command + "\r\nQUIT\r\n");
+    return c.ReadAll(std::chrono::milliseconds(2000));
 }
 
 // ---- protocol player ------------------------------------------------------------------------

@@ -122,6 +122,8 @@ public:
     HttpReply ReadReply(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     // Reads the status line and headers of a reply to HEAD (no body follows).
     void ReadReplyHeadOnly(HttpReply& reply, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Everything the peer sends until it closes or `timeout` passes.
+    std::string ReadAll(std::chrono::milliseconds timeout);
     // True when the server closed the connection within `timeout` (reads and drops any data).
     bool WaitClosed(std::chrono::milliseconds timeout);
     // POST with Content-Length and the JSON content type, then the reply.
@@ -137,6 +139,9 @@ private:
 // One request on a new connection.
 HttpReply PostOnce(int port, const std::string& path, const std::string& body);
 HttpReply GetOnce(int port, const std::string& path);
+
+// One inline Redis command (e.g. "KEYS pegora:*") on a new connection; the raw RESP reply.
+std::string RedisCommand(int port, const std::string& command);
 
 // A player speaking the protocol through the message library, on its own keep-alive connection.
 class Player {
