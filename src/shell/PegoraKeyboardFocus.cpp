@@ -119,8 +119,8 @@ void PegoraKeyboardFocus::showRing() {
         engine::View& ring = engine::View::create("KeyFocusRing", focused);
         auto& img = ring.addComponent<engine::Image>();
         img.setColor({0, 0, 0, 0});
-        img.setCornerRadius(48);
-        img.setOutline(7, {1.0f, 0.78f, 0.34f, 1.0f});
+        img.setCornerRadius(44);
+        img.setOutline(6, {1.0f, 0.78f, 0.34f, 1.0f});
         img.setRaycastTarget(false);
         Ring = &ring;
     }
