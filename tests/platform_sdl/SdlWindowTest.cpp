@@ -113,6 +113,23 @@ TEST_F(SdlWindowEvents, LeftMouseDragIsFingerZeroInOrder) {
     EXPECT_EQ(touches[2].phase, TouchPhase::Ended);
 }
 
+// The keys of keyboard play: number row and keypad digits, arrows, Space and the page keys.
+TEST_F(SdlWindowEvents, PlayKeysAreTranslated) {
+    const std::pair<SDL_Keycode, Key> table[] = {
+        {SDLK_1, Key::Digit1},    {SDLK_KP_1, Key::Digit1}, {SDLK_0, Key::Digit0},      {SDLK_KP_0, Key::Digit0},
+        {SDLK_9, Key::Digit9},    {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},     {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right}, {SDLK_TAB, Key::Tab},     {SDLK_SPACE, Key::Space},   {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter}, {SDLK_DELETE, Key::Delete}, {SDLK_PAGEUP, Key::PageUp},
+        {SDLK_PAGEDOWN, Key::PageDown},
+    };
+    for (const auto& [code, expected] : table) push(key(SDL_KEYDOWN, code));
+    std::vector<KeyEvent> keys;
+    for (auto& e : poll())
+        if (auto* k = std::get_if<KeyEvent>(&e)) keys.push_back(*k);
+    ASSERT_EQ(keys.size(), std::size(table));
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].key, table[i].second) << i;
+}
+
 TEST_F(SdlWindowEvents, KeysTextAndQuitAreTranslated) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));
     push(key(SDL_KEYUP, SDLK_ESCAPE));
