@@ -108,8 +108,7 @@ void MatchSceneManager::DoFinishMatch() {
 
     invoke(&MatchSceneManager::StartEndGameAnimation, 0.2f);
 
-    // Every kind of match; for a board win a second count of the same match (the rules' victory
-    // step made the first), kept because the stored count and the rating prompt have always had it.
+    // A board win's second count (the rules counted it first): kept, the stored count always had both.
     pegoraGame->IncrementNumberOfMatchesFinished();
     invoke(&MatchSceneManager::ShowRateIfNeeded, 8.0f);
 }
