@@ -100,6 +100,13 @@ protected:
             expectInsideAndApart(hints, plate, "row " + std::to_string(r) + " hint");
             for (const engine::Rect& h : hints)
                 for (const engine::Rect& hole : holes) EXPECT_FALSE(overlap(h, hole)) << "row " << r;
+            // One scale for holes and hints: their sizes keep the ratio of the reference screen,
+            // where the hint area is 0.21 of the 1080-unit width (a hint A / (⌊(n − 1) / 2⌋ + 2)).
+            const int n = static_cast<int>(holes.size());
+            const float hintUnits = 1080.0f * 0.21f / static_cast<float>((n - 1) / 2 + 2);
+            const float expected = hintUnits / m.BoardViews().PinSize;
+            for (const engine::Rect& h : hints)
+                EXPECT_NEAR(h.w / holes[0].w, expected, 0.02f) << "row " << r << ": hints of another scale";
         }
         for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_FALSE(overlap(rows[i], rows[i - 1])) << "rows " << i;
 
