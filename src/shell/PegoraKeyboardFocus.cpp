@@ -62,8 +62,18 @@ void PegoraKeyboardFocus::update() {
         if (Focused && Ring) showRing();
         return;
     }
-    // While a text field is being typed into, its keys edit the text.
-    if (engine::EventSystem::current().focusedField() != nullptr) return;
+    // While a text field is being typed into, the arrows, Enter and Space edit its text; Tab, Up and
+    // Down leave it for the next control.
+    engine::EventSystem& events = engine::EventSystem::current();
+    if (events.focusedField() != nullptr) {
+        const bool leave = anyKey({platform::Key::Tab, platform::Key::Up, platform::Key::Down});
+        if (!leave) return;
+        const bool forward = !engine::Input::keyDown(platform::Key::Up);
+        events.setFocusedField(nullptr);
+        moveFocus(forward ? 1 : -1);
+        showRing();
+        return;
+    }
     std::string prefix;
     if (!layerPrefix(prefix)) return;
     if (pageUp) tapNamed("PrevPageBtn");
@@ -84,7 +94,8 @@ void PegoraKeyboardFocus::moveFocus(int step) {
     std::vector<const engine::ViewInfo*> buttons;
     const bool wholeScreen = prefix.empty();
     for (const engine::ViewInfo& v : views) {
-        if (!v.isButton || !v.interactable || v.screenRect.w <= 0 || v.screenRect.h <= 0) continue;
+        // Buttons, tiles and the other controls (text fields, switches): whatever a tap can use.
+        if (!v.interactable || v.screenRect.w <= 0 || v.screenRect.h <= 0) continue;
         if (!wholeScreen && v.path.rfind(prefix, 0) != 0) continue;
         // On a screen with no layer up, the overlay's hidden dialog buttons are not candidates.
         if (wholeScreen && v.path.rfind("PegoraGame/", 0) == 0) continue;

@@ -9,12 +9,13 @@
 #include "engine/Ref.h"
 #include "engine/View.h"
 
-// Lives on the persistent hub view, so it serves every screen. The buttons it moves between are the
-// interactable buttons shown in the topmost layer: the dialog while one is up, else an open panel
+// Lives on the persistent hub view, so it serves every screen. The controls it moves between are the
+// interactable buttons, tiles and text fields shown in the topmost layer: the dialog while one is up, else an open panel
 // (the menu's settings, the match's end panel), else the screen. On the match screen without such a
 // layer the keys belong to the board (MatchKeyboardControl), so it stays out of the way. A press is
 // played as a tap at the button's centre, so it goes through the same touch path (sound, refusals)
-// as a finger. Idle frames only test a few key flags.
+// as a finger (a text field so pressed takes the typing; Tab, Up or Down leave it). Idle frames only
+// test a few key flags.
 class PegoraKeyboardFocus final : public engine::Component {
 public:
     // Finger id of the taps played for keys.
