@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "screens/menus/HowtoplaySceneManager.h"
 #include "screens/menus/MenuSceneManager.h"
@@ -119,6 +122,32 @@ TEST_F(KeyboardFocus, PageKeysTurnTheRulesPagesAndTheMatchBoardKeepsItsKeys) {
     open("MatchScene");
     press(platform::Key::Tab);
     EXPECT_EQ(focused(), "");
+}
+
+// A text field: Enter on it (a tap) gives it the typing, where the arrows and Enter are its own;
+// Tab leaves it for the next control.
+TEST_F(KeyboardFocus, TextFieldsTakeTheTypingUntilTabLeavesThem) {
+    eng->scenes().registerScene("FieldScene", [] {
+        engine::View& root = PegoraTheme::makeScreenCanvas("FieldScene");
+        engine::Image& box = PegoraTheme::makePlate("CodeField", &root, PegoraTheme::Plate, 20);
+        box.view().rect().place({0.5f, 1}, {0.5f, 1}, {0, -300}, {600, 140});
+        engine::Label& text = PegoraTheme::makeLabel("Text", &box.view(), "", 50, PegoraTheme::TextOnPlate);
+        text.view().rect().stretch();
+        box.view().addComponent<engine::InputField>().setTextComponent(&text);
+        engine::Button& ok = PegoraTheme::makeButton("OkBtn", &root, "OK");
+        ok.view().rect().place({0.5f, 1}, {0.5f, 1}, {0, -600}, {600, 140});
+    });
+    open("FieldScene");
+    press(platform::Key::Tab);
+    ASSERT_EQ(focused(), "CodeField");
+    press(platform::Key::Enter);
+    engine::InputField* field = engine::findActiveView("CodeField")->getComponent<engine::InputField>();
+    ASSERT_TRUE(field->isFocused());
+    press(platform::Key::Down);  // leaves the field
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(focused(), "OkBtn");
+    press(platform::Key::Up);
+    EXPECT_EQ(focused(), "CodeField");
 }
 
 }  // namespace
