@@ -57,7 +57,8 @@ bool writeReplacing(const std::string& target, std::string_view bytes) {
 }
 
 std::optional<std::string> readAll(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that opening a FIFO returns at once; it is then refused as not regular.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -81,6 +82,11 @@ std::optional<std::string> readAll(const std::string& path) {
 }
 
 }  // namespace
+
+bool isRegularFile(std::string_view path) {
+    auto p = cPath(path);
+    return p && isRegularFile(*p);
+}
 
 std::optional<std::string> readWholeFile(std::string_view path) {
     auto p = cPath(path);

@@ -13,7 +13,12 @@ namespace platform {
 // '/', '\\', ".." or a NUL byte. Use it wherever a name comes from outside the code.
 std::optional<std::string> joinPath(std::string_view folder, std::string_view name);
 
-// The whole content of a regular file, or none when it cannot be read (missing, a folder, ...).
+// Whether path names a regular file (after following links). A FIFO, a device or a folder given
+// as a resource would block or fail the reader that opens it, so readers check first.
+bool isRegularFile(std::string_view path);
+
+// The whole content of a regular file, or none when it cannot be read (missing, a folder, a FIFO
+// or a device: such a file is never read, so opening it cannot block).
 std::optional<std::string> readWholeFile(std::string_view path);
 
 // The data folder the XDG rules give for the app: $XDG_DATA_HOME/pegora when XDG_DATA_HOME is an

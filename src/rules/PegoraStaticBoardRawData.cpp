@@ -1,7 +1,9 @@
 // Board construction and the scans of the packaged board resources.
 #include "rules/PegoraStaticBoardRawData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -24,7 +26,11 @@ std::vector<const PegoraGuessColorType*> ParseTargetColors(int targetCount, std:
         const char c = text[std::size_t(i)];
         const PegoraGuessColorType* color = PegoraGuessColorType::fromColorCharCode(c);
         if (color == nullptr) {
-            throw PegoraInvalidBoardDataError(std::string("ERROR - invalid color code! ") + c);
+            // A control character (a stray carriage return, a NUL) is named, not written raw.
+            const unsigned char u = static_cast<unsigned char>(c);
+            char shown[8];
+            std::snprintf(shown, sizeof shown, u < 0x20 || u == 0x7f ? "\\x%02X" : "%c", u);
+            throw PegoraInvalidBoardDataError(std::string("ERROR - invalid color code! ") + shown);
         }
         colors.push_back(color);
     }
@@ -48,6 +54,35 @@ std::optional<int> ParseDecimal(std::string_view field) {
         return std::nullopt;
     }
     return value;
+}
+
+// Why no player can match the board's code, or "" when one can: the match screen offers only the
+// colours of the board's palette, an empty hole only on levels that allow one (and a guess may
+// leave at most one hole empty), and each colour once on a level without repetition.
+std::string UnplayableCodeFault(const PegoraStaticBoardRawData& board) {
+    const PegoraDifficultyType& diff = *board.diffType;
+    std::vector<const PegoraGuessColorType*> palette;
+    for (int i = 1; i <= diff.diffColorNumber; ++i)
+        palette.push_back(PegoraGuessColorType::GetValidPinByOrdinalSeq(board.shiftNum + i, &diff));
+    int empty = 0;
+    for (std::size_t hole = 0; hole < board.targetColors.size(); ++hole) {
+        const PegoraGuessColorType* colour = board.targetColors[hole];
+        if (*colour == PegoraGuessColorType::EMPTY) {
+            if (!diff.allowsEmptyPosition) return "empty hole '0' on a level without empty holes";
+            if (++empty > 1) return "more than one empty hole";
+            continue;
+        }
+        if (std::find(palette.begin(), palette.end(), colour) == palette.end()) {
+            return std::string("colour '") + colour->colorCharCode + "' not in the palette of shift " +
+                   std::to_string(board.shiftNum);
+        }
+        if (!diff.allowsColorRepetition &&
+            std::find(board.targetColors.begin(), board.targetColors.begin() + long(hole), colour) !=
+                board.targetColors.begin() + long(hole)) {
+            return std::string("colour '") + colour->colorCharCode + "' twice on a level without repetition";
+        }
+    }
+    return {};
 }
 
 // Resource texts by name. The board grid asks for a board's code length for every tile it draws, so
@@ -134,6 +169,9 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::ReadRe
     if (text == nullptr) {
         return nullptr;
     }
+    if (boardId < 1 || boardId > kMaxBoardNumber) {
+        return nullptr;
+    }
     const std::string key = BuildStaticBoardKey(boardId, diffType.diffCode);
     std::string_view found;
     bool hasLine = false;
@@ -152,6 +190,8 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::ReadRe
 
 std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildBoardFromReadLine(
     std::string_view boardLine) {
+    // Files saved with Windows line ends keep a carriage return before each line feed.
+    while (!boardLine.empty() && boardLine.back() == '\r') boardLine.remove_suffix(1);
     std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
@@ -176,6 +216,9 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildB
     if (!id || !length || !shift) {
         return reject("number expected");
     }
+    if (*id < 1 || *id > kMaxBoardNumber) {
+        return reject("board number outside 1-" + std::to_string(kMaxBoardNumber));
+    }
     const PegoraDifficultyType* diff = PegoraDifficultyType::GetTypeFromCode(fields[1]);
     if (diff == nullptr) {
         return reject("unknown difficulty");
@@ -191,7 +234,18 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildB
     if (fields[4].size() < std::size_t(*length)) {
         return reject("code shorter than its length");
     }
-    return std::make_shared<const PegoraStaticBoardRawData>(*id, diff, *length, *shift, fields[4]);
+    std::shared_ptr<const PegoraStaticBoardRawData> board;
+    try {
+        board = std::make_shared<const PegoraStaticBoardRawData>(*id, diff, *length, *shift, fields[4]);
+    } catch (const PegoraInvalidBoardDataError& e) {
+        // The error itself goes to the caller; the log says which line holds it.
+        reject(e.what());
+        throw;
+    }
+    if (const std::string fault = UnplayableCodeFault(*board); !fault.empty()) {
+        return reject(fault);
+    }
+    return board;
 }
 
 int PegoraStaticBoardRawData::GetBoardCountByDiff(const PegoraDifficultyType& diffType) {
@@ -205,7 +259,7 @@ int PegoraStaticBoardRawData::GetBoardCountByDiff(const PegoraDifficultyType& di
         const std::string_view line = lastFeed == std::string_view::npos ? rest : rest.substr(lastFeed + 1);
         if (!line.empty() && line.find(BOARD_DATA_SEPARATOR) != std::string_view::npos) {
             const std::optional<int> count = ParseDecimal(line.substr(0, line.find(BOARD_DATA_SEPARATOR)));
-            if (!count) {
+            if (!count || *count < 1 || *count > kMaxBoardNumber) {
                 platform::log().error("ERROR malformed board count line: " + std::string(line));
                 return 0;
             }

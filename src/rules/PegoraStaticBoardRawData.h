@@ -26,6 +26,9 @@ public:
     static constexpr std::string_view BOARD_FILES_PREFIX = "BOARDDATA";
     // Field separator of a board line.
     static constexpr char BOARD_DATA_SEPARATOR = ';';
+    // Board numbers run from 1 to this; a line outside is damaged. Keeps every page and tile
+    // computation of the board grid far from integer overflow.
+    static constexpr int kMaxBoardNumber = 100000;
 
     // Board number within its level, from 1; -1 for the code of a two-player match.
     const int boardId;
@@ -54,13 +57,17 @@ public:
     // PegoraInvalidBoardDataError when the code holds an invalid colour character.
     static std::shared_ptr<const PegoraStaticBoardRawData> ReadRegularBoardDataLineWithKey(
         int boardId, const PegoraDifficultyType& diffType);
-    // A board from one resource line "id;DIFF;length;shift;code". nullptr (with an error log line)
-    // for a line with missing fields, non-numeric numbers, an unknown level, a length below 1, a
-    // shift outside the level's list or a code shorter than its length. Throws
-    // PegoraInvalidBoardDataError when the code holds an invalid colour character.
+    // A board from one resource line "id;DIFF;length;shift;code" (a carriage return at its end is
+    // not part of it). nullptr (with an error log line naming the line) for a line with missing
+    // fields, non-numeric numbers, a board number outside 1..kMaxBoardNumber, an unknown level, a
+    // length below 1, a shift outside the level's list, a code shorter than its length, or a code
+    // no player can match: a colour outside the board's palette, '0' on a level without empty
+    // holes or more than once, a colour twice on a level without repetition. Throws
+    // PegoraInvalidBoardDataError when the code holds a character that is no colour code.
     static std::shared_ptr<const PegoraStaticBoardRawData> BuildBoardFromReadLine(std::string_view boardLine);
     // Number of boards of the level: field 0 of the last non-empty line that contains ';'. 0 when
-    // there is none, the number is malformed or the resource is missing.
+    // there is none, the number is malformed or outside 1..kMaxBoardNumber, or the resource is
+    // missing.
     static int GetBoardCountByDiff(const PegoraDifficultyType& diffType);
     // Code length of that board; 0 (logged) when the board cannot be read.
     static int GetBoardPinCountByDiff(const PegoraDifficultyType& diffType, int boardId);

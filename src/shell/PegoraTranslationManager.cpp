@@ -37,6 +37,11 @@ constexpr Texts kNoString{"NO", "NO", "NÃO"};
 constexpr Texts kMultiplayerText{"Multiplayer", "Multiplayer", "Multiplayer"};
 constexpr Texts kEmptyPinsText{"EMPTY PEGS", "PINES VACÍOS", "PINOS VAZIOS"};
 constexpr Texts kDuplicatedPinsText{"DUPLICATE PEGS", "PINES DUPLICADOS", "PINOS DUPLICADOS"};
+constexpr Texts kNoBoardsMsgTitle{"No boards", "Sin tableros", "Sem tabuleiros"};
+constexpr Texts kNoBoardsMsgText{
+    "The boards of this level could not be loaded. Reinstalling the game should bring them back.",
+    "No se pudieron cargar los tableros de este nivel. Reinstalar el juego debería recuperarlos.",
+    "Não foi possível carregar os tabuleiros deste nível. Reinstalar o jogo deve recuperá-los."};
 constexpr Texts kExceedMaxColorRepetitionMsg{"On hard and insane you may only place 2 pegs of same color.", "En los niveles difícil y insano, solo puedes colocar 2 pines del mismo color.", "Nos níveis difícil e insano, você só pode colocar 2 pinos da mesma cor."};
 constexpr Texts kPrivateCodeMinimumSizeMsg{"The private code must be at least 4 digits.", "El código privado debe tener al menos 4 dígitos.", "O código privado deve ter pelo menos 4 dígitos."};
 constexpr Texts kEndPanelTitle{"You Win", "Ganaste", "Você Venceu"};
@@ -176,6 +181,9 @@ std::string_view PegoraTranslationManager::GetRoundsText(int value) const {
 std::string_view PegoraTranslationManager::GetEmptyPinsText() const { return pick(kEmptyPinsText, hubLang()); }
 std::string_view PegoraTranslationManager::GetDuplicatedPinsText() const {
     return pick(kDuplicatedPinsText, hubLang());
+}
+std::string_view PegoraTranslationManager::GetNoBoardsMsgText(bool isTitle) const {
+    return pick(isTitle ? kNoBoardsMsgTitle : kNoBoardsMsgText, hubLang());
 }
 
 // ---- Difficulty names and help dialog ----

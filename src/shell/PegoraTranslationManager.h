@@ -30,6 +30,8 @@ public:
     std::string_view GetRoundsText(int value) const;
     std::string_view GetEmptyPinsText() const;
     std::string_view GetDuplicatedPinsText() const;
+    // The dialog shown instead of an empty board grid when a level's boards cannot be read.
+    std::string_view GetNoBoardsMsgText(bool isTitle) const;
 
     // ---- Difficulty names and help dialog ----
     // Lower-case name of the level ("medium", "médio"); empty for a null level.

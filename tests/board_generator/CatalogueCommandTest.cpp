@@ -240,11 +240,13 @@ TEST(CatalogueCommandTest, ParWritesAndChecksTheParFiles) {
 
     EXPECT_EQ(runCommand({"par", "--check=1"}).code, 2);
     EXPECT_EQ(runCommand({"par", "--diff", "EASY", "--out", out.file("missing")}).code, 2);
-    // A board the solver cannot take (a colour outside its palette) fails the run, the old file stays.
+    // A board the solver cannot take (a colour outside its palette, which the board reader refuses
+    // too) fails the run, the old file stays.
     assets.write("EASYBOARDDATA.txt", "1;EASY;4;0;ABCH\n");
     const CommandRun bad = runCommand({"par", "--diff", "EASY", "--assets", assets.path(), "--out", out.path()});
     EXPECT_EQ(bad.code, 1);
-    EXPECT_THAT(bad.err, HasSubstr("cannot take board 1 of EASY"));
+    EXPECT_THAT(bad.err, ::testing::AnyOf(HasSubstr("cannot take board 1 of EASY"),
+                                          HasSubstr("no readable board 1 in EASY")));
     EXPECT_EQ(out.read("EASYPARDATA.txt"), expectedText.str());
 }
 

@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/AssetTextResources.h"
 #include "platform/LocalFileSystem.h"
@@ -187,6 +192,23 @@ TEST(LocalFileSystemFolderTest, ASharedFolderGivenAsDataFolderIsLeftAsItIs) {
     EXPECT_EQ(st.st_mode & 07777, 01777u);
     ASSERT_EQ(::stat((shared + "/someone-elses.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(AssetTextResourcesTest, AFifoOrDeviceAsAResourceIsRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("EASYBOARDDATA.txt").c_str(), 0600), 0);
+    AssetTextResources resources(dir.path());
+    auto pending = std::async(std::launch::async, [&] { return resources.loadText("EASYBOARDDATA"); });
+    if (pending.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        // Unblock the reader so the test can end, then fail.
+        const int fd = ::open(dir.file("EASYBOARDDATA.txt").c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+        pending.wait();
+        FAIL() << "reading a FIFO blocked";
+    }
+    EXPECT_EQ(pending.get(), std::nullopt);
+    EXPECT_FALSE(isRegularFile(dir.file("EASYBOARDDATA.txt")));
+    EXPECT_EQ(readWholeFile("/dev/zero"), std::nullopt) << "a device is no file to read whole";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -143,6 +144,26 @@ TEST(SdlAudioShippedClips, EveryPackagedSoundLoadsAndIsAudible) {
         EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     }
     platform::services().log = nullptr;
+}
+
+TEST_F(SdlAudioMix, AClipWithoutSamplesOrThatIsNoRegularFileIsRefusedWithALogLine) {
+    writeWav(dir / "header_only.wav", 44100, 2, 0, 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.wav");
+    for (const char* name : {"header_only", "fifo", "folder"}) {
+        auto source = audio->createSource();
+        source->setClip(name);
+        source->play();
+        EXPECT_EQ(mix(64), std::vector<Sint16>(64, 0)) << name;
+        EXPECT_TRUE(log.containsError((dir / (std::string(name) + ".wav")).string())) << name;
+    }
+    EXPECT_TRUE(log.containsError("Sound file missing or not a regular file: " + (dir / "fifo.wav").string()));
+    EXPECT_TRUE(log.containsError("Sound file has no samples: " + (dir / "header_only.wav").string()));
+    log.clear();
+    auto again = audio->createSource();
+    again->setClip("header_only");
+    again->play();
+    EXPECT_TRUE(log.errors().empty()) << "a refused clip is logged once";
 }
 
 }  // namespace

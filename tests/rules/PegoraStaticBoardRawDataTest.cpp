@@ -63,6 +63,9 @@ TEST_F(BoardDataTest, CountComesFromTheLastLineWithASeparator) {
         {"", 0},
         {"\n\n", 0},
         {"1;EASY;4;0;ABCD\nx;EASY;4;0;ABCD\n", 0},  // damaged number: no boards rather than garbage
+        {"1;EASY;4;0;ABCD\n2147483647;EASY;4;0;ABCD\n", 0},  // past the last board number
+        {"1;EASY;4;0;ABCD\n0;EASY;4;0;ABCD\n", 0},
+        {"100000;EASY;4;0;ABCD\n", 100000},
     };
     for (const Case& c : cases) {
         resources.texts["EASYBOARDDATA"] = c.text;
@@ -99,6 +102,16 @@ TEST_F(BoardDataTest, MalformedLinesGiveNoBoardAndALogLine) {
         "1;EASY;4;-1;ABCD",   // negative shift
         "1;BOGUS;4;0;ABCD",   // unknown level
         "1;EASY;99999999999;0;ABCD",  // number out of range
+        "2147483647;EASY;4;0;ABCD",   // board number past the last one
+        "100001;EASY;4;0;ABCD",
+        "0;EASY;4;0;ABCD",
+        "-3;EASY;4;0;ABCD",
+        // Codes no player can match.
+        "1;EASY;4;0;ABCH",            // H is outside the palette of shift 0
+        "1;EASY;4;0;AB0D",            // an empty hole on a level without them
+        "1;EASY;4;0;ABCA",            // a colour twice on a level without repetition
+        "1;HARD;6;0;A00BCD",          // two empty holes
+        "1;EASY;4;0;ABC\r",           // shorter than its length once the line end is dropped
     };
     for (const char* line : lines) {
         log.errors.clear();
@@ -128,6 +141,23 @@ TEST_F(BoardDataTest, ResourceTextIsLoadedOncePerLoader) {
     platform::services().resources = &other;
     EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, 1), 5);
     platform::services().resources = &resources;
+}
+
+TEST_F(BoardDataTest, CodesThePlayerCanMatchAreKeptAndRefusalsNameTheLine) {
+    // Palette of EASY shift 5: F G H A (wrapping past the list's end); repeats and '0' on HARD.
+    const char* good[] = {"2;EASY;4;5;FGHA", "3;HARD;6;0;A0BBCD", "4;MEDIUM;4;0;AABB", "5;EASY;4;0;ABCD\r"};
+    for (const char* line : good) EXPECT_NE(B::BuildBoardFromReadLine(line), nullptr) << line;
+    log.errors.clear();
+    EXPECT_EQ(B::BuildBoardFromReadLine("7;EASY;4;0;ABC\r"), nullptr);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], "ERROR malformed board line (code shorter than its length): 7;EASY;4;0;ABC")
+        << "no raw carriage return, and the line is named";
+    log.errors.clear();
+    EXPECT_THROW(B::BuildBoardFromReadLine("8;EASY;4;0;AB\rD"), PegoraInvalidBoardDataError);
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find("invalid color code! \\x0D"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("8;EASY;4;0;AB"), std::string::npos);
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(2147483647, D::EASY), nullptr);
 }
 
 TEST(PegoraStaticBoardRawData, MultiplayerBoardTakesItsLengthFromTheCode) {

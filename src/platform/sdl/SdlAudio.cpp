@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LocalFileSystem.h"
 #include "platform/Services.h"
 
 namespace platform::sdl {
@@ -124,8 +125,16 @@ std::shared_ptr<const SdlAudio::Samples> SdlAudio::clip(const std::string& name)
         SDL_AudioSpec wav{};
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
+        if (!platform::isRegularFile(path)) {
+            // Missing, or a FIFO or device that would block the main thread when opened.
+            platform::log().error("Sound file missing or not a regular file: " + path);
+        } else if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
             platform::log().error("Sound file missing or unreadable: " + path + " (" + SDL_GetError() + ")");
+        } else if (const Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(wav.format) / 8 * std::max<int>(wav.channels, 1));
+                   data == nullptr || length < frameBytes) {
+            // A file cut after its header: nothing to play, and no data to copy.
+            platform::log().error("Sound file has no samples: " + path);
+            SDL_FreeWAV(data);
         } else {
             SDL_AudioCVT cvt;
             if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {

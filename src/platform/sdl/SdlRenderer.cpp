@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/LocalFileSystem.h"
 #include "platform/Services.h"
 
 namespace platform::sdl {
@@ -437,7 +438,8 @@ TextureId SdlRenderer::loadSprite(std::string_view name) {
         platform::log().error("Sprite name refused (not a plain name): \"" + std::string(name) + "\"");
     } else {
         const std::string path = config_.assetDir + "/sprites/" + std::string(name) + ".png";
-        if (SDL_Texture* tex = IMG_LoadTexture(renderer_, path.c_str())) {
+        // Only a regular file is opened: a FIFO would block the main thread.
+        if (SDL_Texture* tex = platform::isRegularFile(path) ? IMG_LoadTexture(renderer_, path.c_str()) : nullptr) {
             id = add(tex, true);
         } else {
             platform::log().error("Sprite file missing or unreadable: " + path + " (" + IMG_GetError() + ")");
@@ -491,7 +493,7 @@ TTF_Font* SdlRenderer::font(float pixelSize, bool bold) {
     const auto key = std::make_pair(size, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string path = config_.fontDir + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    TTF_Font* f = platform::isRegularFile(path) ? TTF_OpenFont(path.c_str(), size) : nullptr;
     if (!f) {
         // Logged once per face; text then measures 0 and draws nothing.
         if (!fontErrorLogged_[bold])

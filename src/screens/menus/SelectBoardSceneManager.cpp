@@ -66,7 +66,9 @@ void SelectBoardSceneManager::awake() {
         return;
     }
     PegoraGameManager& hub = parts_->hub;
-    LastBoard = parts_->matches.GetBoardCount();
+    // The catalogue refuses larger numbers; clamped here too so no page arithmetic can overflow.
+    LastBoard = std::clamp(parts_->matches.GetBoardCount(), 0, PegoraStaticBoardRawData::kMaxBoardNumber);
+    if (LastBoard == 0) ShowNoBoardsMessage();
     UpdateScreenInfo();
     UpdateGridCellCountIfNeeded();
     invoke(&SelectBoardSceneManager::ShowRateIfNeeded, RATE_PROMPT_DELAY_SEC);
@@ -89,6 +91,24 @@ void SelectBoardSceneManager::UpdateScreenInfo() {
     DuplicatedPinsLbl->setText(std::string(texts.GetDuplicatedPinsText()));
     EmptyPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsEmptyPosition));
     DuplicatedPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsColorRepetition));
+}
+
+void SelectBoardSceneManager::ShowNoBoardsMessage() {
+    if (!parts_) return;
+    PegoraGameManager& hub = parts_->hub;
+    platform::log().error(std::string("SelectBoardSceneManager: no boards readable for ") +
+                          std::string(hub.selectedDiff->diffCode));
+    PegoraMessageManager& messages = parts_->messages;
+    const PegoraTranslationManager& texts = parts_->texts;
+    messages.CloseDialog();
+    messages.InitializeOneButtonDialog(texts.GetNoBoardsMsgText(true), texts.GetNoBoardsMsgText(false), "OK");
+    messages.AddListenerToOneButtonDialog([this] {
+        if (!parts_) return;
+        parts_->sounds.playButtonSound();
+        parts_->messages.CloseDialog();
+        parts_->hub.SetCurrentScreen(MENU_SCREEN);
+    });
+    messages.ShowDialog();
 }
 
 // ---- Every frame ----

@@ -100,6 +100,9 @@ public:
     int GetActualPageNum() const;
     // Selection board, difficulty name and legend from the hub and the store.
     void UpdateScreenInfo();
+    // With no readable board in the level: a dialog says so (its button returns to the menu)
+    // instead of leaving the player before an empty grid.
+    void ShowNoBoardsMessage();
     // Stores the screen size and asks for a new measurement when it changed.
     void CheckIfResolutionChange();
     // Measures the tile area (only when pending) and rebuilds the tiles when the count changes.

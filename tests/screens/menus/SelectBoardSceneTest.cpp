@@ -13,6 +13,7 @@
 #include "screens/menus/SelectBoardFixture.h"
 #include "shell/PegoraTextureManager.h"
 #include "shell/PegoraMessageManager.h"
+#include "shell/PegoraTranslationManager.h"
 
 namespace select_board_test {
 namespace {
@@ -288,6 +289,30 @@ TEST_F(SelectBoardTest, ATileWhoseBoardCannotBeLoadedKeepsThePlayerOnTheGrid) {
     // The other tiles still work.
     tapView(&tile(3)->view());
     EXPECT_EQ(activeScene(), "MatchScene");
+}
+
+TEST_F(SelectBoardTest, ALevelWithoutReadableBoardsTellsThePlayerInsteadOfAnEmptyGrid) {
+    const char* catalogues[] = {"", "garbage\n", "1;EASY;4;0;ABCD\n2147483647;EASY;4;0;ABCD\n"};
+    for (const char* text : catalogues) {
+        resources.set("EASYBOARDDATA", text);
+        PegoraStaticBoardRawData::ClearBoardDataCache();
+        openScreen();
+        PegoraMessageManager& messages = *hub()->messageManager;
+        ASSERT_TRUE(messages.HasVisibleDialog()) << text;
+        EXPECT_EQ(messages.dialogTitle->text(), hub()->translationManager->GetNoBoardsMsgText(true));
+        EXPECT_EQ(messages.dialogText->text(), hub()->translationManager->GetNoBoardsMsgText(false));
+        EXPECT_TRUE(shownBoards().empty());
+        tapView(&messages.oneBtn->view());
+        frame();
+        EXPECT_FALSE(messages.HasVisibleDialog());
+        EXPECT_EQ(activeScene(), "MenuScene") << text;
+    }
+    // A readable level shows no such message.
+    resources.set("EASYBOARDDATA", "1;EASY;4;0;ABCD\n");
+    PegoraStaticBoardRawData::ClearBoardDataCache();
+    openScreen();
+    EXPECT_FALSE(hub()->messageManager->HasVisibleDialog());
+    EXPECT_EQ(shownBoards(), range(1, 1));
 }
 
 TEST_F(SelectBoardTest, BackButtonAndBackKeyGoToTheMainMenu) {
