@@ -449,7 +449,8 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
 void buildCodesLeftHelper(engine::View& root) {
     auto& helper = root.addComponent<CodesLeftHelperControl>();
     engine::Image& count = theme::makePlate("CodesLeftBadge", &root, theme::Surface, 30);
-    count.view().rect().place({1, 1}, {1, 1}, {-24, -(kTopMenuHeight + 28)}, {330, 76});
+    // At the board's right edge beside the clock (the board column is kBoardWidth wide, centred).
+    count.view().rect().place({0.5f, 1}, {1, 1}, {kBoardWidth * 0.5f - 24, -(kTopMenuHeight + 28)}, {330, 76});
     count.setOutline(3, theme::SurfaceRaised);
     count.setRaycastTarget(false);
     engine::Label& countLbl = theme::makeLabel("CodesLeftLbl", &count.view(), "", theme::FontSmall * 0.85f,
