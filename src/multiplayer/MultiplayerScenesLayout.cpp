@@ -28,6 +28,16 @@ void placeFromTop(engine::View& v, float top, Vec2 size, float x = 0) {
     v.rect().place({0.5f, 1}, {0.5f, 1}, {x, -top}, size);
 }
 
+// The 1080x1920 column that holds a screen's content below the full-width header. A tall window
+// keeps it at the top (the rest of the canvas stays background, as on the menus); a wide one keeps
+// it centred. Anchors given in fractions of the height (the private block's) are fractions of the
+// column, so the content keeps the proportions of the reference screen in every window shape.
+engine::View& contentColumn(engine::View& root, Vec2 anchor) {
+    engine::View& column = engine::View::create("ContentColumn", &root);
+    column.rect().place(anchor, anchor, {0, 0}, {1080, 1920});
+    return column;
+}
+
 // A soft disc of colour behind the content, for depth (as on the menus).
 void softDisc(engine::View& root, const char* name, engine::Color color, Vec2 center, float diameter) {
     engine::View& v = engine::View::create(name, &root);
@@ -220,14 +230,15 @@ void BuildMultiplayerScene() {
     softDisc(root, "GlowTop", theme::rgb(0x3A4290, 0.35f), {960, 1600}, 760);
     softDisc(root, "GlowBottom", theme::rgb(0x2B3170, 0.6f), {90, 360}, 640);
     auto& m = root.addComponent<MultiplayerSceneManager>();
+    engine::View& column = contentColumn(root, {0.5f, 1});
     buildLobbyHeader(root, m);
 
-    m.GameCountLbl = &recordCard(root, "GameCountCard", "GameCountLbl", "#", theme::SurfaceRaised, -250);
+    m.GameCountLbl = &recordCard(column, "GameCountCard", "GameCountLbl", "#", theme::SurfaceRaised, -250);
     if (engine::View* icon = m.GameCountLbl->view().parent()->findChild("Badge"))
         if (auto* l = icon->getComponentInChildren<engine::Label>(true)) l->setColor(theme::TextLight);
-    m.WinCountLbl = &recordCard(root, "WinCountCard", "WinCountLbl", "\xE2\x98\x85", theme::Accent, 250);  // ★
+    m.WinCountLbl = &recordCard(column, "WinCountCard", "WinCountLbl", "\xE2\x98\x85", theme::Accent, 250);  // ★
 
-    engine::Label& desc = theme::makeLabel("DescriptionText", &root, "", theme::FontBody, theme::TextLight,
+    engine::Label& desc = theme::makeLabel("DescriptionText", &column, "", theme::FontBody, theme::TextLight,
                                            Alignment::MiddleCenter);
     placeFromTop(desc.view(), 470, {960, 250});
     desc.setBestFit(true, 28, theme::FontBody);
@@ -235,10 +246,10 @@ void BuildMultiplayerScene() {
     desc.setRichText(true);
     m.DescriptionText = &desc;
 
-    buildVersus(root);
-    buildPrivateBlock(root, m);
+    buildVersus(column);
+    buildPrivateBlock(column, m);
 
-    engine::Button& play = theme::makeButton("PlayBtn", &root, "", theme::PrimaryStyle, {720, 170}, theme::FontButton * 1.2f);
+    engine::Button& play = theme::makeButton("PlayBtn", &column, "", theme::PrimaryStyle, {720, 170}, theme::FontButton * 1.2f);
     play.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 140}, {720, 170});
     play.onClick().addListener(&m, &MultiplayerSceneManager::OnPlayBtnClick);
     m.PlayBtnLbl = theme::namedButtonLabel(play, "PlayBtnLbl");
@@ -249,15 +260,17 @@ void BuildJoiningMatchScene() {
     softDisc(root, "GlowTop", theme::rgb(0x3A4290, 0.35f), {940, 1560}, 800);
     softDisc(root, "GlowBottom", theme::rgb(0x2B3170, 0.6f), {120, 420}, 700);
     auto& m = root.addComponent<JoingMatchSceneManager>();
+    // No header here: the title, the pins and the cancel button stay together in the middle.
+    engine::View& column = contentColumn(root, {0.5f, 0.5f});
 
-    engine::Label& title = theme::makeLabel("ScreenLabel", &root, "", theme::FontHeader, theme::TextLight,
+    engine::Label& title = theme::makeLabel("ScreenLabel", &column, "", theme::FontHeader, theme::TextLight,
                                             Alignment::MiddleCenter, true);
     placeFromTop(title.view(), 420, {940, 300});
     title.setBestFit(true, 40, theme::FontHeader);
     title.setLineSpacing(1.1f);
     m.ScreenLabel = &title;
 
-    engine::Image& row = theme::makePlate("PinRow", &root, theme::Surface, 90);
+    engine::Image& row = theme::makePlate("PinRow", &column, theme::Surface, 90);
     row.view().rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {900, 200});
     row.setOutline(4, theme::SurfaceRaised);
     row.setRaycastTarget(false);
@@ -269,7 +282,7 @@ void BuildJoiningMatchScene() {
     }
 
     // The cancel button is named after its handler, OnBackBtnClick.
-    engine::Button& cancel = theme::makeButton("BackBtn", &root, "", theme::DangerStyle, {600, 160}, theme::FontButton);
+    engine::Button& cancel = theme::makeButton("BackBtn", &column, "", theme::DangerStyle, {600, 160}, theme::FontButton);
     cancel.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 200}, {600, 160});
     cancel.onClick().addListener(&m, &JoingMatchSceneManager::OnBackBtnClick);
     m.CancelLabel = theme::namedButtonLabel(cancel, "CancelLabel");

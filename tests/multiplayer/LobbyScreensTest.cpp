@@ -170,6 +170,77 @@ TEST_F(Lobby, BackButtonAndBackKeyLeadToTheMenu) {
     EXPECT_EQ(engine::activeSceneName(), "MenuScene");
 }
 
+// ---- Window shapes ----
+
+struct Shape {
+    int w, h;
+};
+
+// The lobby on a window of the row's shape, the private check box pressed as a finger does.
+class LobbyShape : public Lobby, public ::testing::WithParamInterface<Shape> {
+protected:
+    LobbyShape() {
+        windowWidth = GetParam().w;
+        windowHeight = GetParam().h;
+    }
+    // A press of 0.15 s on the view's centre.
+    void press(const engine::View& view) {
+        const engine::Rect r = view.rect().screenRect();
+        const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+        engine::simulateTouchDown(at);
+        runFor(0.15);
+        engine::simulateTouchUp(at);
+        frame();
+        frame();
+    }
+    // A view's rectangle in canvas units (y down from the top of the window).
+    engine::Rect units(std::string_view name) {
+        engine::View* v = engine::findActiveView(name);
+        EXPECT_NE(v, nullptr) << name;
+        if (!v) return {};
+        engine::Rect r = v->rect().screenRect();
+        const float k = 1.0f / v->rect().screenScale().y;
+        return {r.x * k, r.y * k, r.w * k, r.h * k};
+    }
+    static bool inside(const engine::Rect& in, const engine::Rect& out) {
+        return in.x >= out.x - 1 && in.y >= out.y - 1 && in.x + in.w <= out.x + out.w + 1 &&
+               in.y + in.h <= out.y + out.h + 1;
+    }
+    static bool apart(const engine::Rect& a, const engine::Rect& b) {
+        return a.y + a.h <= b.y + 1 || b.y + b.h <= a.y + 1 || a.x + a.w <= b.x + 1 || b.x + b.w <= a.x + 1;
+    }
+};
+
+TEST_P(LobbyShape, PrivateBlockSitsUnderTheTextsAsWideAsThemAndCoversTheArtWhole) {
+    open("MultiplayerScene");
+    const engine::Rect desc = units("DescriptionText");
+    const engine::Rect art = units("VersusArt");
+    const engine::Rect closed = units("linkPrivateOuterBlockRT");
+    // Closed: right under the explanation, no wider than the column of texts, the art in view below.
+    EXPECT_GE(closed.y, desc.y + desc.h - 1);
+    EXPECT_LE(closed.y - (desc.y + desc.h), 60.0f);
+    EXPECT_LE(closed.w, desc.w);
+    EXPECT_LE(closed.h, 320.0f);
+    EXPECT_TRUE(apart(closed, art));
+
+    press(*engine::findActiveView("PrivateCheck"));
+    runFor(0.4);
+    ASSERT_EQ(lobby().currentPrivateBlockState, EXPANDED);
+    // Open: the art is hidden behind the block whole (never half of it showing below), the code
+    // field inside it, the play button clear of it.
+    const engine::Rect open = units("linkPrivateOuterBlockRT");
+    EXPECT_TRUE(inside(art, open));
+    EXPECT_TRUE(inside(units("PrivateCodeField"), open));
+    EXPECT_TRUE(apart(open, units("PlayBtn")));
+    EXPECT_LE(open.w, desc.w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LobbyShape,
+                         ::testing::Values(Shape{540, 960}, Shape{400, 1200}, Shape{1280, 720}, Shape{1080, 2400}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
 // ---- Joining screen ----
 
 class Joining : public MultiplayerTest {

@@ -40,7 +40,7 @@ protected:
         PegoraStaticBoardRawData::ClearBoardDataCache();
         beforeEngine();
         const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
-        window = std::make_unique<platform::headless::HeadlessWindow>(kWidth, kHeight, config);
+        window = std::make_unique<platform::headless::HeadlessWindow>(windowWidth, windowHeight, config);
         eng = std::make_unique<engine::Engine>(*window);
         audio.setTimeSource([] { return engine::Time::timeAsDouble(); });
         persistent = &BuildPegoraPersistentObjects();
@@ -103,6 +103,9 @@ protected:
         return out;
     }
 
+    // Size of the headless window; a test of another window shape sets it in its constructor.
+    int windowWidth = kWidth;
+    int windowHeight = kHeight;
     platform::MemoryPreferenceStore store;
     platform::MemoryTextResources resources;
     platform::headless::RecordingAudio audio;
