@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -187,11 +189,13 @@ public:
         if (epoll_ >= 0) ::close(epoll_);
         if (wake_ >= 0) ::close(wake_);
         if (listenFd_ >= 0) ::close(listenFd_);
+        if (spareFd_ >= 0) ::close(spareFd_);
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
     bool Init(std::string& error) {
+        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
         wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (epoll_ < 0 || wake_ < 0) {
@@ -264,6 +268,10 @@ private:
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR) continue;
+                if (errno == EMFILE || errno == ENFILE) {
+                    RefuseWithoutFd();
+                    return;
+                }
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED)
                     PEGORA_LOG(WARN, std::string("accept: ") + std::strerror(errno));
                 return;
@@ -285,6 +293,29 @@ private:
             ev.data.fd = fd;
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
             owner_.metrics_.ConnectionOpened();
+        }
+    }
+
+    // Out of file descriptors: the waiting connection would keep the listening socket readable and
+    // the loop spinning. The spare descriptor kept for this moment is given up to accept it, answer
+    // 503 and close it, then taken back. Logged at most once a minute.
+    void RefuseWithoutFd() {
+        if (spareFd_ >= 0) {
+            ::close(spareFd_);
+            spareFd_ = -1;
+        }
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            owner_.metrics_.CountRefusedConnection();
+            RefuseOverCap(fd);
+        }
+        spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const std::int64_t now = NowMs();
+        if (now - lastFdWarning_ >= 60'000) {
+            lastFdWarning_ = now;
+            PEGORA_LOG(WARN, "out of file descriptors (" + std::to_string(owner_.open_.load()) +
+                                 " connections open): new connections are answered 503; raise the open-file limit "
+                                 "or lower --max-connections");
         }
     }
 
@@ -518,6 +549,8 @@ private:
     std::vector<Target> batchTargets_;
     int epoll_ = -1;
     int wake_ = -1;
+    int spareFd_ = -1;               // given up to refuse a connection when descriptors run out
+    std::int64_t lastFdWarning_ = -60'000;
     bool stopping_ = false;
     std::unordered_map<int, Conn> conns_;
 };

@@ -1,5 +1,6 @@
 // pegora-server: reads its options, opens its store, serves HTTP until SIGINT or SIGTERM.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,12 @@
 using namespace pegora_server;
 
 int main(int argc, char** argv) {
+    // Each connection is a descriptor: take the whole open-file limit the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     const OptionsResult parsed = ParseOptions(argc, argv, [](const char* name) { return std::getenv(name); });
     if (parsed.kind == OptionsResult::Kind::HELP) {
         std::fputs(parsed.message.c_str(), stdout);
@@ -31,6 +38,10 @@ int main(int argc, char** argv) {
     }
     const ServerOptions& options = parsed.options;
     Log::SetLevel(options.logLevel);
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(options.maxConnections) + 64 > files.rlim_cur)
+        PEGORA_LOG(WARN, "--max-connections " + std::to_string(options.maxConnections) + " is above the open-file limit " +
+                             std::to_string(files.rlim_cur) + ": connections beyond the limit are answered 503");
 
     // SIGINT/SIGTERM are taken by sigwait below; every thread started later inherits the mask.
     sigset_t stopSignals;

@@ -261,6 +261,29 @@ TEST(ServerHttpTest, ConnectionsOverTheCapAre503AndTheOthersKeepWorking) {
     EXPECT_NE(GetOnce(port, "/metrics").body.find("pegora_connections_refused_total"), std::string::npos);
 }
 
+TEST(ServerHttpTest, RunningOutOfFileDescriptorsRefusesConnectionsWithoutSpinning) {
+    ServerProcess server;
+    server.Process().SetMaxFiles(48);
+    ASSERT_TRUE(server.Start({"--threads", "1"}));
+    const int port = server.Port();
+    std::vector<std::unique_ptr<HttpConnection>> open;
+    int served = 0, refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        open.push_back(std::make_unique<HttpConnection>(port));
+        const HttpReply r = open.back()->Get("/healthz");
+        if (r.status == 200) ++served;
+        else ++refused;  // 503, or closed without a reply
+    }
+    EXPECT_GT(served, 20);
+    EXPECT_GT(refused, 0);
+    open.clear();
+    ASSERT_TRUE(WaitUntil([&] { return GetOnce(port, "/healthz").status == 200; }, 3s));
+    // Still quick to answer: the event loop is not busy with the refused connections.
+    HttpConnection c(port);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(c.Get("/healthz").status, 200);
+    EXPECT_NE(server.Log().find("out of file descriptors"), std::string::npos) << server.Log();
+}
+
 TEST(ServerHttpTest, TokensNeverAppearInTheLogEvenAtDebugLevel) {
     ServerProcess server;
     ASSERT_TRUE(server.Start({"--log-level", "debug"}));

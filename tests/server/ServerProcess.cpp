@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +42,10 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
         if (::getppid() != parent) ::_exit(127);
         ::setpgid(0, 0);
+        if (maxFiles_ > 0) {
+            const rlimit files{static_cast<rlim_t>(maxFiles_), static_cast<rlim_t>(maxFiles_)};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log >= 0) ::dup2(log, STDERR_FILENO);
         ::dup2(captureStdout || log < 0 ? pipeFds[1] : log, STDOUT_FILENO);

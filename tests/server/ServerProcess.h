@@ -26,6 +26,8 @@ public:
     // Starts argv[0] with the arguments; stderr goes to logPath, and stdout to a pipe read by
     // ReadLine (captureStdout) or to logPath as well.
     bool Start(const std::vector<std::string>& argv, const std::string& logPath, bool captureStdout = true);
+    // Open-file limit (soft and hard) of children started after this; 0 leaves the limit alone.
+    void SetMaxFiles(int maxFiles) { maxFiles_ = maxFiles; }
     // The next line of the child's stdout, or nullopt after `timeout` or at end of output.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL after `grace`; returns the exit status (-1 when killed or not running).
@@ -38,6 +40,7 @@ public:
 private:
     int pid_ = -1;
     int out_ = -1;
+    int maxFiles_ = 0;
     std::string pending_;
 };
 
