@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth time
   libhiredis-dev redis-server wrk nginx
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -298,11 +298,18 @@ struct AutomationCommands {
 
     static void prefs(Automation& a, const Json&, Json& answer) {
             Json prefs = Json::object();
-            if (a.c_.prefs)
-                for (const auto& e : a.c_.prefs->entries())
-                    prefs[e.key] = std::holds_alternative<std::int32_t>(e.value)
-                                       ? Json(std::get<std::int32_t>(e.value))
-                                       : Json(std::get<std::string>(e.value));
+            if (a.c_.prefs) {
+                // The entries come sorted and unique, so each is appended to the object's list
+                // directly: operator[] on an ordered object searches it first, which made the
+                // answer quadratic in the number of keys.
+                auto& members = prefs.get_ref<Json::object_t&>();
+                const auto entries = a.c_.prefs->entries();
+                members.reserve(entries.size());
+                for (const auto& e : entries)
+                    members.emplace_back(e.key, std::holds_alternative<std::int32_t>(e.value)
+                                                    ? Json(std::get<std::int32_t>(e.value))
+                                                    : Json(std::get<std::string>(e.value)));
+            }
             answer["prefs"] = std::move(prefs);
     }
 

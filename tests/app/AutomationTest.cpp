@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "platform/Services.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "platform/headless/RecordingAudio.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -186,6 +189,46 @@ TEST_F(AutomationProtocol, PrefsEventsScreenshotAndQuit) {
 
     EXPECT_EQ(send(R"({"cmd":"quit"})")["ok"], true);
     EXPECT_TRUE(automation->finished());
+}
+
+TEST_F(AutomationProtocol, AScreenshotNotWrittenWhollyFailsAndLeavesNoCutFile) {
+    EXPECT_EQ(send(R"({"cmd":"screenshot","path":"/dev/full"})")["ok"], false);
+    EXPECT_TRUE(log.containsError("Screenshot failed: cannot write /dev/full"));
+    test_support::SmallDisk disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string shot = disk.file("shot.png");
+    ASSERT_EQ(send(R"({"cmd":"screenshot","path":")" + shot + R"("})")["ok"], true);
+    const auto size = std::filesystem::file_size(shot);
+    disk.fill();
+    // An older screenshot under the name survives, and no empty or cut file is left beside it.
+    EXPECT_EQ(send(R"({"cmd":"screenshot","path":")" + shot + R"("})")["ok"], false);
+    EXPECT_EQ(std::filesystem::file_size(shot), size);
+    const std::string fresh = disk.file("fresh.png");
+    EXPECT_EQ(send(R"({"cmd":"screenshot","path":")" + fresh + R"("})")["ok"], false);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(disk.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".filler", "shot.png"}));
+}
+
+TEST_F(AutomationProtocol, PrefsListsEveryKeyOnceInOrderForALargeStore) {
+    // Sorted order of the store is the answer's order; 40,000 keys answer like 4.
+    for (int i = 0; i < 40000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "K%06d", i);
+        if (i % 2) prefs.setInt(key, i); else prefs.setString(key, std::to_string(i));
+    }
+    const Json p = send(R"({"cmd":"prefs"})")["prefs"];
+    ASSERT_EQ(p.size(), 40000u);
+    int i = 0;
+    for (const auto& [key, value] : p.items()) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "K%06d", i);
+        ASSERT_EQ(key, expected);
+        if (i % 2) EXPECT_EQ(value, i); else EXPECT_EQ(value, std::to_string(i));
+        ++i;
+    }
 }
 
 TEST_F(AutomationProtocol, RunAnswersOneLinePerCommandAndStopsAtQuit) {

@@ -1,6 +1,8 @@
 // SdlRenderer: frames, shapes through ShapeMesh, sprites via SDL_image, text via SDL_ttf, readback.
 #include "platform/sdl/SdlRenderer.h"
 
+#include "platform/sdl/PngFile.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -613,8 +615,9 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         platform::log().error(std::string("Screenshot failed: ") + SDL_GetError());
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) platform::log().error("Screenshot failed: cannot write " + path + " (" + IMG_GetError() + ")");
+    std::string error;
+    const bool ok = writePngFile(surface, path, error);
+    if (!ok) platform::log().error("Screenshot failed: cannot write " + path + " (" + error + ")");
     SDL_FreeSurface(surface);
     return ok;
 }
