@@ -103,7 +103,11 @@ void PegoraCodesLeftCounter::Run() {
         }
         const PegoraConsistentCodes consistent(job.rules, std::move(job.rounds));
         PegoraSearchBudget budget;
-        budget.deadline = std::chrono::steady_clock::now() + EXACT_BUDGET;
+        // A space no larger than the estimate's draws is counted exactly whatever the clock says:
+        // walking it costs no more than the estimate would, and a busy machine that delays the worker
+        // must not turn a small board's count into "~N".
+        if (job.rules.SpaceSize() > ESTIMATE_DRAWS)
+            budget.deadline = std::chrono::steady_clock::now() + EXACT_BUDGET;
         budget.cancel = &cancel_;
         PegoraCodeCount count = consistent.CountExact(budget);
         if (!count.exact && !cancel_.load()) {
