@@ -9,7 +9,7 @@
 //   a:<token>  zset   times of the player's left matches (TTL: the abandonment window)
 //   q:<code>   zset   the queue of one code: token by join seq (oldest first)
 //   r:<token>  string the player waiting for a rematch with <token> (TTL: the reservation)
-//   m:<id>     string a match as JSON (TTL refreshed on every write; the keep time once finished)
+//   m:<id>     string a match as MessagePack (TTL refreshed on every write; the keep time once finished)
 //   seq        counter of match ids and queue seqs
 //   waiting    zset   waiting tokens by last request, for the count
 //   running    zset   running match ids by last write, for the count
@@ -50,12 +50,10 @@ local function player(t, create)
   local p = P[t]
   if p then return p end
   if p == nil then
-    local v = redis.call('HGETALL', pkey(t))
-    if #v > 0 then
-      local h = {}
-      for i = 1, #v, 2 do h[v[i]] = v[i + 1] end
-      p = {ls = tonumber(h.ls) or 0, ws = tonumber(h.ws) or 0, wc = tonumber(h.wc) or 0, ru = tonumber(h.ru) or 0,
-           m = tonumber(h.m) or 0, n = tonumber(h.n) or 0, lo = h.lo or '', lu = tonumber(h.lu) or 0}
+    local v = redis.call('HMGET', pkey(t), 'ls', 'ws', 'wc', 'ru', 'm', 'n', 'lo', 'lu')
+    if v[1] then
+      p = {ls = tonumber(v[1]) or 0, ws = tonumber(v[2]) or 0, wc = tonumber(v[3]) or 0, ru = tonumber(v[4]) or 0,
+           m = tonumber(v[5]) or 0, n = tonumber(v[6]) or 0, lo = v[7] or '', lu = tonumber(v[8]) or 0}
       P[t] = p
       return p
     end
@@ -81,10 +79,10 @@ local function flush()
   for id in pairs(Mdirty) do
     local m = M[id]
     if m.f == 1 then
-      redis.call('SET', mkey(id), cjson.encode(m), 'EX', math.max(1, math.ceil((m.ke - now) / 1000)))
+      redis.call('SET', mkey(id), cmsgpack.pack(m), 'EX', math.max(1, math.ceil((m.ke - now) / 1000)))
       redis.call('ZREM', PFX .. 'running', I(id))
     else
-      redis.call('SET', mkey(id), cjson.encode(m), 'EX', PTTL)
+      redis.call('SET', mkey(id), cmsgpack.pack(m), 'EX', PTTL)
       redis.call('ZADD', PFX .. 'running', I(now), I(id))
     end
   end
@@ -190,7 +188,7 @@ local function matchOf(p)
       touch(token)
       return nil
     end
-    m = cjson.decode(raw)
+    m = cmsgpack.unpack(raw)
     M[id] = m
   end
   advance(id, m)
