@@ -327,6 +327,29 @@ TEST(ServerHttpTest, FinishedMatchesLeaveNoRecordsBehindInMemory) {
     EXPECT_EQ(players[4]->Check().matchInfoType, 1);
 }
 
+TEST(ServerHttpTest, MetricsCountRequestsByCommandStatusAndCodeWithALatencyHistogram) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    Player a(server.Port(), MakeToken("m-a")), b(server.Port(), MakeToken("m-b"));
+    ASSERT_EQ(a.Join().status, "OK");
+    ASSERT_EQ(b.Join().status, "OK");
+    EXPECT_EQ(a.Check().matchInfoType, 1);
+    EXPECT_EQ(a.Cancel().reason, "NO_MATCH");  // already playing: refused
+    PostOnce(server.Port(), kApi, "{");
+    GetOnce(server.Port(), "/nowhere");
+    const std::string m = GetOnce(server.Port(), "/metrics").body;
+    for (const char* line : {"pegora_requests_total{command=\"CmdPegoraJoinMatch\",status=\"OK\",code=\"200\"} 2\n",
+                             "pegora_requests_total{command=\"CmdPegoraCancelJoin\",status=\"ERROR\",code=\"200\"} 1\n",
+                             "pegora_requests_total{command=\"unknown\",status=\"ERROR\",code=\"400\"} 1\n",
+                             "pegora_requests_total{command=\"other\",status=\"HTTP\",code=\"404\"} 1\n",
+                             "pegora_requests_total{command=\"CmdPegoraCheckOngoingMatchStatus\",status=\"OK\",code=\"200\"} 1\n",
+                             "pegora_request_duration_seconds_bucket{le=\"+Inf\"} 6\n",
+                             "pegora_request_duration_seconds_count 6\n", "pegora_matches_running 1\n",
+                             "pegora_players_waiting 0\n", "pegora_store_errors_total 0\n", "pegora_store_up 1\n",
+                             "# TYPE pegora_request_duration_seconds histogram\n"})
+        EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
+}
+
 TEST(ServerHttpTest, StopsCleanlyOnSigterm) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());
