@@ -50,6 +50,8 @@ void MultiplayerSceneManager::awake() {
     }
     LoadSoundBtnState();
     UpdateScreenTextInfo();
+    // A refused code or join is told by a toast; it never hides the button that tries again.
+    if (pegoraGame->messageManager && PlayBtn) pegoraGame->messageManager->SetToastKeepClear({PlayBtn.get()});
     // Nothing of an earlier match survives into the lobby.
     pegoraGame->currentMatch.reset();
     invoke(&MultiplayerSceneManager::ShowRateIfNeeded, RATE_CHECK_DELAY_SEC);

@@ -253,6 +253,7 @@ void BuildMultiplayerScene() {
     play.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 140}, {720, 170});
     play.onClick().addListener(&m, &MultiplayerSceneManager::OnPlayBtnClick);
     m.PlayBtnLbl = theme::namedButtonLabel(play, "PlayBtnLbl");
+    m.PlayBtn = &play.view();
 }
 
 void BuildJoiningMatchScene() {

@@ -235,6 +235,20 @@ TEST_P(LobbyShape, PrivateBlockSitsUnderTheTextsAsWideAsThemAndCoversTheArtWhole
     EXPECT_LE(open.w, desc.w);
 }
 
+TEST_P(LobbyShape, TheMinimumSizeToastLeavesThePlayButtonInView) {
+    open("MultiplayerScene");
+    press(*engine::findActiveView("PrivateCheck"));
+    runFor(0.4);
+    typeCode("999");
+    press(*engine::findActiveView("PlayBtn"));
+    runFor(0.3);
+    ASSERT_EQ(toastText(), hub().translationManager->GetPrivateCodeMinimumSizeMsg());
+    // The player presses PLAY again once the code is mended: the toast must not hide it.
+    const engine::Rect toast = messages().Toast->rect().screenRect();
+    const engine::Rect play = engine::findActiveView("PlayBtn")->rect().screenRect();
+    EXPECT_TRUE(apart(toast, play)) << "toast y " << toast.y << "+" << toast.h << ", play y " << play.y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, LobbyShape,
                          ::testing::Values(Shape{540, 960}, Shape{400, 1200}, Shape{1280, 720}, Shape{1080, 2400}),
                          [](const auto& info) {
