@@ -103,6 +103,11 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
         if (!opponentExitShown_ && !exitRequested_) {
             opponentExitShown_ = true;
             ShowOpponentExitMatchMsg(screen);
+        } else if (opponentExitShown_ && !opponentExitAnswered_ && !parts_.messages.HasVisibleDialog()) {
+            // The back key closes any dialog without an answer. Left there, the player would face a
+            // match that is over with the turn still his and a clock ticking at 0; the back key
+            // means leaving on this screen, so it answers no.
+            NotAcceptedPlaySingleMatch(screen);
         }
         return;
     }
@@ -162,11 +167,13 @@ void PegoraTwoPlayerMatchMode::ShowOpponentExitMatchMsg(MatchModeScreen& screen)
 }
 
 void PegoraTwoPlayerMatchMode::AcceptedPlaySingleMatch(MatchModeScreen& screen) {
+    opponentExitAnswered_ = true;
     parts_.messages.CloseDialog();
     ChangeMultiplayerMatchToSingle(screen);
 }
 
 void PegoraTwoPlayerMatchMode::NotAcceptedPlaySingleMatch(MatchModeScreen& screen) {
+    opponentExitAnswered_ = true;
     parts_.messages.CloseDialog();
     parts_.hub.SendEvent(PegoraAnalyticsEventType::REFUSE_SINGLE_GAME);
     ExitMultiplayerMatch(screen);

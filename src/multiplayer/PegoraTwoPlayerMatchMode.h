@@ -84,4 +84,5 @@ private:
     bool exitRequested_ = false;
     bool drawShown_ = false;
     bool opponentExitShown_ = false;
+    bool opponentExitAnswered_ = false;  // YES or NO (or the back key) answered that dialog
 };

@@ -354,13 +354,27 @@ TEST_F(TwoPlayerFlows, OpponentLeavesYesPlaysOnAloneNoGoesToTheLobby) {
     startServer({"--turn-seconds", "30"});
     App& a = player("a");
     App& b = player("b");
-    for (const bool yes : {true, false}) {
+    // The back key, which closes any dialog, answers it as NO: the match is over on the server.
+    enum class Answer { Yes, BackKey, No };
+    for (const Answer answer : {Answer::Yes, Answer::BackKey, Answer::No}) {
+        const bool yes = answer == Answer::Yes;
         pairUp(a, b);
         const std::string code = reportOf(a).secretCode;
         ASSERT_TRUE(b.tap("BackBtn")["ok"]);
         auto [ra, rb] = both(a, waitTextCmd("Opponent Gives Up", 10), b, waitScreenCmd("MultiplayerScene", 10));
         ASSERT_TRUE(ra["ok"]) << ra;
         ASSERT_TRUE(rb["ok"]) << rb;
+        if (answer == Answer::BackKey) {
+            ASSERT_TRUE(a.run({{"cmd", "key"}, {"key", "back"}, {"down", true}})["ok"]);
+            a.advance(0.15);
+            ASSERT_TRUE(a.run({{"cmd", "key"}, {"key", "back"}, {"down", false}})["ok"]);
+            EXPECT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
+            EXPECT_EQ(a.textOf("WinCountLbl"), "0 WINS");
+            ASSERT_TRUE(a.tap("BackBtn")["ok"]);
+            ASSERT_TRUE(b.tap("BackBtn")["ok"]);
+            both(a, waitScreenCmd("MenuScene", 5), b, waitScreenCmd("MenuScene", 5));
+            continue;
+        }
         if (!yes) {
             ASSERT_TRUE(a.tap("negativeBtn")["ok"]);
             EXPECT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
