@@ -1,5 +1,6 @@
-// Lua sources of the Redis store. Each runs atomically inside Redis, takes the time from Redis's
-// own clock (TIME), so every node agrees, and computes turn time-outs from the absolute deadline
+// Lua sources of the Redis store, loaded as one function library (FUNCTION LOAD; the helpers are
+// made once, not on every call). Each command runs atomically inside Redis as one function, takes
+// the time from Redis's own clock (TIME), so every node agrees, and computes turn time-outs from the absolute deadline
 // stored with the match, exactly as the in-memory store does.
 //
 // Keys (prefix "pegora:"):
@@ -19,32 +20,43 @@
 // {"OK", matchInfoType[, total, left, turn, code, shift, winner, local, turnPlayer, draft, turns]}.
 #include "server/RedisScripts.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace pegora_server::redis_scripts {
 
 namespace {
 
 const char* const kPrelude = R"LUA(
 local PFX = 'pegora:'
-local token = ARGV[1]
-local TURN = tonumber(ARGV[2])
-local MAXT = tonumber(ARGV[3])
-local ALIM = tonumber(ARGV[4])
-local AWIN = tonumber(ARGV[5])
-local WEXP = tonumber(ARGV[6])
-local KEEP = tonumber(ARGV[7])
 local SCAN = 64
-local clock = redis.call('TIME')
-local now = tonumber(clock[1]) * 1000 + math.floor(tonumber(clock[2]) / 1000)
-local PTTL = math.floor((4 * TURN + KEEP + 2 * WEXP) / 1000) + 60
+
+-- The state of the call being run. Redis runs one function at a time, so these are set afresh by
+-- begin() at the start of every call and never shared between two calls.
+local ARGV, token, TURN, MAXT, ALIM, AWIN, WEXP, KEEP, now, PTTL
+-- Players and matches are read once, changed in these tables and written back by flush().
+local P, Pdirty, M, Mdirty
+
+local function begin(args)
+  ARGV = args
+  token = args[1]
+  TURN = tonumber(args[2])
+  MAXT = tonumber(args[3])
+  ALIM = tonumber(args[4])
+  AWIN = tonumber(args[5])
+  WEXP = tonumber(args[6])
+  KEEP = tonumber(args[7])
+  local clock = redis.call('TIME')
+  now = tonumber(clock[1]) * 1000 + math.floor(tonumber(clock[2]) / 1000)
+  PTTL = math.floor((4 * TURN + KEEP + 2 * WEXP) / 1000) + 60
+  P, Pdirty, M, Mdirty = {}, {}, {}, {}
+end
 
 local function I(x) return string.format('%d', x) end
 local function pkey(t) return PFX .. 'p:' .. t end
 local function qkey(c) return PFX .. 'q:' .. I(c) end
 local function mkey(id) return PFX .. 'm:' .. I(id) end
 local function rkey(t) return PFX .. 'r:' .. t end
-
--- Players and matches are read once, changed in these tables and written back by flush().
-local P, Pdirty, M, Mdirty = {}, {}, {}, {}
 
 local function player(t, create)
   local p = P[t]
@@ -414,19 +426,42 @@ redis.call('ZREMRANGEBYSCORE', PFX .. 'running', '-inf', I(now - 4 * TURN))
 return {redis.call('ZCARD', PFX .. 'waiting'), redis.call('ZCARD', PFX .. 'running')}
 )LUA";
 
+const char* const kBodies[COUNT] = {kCheck, kJoin, kCancel, kDraft, kExit, kStats};
+const char* const kNames[COUNT] = {"check", "join", "cancel", "draft", "exit", "stats"};
+
+// The library's name carries a hash of its code, so nodes of two versions sharing one Redis (a
+// rolling upgrade) each run their own functions instead of replacing each other's.
+const std::string& LibraryName() {
+    static const std::string name = [] {
+        std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a, stable across builds
+        auto mix = [&hash](const char* text) {
+            for (const char* c = text; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+        };
+        mix(kPrelude);
+        for (const char* body : kBodies) mix(body);
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        return std::string("pegora_") + hex;
+    }();
+    return name;
+}
+
 }  // namespace
 
-std::string Source(Script script) {
-    const char* body = kStats;
-    switch (script) {
-        case CHECK: body = kCheck; break;
-        case JOIN: body = kJoin; break;
-        case CANCEL: body = kCancel; break;
-        case DRAFT: body = kDraft; break;
-        case EXIT: body = kExit; break;
-        default: break;
+std::string FunctionName(Script script) {
+    return LibraryName() + "_" + kNames[script];
+}
+
+std::string Library() {
+    // The prelude's helpers are made once when the library loads; each call runs only its body.
+    std::string source = "#!lua name=" + LibraryName() + "\n";
+    source += kPrelude;
+    for (int s = 0; s < COUNT; ++s) {
+        source += "\nlocal function body_" + std::string(kNames[s]) + "()\n" + kBodies[s] + "\nend\n";
+        source += "redis.register_function('" + FunctionName(static_cast<Script>(s)) + "', function(_, args) begin(args) return body_" +
+                  kNames[s] + "() end)\n";
     }
-    return std::string(kPrelude) + body;
+    return source;
 }
 
 }  // namespace pegora_server::redis_scripts

@@ -1,4 +1,4 @@
-// The Lua scripts of the Redis store: one atomic script per command, sharing one prelude.
+// The Lua functions of the Redis store: one atomic function per command, in one library.
 #pragma once
 
 #include <string>
@@ -8,7 +8,10 @@ namespace pegora_server::redis_scripts {
 // Scripts in the order of RedisStore::Script.
 enum Script { CHECK, JOIN, CANCEL, DRAFT, EXIT, STATS, COUNT };
 
-// The whole source of one script (prelude + body).
-std::string Source(Script script);
+// The source of the library holding every function (for FUNCTION LOAD).
+std::string Library();
+
+// The name of one command's function in that library (for FCALL).
+std::string FunctionName(Script script);
 
 }  // namespace pegora_server::redis_scripts

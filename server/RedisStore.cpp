@@ -1,4 +1,4 @@
-// Redis store: connection pool, script loading (again after NOSCRIPT), replies into StoreReply.
+// Redis store: connection pool, function library loading (again when Redis lost it), replies into StoreReply.
 #include "server/RedisStore.h"
 
 #include <hiredis.h>
@@ -39,6 +39,9 @@ long long Number(const redisReply* r) {
     return 0;
 }
 
+// True for FCALL's answer when Redis does not have the function (restarted empty, flushed).
+bool FunctionMissing(const redisReply* r) { return Text(r).find("Function not found") != std::string::npos; }
+
 // True when the server has closed this idle connection (e.g. Redis restarted): a peek sees EOF.
 bool ClosedByPeer(redisContext* c) {
     char byte;
@@ -50,13 +53,8 @@ bool ClosedByPeer(redisContext* c) {
 
 RedisStore::RedisStore(RedisAddress address, MatchSettings settings)
     : address_(std::move(address)), settings_(settings) {
-    for (int s = 0; s < redis_scripts::COUNT; ++s) sources_[s] = redis_scripts::Source(static_cast<Script>(s));
-    // Load the scripts now when Redis is up; otherwise on first use.
-    if (redisContext* c = Acquire()) {
-        bool ok = true;
-        for (int s = 0; s < redis_scripts::COUNT && ok; ++s) ok = Load(c, static_cast<Script>(s));
-        Release(c, !ok);
-    }
+    // Load the functions now when Redis is up; otherwise on first use.
+    if (redisContext* c = Acquire()) Release(c, !Load(c));
 }
 
 RedisStore::~RedisStore() {
@@ -118,27 +116,21 @@ void RedisStore::Release(redisContext* c, bool broken) {
     else redisFree(c);
 }
 
-std::string RedisStore::Sha(Script script) {
-    std::lock_guard lock(shaMutex_);
-    return shas_[script];
+std::string RedisStore::Function(Script script) const {
+    return loaded_ ? redis_scripts::FunctionName(script) : std::string();
 }
 
-bool RedisStore::Load(redisContext* c, Script script) {
-    const std::string& source = sources_[script];
-    auto* r = static_cast<redisReply*>(redisCommand(c, "SCRIPT LOAD %b", source.data(), source.size()));
+bool RedisStore::Load(redisContext* c) {
+    auto* r = static_cast<redisReply*>(redisCommand(c, "FUNCTION LOAD REPLACE %b", library_.data(), library_.size()));
     const bool ok = r != nullptr && r->type == REDIS_REPLY_STRING;
-    if (ok) {
-        std::lock_guard lock(shaMutex_);
-        shas_[script] = Text(r);
-    } else {
-        NoteFailure("SCRIPT LOAD failed: " + (r ? Text(r) : std::string(c->errstr)));
-    }
+    if (ok) loaded_ = true;
+    else NoteFailure("FUNCTION LOAD failed: " + (r ? Text(r) : std::string(c->errstr)));
     if (r) freeReplyObject(r);
     return ok;
 }
 
 std::vector<std::string> RedisStore::Arguments(const std::string& token, const std::vector<std::string>& extra) const {
-    std::vector<std::string> args = {"EVALSHA",
+    std::vector<std::string> args = {"FCALL",
                                      "",
                                      "0",
                                      token,
@@ -157,13 +149,13 @@ redisReply* RedisStore::Run(Script script, const std::string& token, const std::
     if (c == nullptr) return nullptr;
     std::vector<std::string> args = Arguments(token, extra);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        // A script cache emptied by a Redis restart (NOSCRIPT) is loaded again, then run once more.
-        args[1] = Sha(script);
-        if (args[1].empty() && !Load(c, script)) {
+        // Functions lost by Redis (restarted without its data, or flushed) are loaded again, then
+        // the command is run once more.
+        if (Function(script).empty() && !Load(c)) {
             Release(c, true);
             return nullptr;
         }
-        args[1] = Sha(script);
+        args[1] = Function(script);
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
         for (const auto& a : args) {
@@ -177,9 +169,9 @@ redisReply* RedisStore::Run(Script script, const std::string& token, const std::
             Release(c, true);
             return nullptr;
         }
-        if (r->type == REDIS_REPLY_ERROR && Text(r).rfind("NOSCRIPT", 0) == 0 && attempt == 0) {
+        if (r->type == REDIS_REPLY_ERROR && FunctionMissing(r) && attempt == 0) {
             freeReplyObject(r);
-            if (!Load(c, script)) {
+            if (!Load(c)) {
                 Release(c, true);
                 return nullptr;
             }
@@ -306,18 +298,15 @@ void RedisStore::RunBatch(std::vector<StoreOp*>& ops) {
         for (StoreOp* op : scripted) op->reply = StoreReply::Unavailable();
         return;
     }
-    for (StoreOp* op : scripted) {
-        const Script script = ScriptOf(*op);
-        if (Sha(script).empty() && !Load(c, script)) {
-            Release(c, true);
-            for (StoreOp* o : scripted) o->reply = StoreReply::Unavailable();
-            return;
-        }
+    if (!loaded_ && !Load(c)) {
+        Release(c, true);
+        for (StoreOp* o : scripted) o->reply = StoreReply::Unavailable();
+        return;
     }
     // All commands out in one write, then every reply in order.
     for (StoreOp* op : scripted) {
         std::vector<std::string> args = Arguments(op->token, ExtraOf(*op));
-        args[1] = Sha(ScriptOf(*op));
+        args[1] = redis_scripts::FunctionName(ScriptOf(*op));
         std::vector<const char*> argv;
         std::vector<std::size_t> lengths;
         for (const auto& a : args) {
@@ -327,7 +316,7 @@ void RedisStore::RunBatch(std::vector<StoreOp*>& ops) {
         redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data());
     }
     bool broken = false;
-    std::vector<StoreOp*> again;  // NOSCRIPT: not run; run once more after loading the scripts
+    std::vector<StoreOp*> again;  // function missing: not run; run once more after loading the library
     for (StoreOp* op : scripted) {
         void* raw = nullptr;
         if (broken || redisGetReply(c, &raw) != REDIS_OK || raw == nullptr) {
@@ -337,7 +326,8 @@ void RedisStore::RunBatch(std::vector<StoreOp*>& ops) {
             continue;
         }
         auto* r = static_cast<redisReply*>(raw);
-        if (r->type == REDIS_REPLY_ERROR && Text(r).rfind("NOSCRIPT", 0) == 0) {
+        if (r->type == REDIS_REPLY_ERROR && FunctionMissing(r)) {
+            loaded_ = false;
             freeReplyObject(r);
             again.push_back(op);
             continue;
@@ -352,7 +342,7 @@ void RedisStore::RunBatch(std::vector<StoreOp*>& ops) {
         op->reply = Parse(r);
     }
     Release(c, broken);
-    for (StoreOp* op : again) op->reply = RunOne(*op);  // Run() loads the scripts again first
+    for (StoreOp* op : again) op->reply = RunOne(*op);  // Run() loads the library again first
 }
 
 bool RedisStore::Healthy() {

@@ -1,4 +1,4 @@
-// The Redis store: every command is one Lua script run atomically by EVALSHA, so any number of
+// The Redis store: every command is one Lua function run atomically by FCALL, so any number of
 // nodes on one Redis act as one server. Connections are pooled per store and re-made on failure;
 // a command that cannot reach Redis answers STORE_UNAVAILABLE and changes nothing.
 #pragma once
@@ -30,7 +30,7 @@ public:
     StoreReply Cancel(const std::string& token) override;
     StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) override;
     StoreReply Exit(const std::string& token) override;
-    // Sends the whole batch in one round trip (pipelined EVALSHA), each script still atomic.
+    // Sends the whole batch in one round trip (pipelined FCALL), each script still atomic.
     void RunBatch(std::vector<StoreOp*>& ops) override;
     bool Healthy() override;
     StoreStats Stats() override;
@@ -47,21 +47,22 @@ private:
     // Runs a script with the common arguments and `extra`; nullptr when Redis failed (logged).
     redisReply* Run(Script script, const std::string& token, const std::vector<std::string>& extra);
     StoreReply Command(Script script, const std::string& token, const std::vector<std::string>& extra);
-    // EVALSHA and its arguments (the SHA filled in by the caller).
+    // FCALL and its arguments (the function name filled in by the caller).
     std::vector<std::string> Arguments(const std::string& token, const std::vector<std::string>& extra) const;
     // The script and own arguments of a batched command.
     static Script ScriptOf(const StoreOp& op);
     static std::vector<std::string> ExtraOf(const StoreOp& op);
     StoreReply Parse(redisReply* reply);
-    std::string Sha(Script script);
-    bool Load(redisContext* context, Script script);
+    // The script's function name, or "" while the library is not known to be loaded.
+    std::string Function(Script script) const;
+    // Loads (or replaces) the function library; false when Redis refused or failed (logged).
+    bool Load(redisContext* context);
     void NoteFailure(const std::string& what);
 
     const RedisAddress address_;
     const MatchSettings settings_;
-    std::string sources_[redis_scripts::COUNT];
-    std::mutex shaMutex_;
-    std::string shas_[redis_scripts::COUNT];
+    const std::string library_ = redis_scripts::Library();
+    std::atomic<bool> loaded_{false};
     std::mutex poolMutex_;
     std::vector<redisContext*> pool_;
     // After a failed connect, commands fail at once until then (ms, steady clock), so a Redis that
