@@ -4,7 +4,7 @@
 // stored with the match, exactly as the in-memory store does.
 //
 // Keys (prefix "pegora:"):
-//   p:<token>  hash   a player: ls last request (ms), ws queue seq (0: not waiting), wc queue code,
+//   p:<token>  string a player as MessagePack: ls last request (ms), ws queue seq (0: not waiting), wc queue code,
 //                     ru rematch reservation end, m match id (0: none), n player number,
 //                     lo last opponent's token, lu until when lo counts for a rematch
 //   a:<token>  zset   times of the player's left matches (TTL: the abandonment window)
@@ -62,7 +62,18 @@ local function player(t, create)
   local p = P[t]
   if p then return p end
   if p == nil then
-    local v = redis.call('HMGET', pkey(t), 'ls', 'ws', 'wc', 'ru', 'm', 'n', 'lo', 'lu')
+    -- One MessagePack string; a record still in the hash form of earlier versions is read as such
+    -- (GET answers WRONGTYPE) and written back as a string by flush().
+    local raw = redis.pcall('GET', pkey(t))
+    if type(raw) == 'string' then
+      p = cmsgpack.unpack(raw)
+      P[t] = p
+      return p
+    end
+    local v = {}
+    if type(raw) == 'table' and raw.err then
+      v = redis.call('HMGET', pkey(t), 'ls', 'ws', 'wc', 'ru', 'm', 'n', 'lo', 'lu')
+    end
     if v[1] then
       p = {ls = tonumber(v[1]) or 0, ws = tonumber(v[2]) or 0, wc = tonumber(v[3]) or 0, ru = tonumber(v[4]) or 0,
            m = tonumber(v[5]) or 0, n = tonumber(v[6]) or 0, lo = v[7] or '', lu = tonumber(v[8]) or 0}
@@ -83,9 +94,7 @@ local function flush()
   for t in pairs(Pdirty) do
     local p = P[t]
     if p then
-      redis.call('HSET', pkey(t), 'ls', I(p.ls), 'ws', I(p.ws), 'wc', I(p.wc), 'ru', I(p.ru), 'm', I(p.m),
-                 'n', I(p.n), 'lo', p.lo, 'lu', I(p.lu))
-      redis.call('EXPIRE', pkey(t), PTTL)
+      redis.call('SET', pkey(t), cmsgpack.pack(p), 'EX', PTTL)
     end
   end
   for id in pairs(Mdirty) do
