@@ -81,6 +81,28 @@ void MatchSceneManager::StartNewRoundAnimation() {
 
 // ---- End of a match ----
 
+// With neither the next board nor a rematch to offer (the last board of a level, a match won alone
+// after the opponent left), the Review/Home row moves up into the freed place, centred where the big
+// button was, and the card loses the same height, so the panel shows no empty slot. Runs once per
+// screen: the panel is built with every screen load.
+void MatchSceneManager::CloseEndCardGap() {
+    if (endCardGapClosed_) return;
+    endCardGapClosed_ = true;
+    engine::View* card = NextBoardBtn->parent();
+    engine::View* review = card ? card->findChild("ReviewBtn") : nullptr;
+    engine::View* home = card ? card->findChild("HomeBtn") : nullptr;
+    if (!review || !home) return;
+    const engine::RectTransform& next = NextBoardBtn->rect();
+    const float nextCentre = next.anchoredPosition().y - next.sizeDelta().y / 2;
+    const float rise = nextCentre + review->rect().sizeDelta().y / 2 - review->rect().anchoredPosition().y;
+    for (engine::View* button : {review, home}) {
+        const engine::Vec2 at = button->rect().anchoredPosition();
+        button->rect().setAnchoredPosition({at.x, at.y + rise});
+    }
+    const engine::Vec2 size = card->rect().sizeDelta();
+    card->rect().setSizeDelta({size.x, size.y - rise});
+}
+
 void MatchSceneManager::DoFinishMatch() {
     PegoraCurrentMatch* match = CurrentMatch();
     if (!match) return;
@@ -93,6 +115,7 @@ void MatchSceneManager::DoFinishMatch() {
     const MatchEndPanelContent panel = mode_->FinishMatch(*match);
     if (!panel.showNextBoard) NextBoardBtn->setActive(false);
     RematchBtn->setActive(panel.showRematch);
+    if (!panel.showNextBoard && !panel.showRematch) CloseEndCardGap();
     EndTitleLbl->setText(panel.title);
     EndLevelLbl->setText(panel.levelText);
     EndTimeLbl->setText(panel.timeText);

@@ -194,6 +194,8 @@ public:
     // Delayed: the new open round's row slides in.
     void StartNewRoundAnimation();
     void DoFinishMatch();
+    // The end card without its big button: the Review/Home row takes its place, the card shrinks.
+    void CloseEndCardGap();
     void StartEndGameAnimation();
     void UpdateRemoveCoverAnime();
     void StartShowStarAnimation();
@@ -256,4 +258,6 @@ private:
     MatchGesture gesture_;
     // The ended match was a win for this player: win sound and trophy (else lost sound, none).
     bool endWon_ = true;
+    // The end card's gap was closed (CloseEndCardGap runs once per screen).
+    bool endCardGapClosed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MatchScreenFixture.h"
+#include "engine/Introspection.h"
 #include "platform/MemoryTextResources.h"
 #include "rules/PegoraBoardParData.h"
 #include "screens/match/ControlEndPanelAnimation.h"
@@ -228,12 +229,36 @@ TEST_F(MatchEndTest, WinningShowsCoverTrophyAndPanelWithBestValuesAndStoresTheRe
     EXPECT_EQ(match().totalSecondsPlayed, seconds);
 }
 
-TEST_F(MatchEndTest, LastBoardOfALevelHidesTheNextButton) {
+// Where the Review button sits on the end card: the gap above it (below the result plate) and the
+// card's margin below it, each in Review button heights.
+struct EndCardSpacing {
+    float gapAbove = 0;
+    float marginBelow = 0;
+};
+EndCardSpacing endCardSpacing() {
+    const engine::Rect card = engine::findActiveView("EndCard")->rect().screenRect();
+    const engine::Rect stats = engine::findActiveView("StatsPlate")->rect().screenRect();
+    const engine::Rect review = engine::findActiveView("ReviewBtn")->rect().screenRect();
+    return {(review.y - (stats.y + stats.h)) / review.h, (card.y + card.h - (review.y + review.h)) / review.h};
+}
+
+TEST_F(MatchEndTest, LastBoardOfALevelHidesTheNextButtonAndLeavesNoGapInItsPlace) {
+    openBoardAndSettle(D::EASY, 5);
+    win(0);
+    runFor(3.5);
+    ASSERT_TRUE(screen().NextBoardBtn->activeSelf());
+    const EndCardSpacing withNext = endCardSpacing();
+
     openBoardAndSettle(D::EASY, PegoraStaticBoardRawData::GetBoardCountByDiff(D::EASY));
     win(0);
     runFor(3.5);
     EXPECT_TRUE(screen().EndGamePanel->activeSelf());
     EXPECT_FALSE(screen().NextBoardBtn->activeSelf());
+    // Review and Home move up into the big button's place and the card ends as far below them.
+    const EndCardSpacing alone = endCardSpacing();
+    EXPECT_LT(alone.gapAbove, withNext.gapAbove / 2);
+    EXPECT_GT(alone.gapAbove, 0.0f);
+    EXPECT_NEAR(alone.marginBelow, withNext.marginBelow, 0.01f);
 }
 
 // The end panel shows the board's par (shipped beside the boards: 5 for EASY board 1) and the second
