@@ -129,6 +129,30 @@ TEST_F(PartialRedraw, DialogsAndHowToPlayPagesMatchWholeRedraws) {
     expectSmallPartialFrames();
 }
 
+// The keyboard focus ring walking over the menu's buttons and back: each move redraws the old and
+// the new ring's places only.
+TEST_F(PartialRedraw, TheKeyboardFocusRingMovingOverTheMenuMatchesWholeRedraws) {
+    ASSERT_EQ(activeScene(), "MenuScene");
+    runFor(1.0);
+    const auto press = [this](platform::Key key) {
+        window->inject(platform::KeyEvent{key, true, false});
+        frame();
+        runFor(0.15 - kFrame);
+        window->inject(platform::KeyEvent{key, false, false});
+        frame();
+        runFor(0.2);
+    };
+    for (int i = 0; i < 9; ++i) {
+        step_ = "Tab press " + std::to_string(i + 1);
+        press(platform::Key::Tab);
+    }
+    for (int i = 0; i < 4; ++i) {
+        step_ = "Up press " + std::to_string(i + 1);
+        press(platform::Key::Up);
+    }
+    EXPECT_GT(partialFrames_, 10);
+}
+
 // Ends the main loop after a time, through a delayed call (which is itself only a time-out).
 class StopAfter : public engine::Component {
 public:

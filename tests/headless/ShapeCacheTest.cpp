@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -217,3 +218,58 @@ TEST(ShapeCache, TheByteBoundHoldsAndEvictedShapesStillDrawRight) {
 }
 
 }  // namespace
+
+// The straight sides of an outline look alike all along: every pixel column across a left or right
+// side matches the side's middle row, every row across the top or bottom its middle column. The
+// cases are keyboard focus rings and panel outlines at the sizes the menus draw them, through the
+// cache and as plain meshes; a side broken or doubled in a cached texture shows up on every copy.
+TEST(ShapeCache, OutlineSidesAreUniformAlongTheirWholeLength) {
+    struct Outline {
+        RectF rect;
+        float radius, thickness;
+    };
+    const Outline outlines[] = {
+        {{79, 334, 382, 87}, 22, 3},      // the focus ring on a menu button at 540x960
+        {{14, 14, 77, 77}, 22, 3},        // on the square statistics button
+        {{158, 668, 764, 174}, 44, 6},    // on a menu button at 1080x1920
+        {{75, 205, 390, 90}, 45, 2},      // the menu's code panel
+        {{20.5f, 40.25f, 300, 120}, 30, 9.5f},
+    };
+    for (const std::size_t cacheBytes : {std::size_t{8} << 20, std::size_t{0}}) {
+        for (const Outline& o : outlines) {
+            HeadlessWindow window(1080, 1000, config(cacheBytes));
+            Renderer& r = window.renderer();
+            r.beginFrame(Color{0, 0, 0, 1});
+            r.strokeRoundedRect(o.rect, o.radius, o.thickness, kWhite);
+            r.endFrame();
+            int w = 0, h = 0;
+            const std::string px = window.sdlRenderer().readPixels(w, h);
+            const auto at = [&](int x, int y) { return static_cast<unsigned char>(px[(y * w + x) * 4 + 1]); };
+            const std::string what = "outline at x=" + std::to_string(o.rect.x) + " y=" + std::to_string(o.rect.y) +
+                                     (cacheBytes ? " (cached)" : " (mesh)");
+            // The pixels wholly between the corner arcs.
+            const int x0 = static_cast<int>(std::ceil(o.rect.x + o.radius));
+            const int x1 = static_cast<int>(std::floor(o.rect.x + o.rect.w - o.radius));
+            const int y0 = static_cast<int>(std::ceil(o.rect.y + o.radius));
+            const int y1 = static_cast<int>(std::floor(o.rect.y + o.rect.h - o.radius));
+            const int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+            int broken = 0;
+            std::string first;
+            for (int x = 0; x < w; ++x) {
+                if (x >= x0 && x < x1) continue;  // only the columns across the left and right sides
+                for (int y = y0; y < y1; ++y) {
+                    if (std::abs(at(x, y) - at(x, ym)) > 3 && broken++ == 0)
+                        first = "x=" + std::to_string(x) + " y=" + std::to_string(y);
+                }
+            }
+            for (int y = 0; y < h; ++y) {
+                if (y >= y0 && y < y1) continue;  // only the rows across the top and bottom
+                for (int x = x0; x < x1; ++x) {
+                    if (std::abs(at(x, y) - at(xm, y)) > 3 && broken++ == 0)
+                        first = "x=" + std::to_string(x) + " y=" + std::to_string(y);
+                }
+            }
+            EXPECT_EQ(broken, 0) << what << ": first at " << first;
+        }
+    }
+}

@@ -51,8 +51,21 @@ int ShapeMesh::ring(const RectF& rect, float radius, float d, int segments, SDL_
         const float start = -kPi / 2 + corner * (kPi / 2);
         for (int i = 0; i <= segments; ++i) {
             const float a = start + (kPi / 2) * static_cast<float>(i) / static_cast<float>(segments);
+            // The ends of each arc lie exactly on the axes, so the sides between the corners are exactly
+            // upright or level: cos and sin of the float quarter angles are some 1e-8 off, which tilts a
+            // side by a hair. SDL's software renderer fills the two triangles of an upright one-colour
+            // quad as a rectangle, but a tilted one goes through its triangle rasteriser, which can
+            // leave a row of a short, thin side empty (a notch in the solid core of an outline, copied
+            // into every drawing of a cached shape texture).
+            float dx = std::cos(a), dy = std::sin(a);
+            if (i == 0 || i == segments) {
+                const int quarter = (corner + (i == segments ? 1 : 0)) % 4;  // 0: -90 deg, 1: 0, 2: 90, 3: 180
+                constexpr float kAxis[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+                dx = kAxis[quarter][0];
+                dy = kAxis[quarter][1];
+            }
             SDL_Vertex v{};
-            v.position = {centres[corner][0] + std::cos(a) * r, centres[corner][1] + std::sin(a) * r};
+            v.position = {centres[corner][0] + dx * r, centres[corner][1] + dy * r};
             v.color = color;
             vertices_.push_back(v);
         }
