@@ -77,7 +77,7 @@ platform::Key keyOf(const std::string& k) {
         {"delete", platform::Key::Delete}, {"left", platform::Key::Left}, {"right", platform::Key::Right},
         {"home", platform::Key::Home}, {"end", platform::Key::End}, {"tab", platform::Key::Tab},
         {"up", platform::Key::Up}, {"down", platform::Key::Down}, {"space", platform::Key::Space},
-        {"pageup", platform::Key::PageUp}, {"pagedown", platform::Key::PageDown},
+        {"pageup", platform::Key::PageUp}, {"pagedown", platform::Key::PageDown}, {"shift", platform::Key::Shift},
         {"0", platform::Key::Digit0}, {"1", platform::Key::Digit1}, {"2", platform::Key::Digit2},
         {"3", platform::Key::Digit3}, {"4", platform::Key::Digit4}, {"5", platform::Key::Digit5},
         {"6", platform::Key::Digit6}, {"7", platform::Key::Digit7}, {"8", platform::Key::Digit8},

@@ -38,7 +38,8 @@ struct AutomationContext {
 //   {"cmd":"touch","phase":P,"x":X,"y":Y}   P = began|moved|stationary|ended|canceled, finger 0
 //   {"cmd":"tap","name":N}              touch at the centre of the first active view N, up 0.05 s later
 //   {"cmd":"drag","from":N1,"to":N2}    press on N1, move in steps, release on N2
-//   {"cmd":"key","key":K,"down":B}      K = back|enter|backspace|delete|left|right|home|end|tab
+//   {"cmd":"key","key":K,"down":B}      K = back|enter|backspace|delete|left|right|home|end|tab|
+//                                       up|down|space|pageup|pagedown|shift|0-9 (shift held turns tab backwards)
 //   {"cmd":"type","name":N,"text":T}    focuses the input field N and types T
 //   {"cmd":"prefs"} {"cmd":"events"} {"cmd":"sounds"} {"cmd":"screenshot","path":P} {"cmd":"quit"}
 // Failures answer {"ok":false,"error":"..."}; the run goes on.

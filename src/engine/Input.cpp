@@ -53,6 +53,15 @@ bool Input::keyDown(platform::Key key) {
     return s && s->keyDown(key);
 }
 
+bool Input::keyDownShifted(platform::Key key) {
+    const InputState* s = state();
+    return s && s->keyDownShifted(key);
+}
+
+bool InputState::keyDownShifted(platform::Key key) const {
+    return std::find(keysDownShifted_.begin(), keysDownShifted_.end(), key) != keysDownShifted_.end();
+}
+
 bool InputState::keyDown(platform::Key key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
@@ -79,6 +88,7 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     changed_ = false;
     backDown_ = backUp_ = false;
     keysDown_.clear();
+    keysDownShifted_.clear();
     wheels_.clear();
     text_.clear();
     // A back press released within the frame it went down was held for that frame; it is up now.
@@ -105,6 +115,8 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
         } else if (const auto* key = std::get_if<platform::KeyEvent>(&ev)) {
             changed_ = true;
             if (key->down) keysDown_.push_back(key->key);
+            if (key->down && shiftHeld_) keysDownShifted_.push_back(key->key);
+            if (key->key == platform::Key::Shift) shiftHeld_ = key->down;
             if (key->key == platform::Key::Back) {
                 if (key->down && !backHeld_) {
                     backHeld_ = true;

@@ -44,6 +44,8 @@ public:
     static bool backKeyUp();
     // A key went down (including auto-repeat) in this frame.
     static bool keyDown(platform::Key key);
+    // A key went down in this frame while a Shift key was held (Shift+Tab).
+    static bool keyDownShifted(platform::Key key);
 };
 
 // The state behind Input, owned by the engine and fed once per frame.
@@ -59,6 +61,7 @@ public:
     bool backDown() const { return backDown_; }
     bool backUp() const { return backUp_; }
     bool keyDown(platform::Key key) const;
+    bool keyDownShifted(platform::Key key) const;
     // Wheel turns of this frame, in arrival order.
     const std::vector<platform::WheelEvent>& wheels() const { return wheels_; }
     // Text typed this frame (UTF-8), for the focused input field.
@@ -78,9 +81,11 @@ private:
     std::vector<std::vector<platform::TouchEvent>> spareSamples_;  // storage of drained entries
     std::vector<platform::TouchEvent> injected_;
     std::vector<platform::Key> keysDown_;
+    std::vector<platform::Key> keysDownShifted_;  // those of keysDown_ pressed with Shift held
     std::vector<platform::WheelEvent> wheels_;
     std::string text_;
     bool backHeld_ = false, backDown_ = false, backUp_ = false;
+    bool shiftHeld_ = false;  // kept across frames, from the Shift key's press to its release
     bool backReleasePending_ = false;  // the back key went down and up in the last frame's events
     bool changed_ = false;
 };

@@ -22,6 +22,7 @@ struct TouchEvent {
 enum class Key {
     Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other,
     Up, Down, Space, PageUp, PageDown,
+    Shift,  // either Shift key; held, it turns Tab backwards
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
 

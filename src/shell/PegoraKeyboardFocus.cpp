@@ -53,8 +53,11 @@ bool PegoraKeyboardFocus::layerPrefix(std::string& prefix) const {
 }
 
 void PegoraKeyboardFocus::update() {
-    const bool next = anyKey({platform::Key::Tab, platform::Key::Down, platform::Key::Right});
-    const bool previous = anyKey({platform::Key::Up, platform::Key::Left});
+    // Shift+Tab walks backwards, as Tab does forwards.
+    const bool backTab = engine::Input::keyDownShifted(platform::Key::Tab);
+    const bool tab = engine::Input::keyDown(platform::Key::Tab) && !backTab;
+    const bool next = tab || anyKey({platform::Key::Down, platform::Key::Right});
+    const bool previous = backTab || anyKey({platform::Key::Up, platform::Key::Left});
     const bool press = anyKey({platform::Key::Enter, platform::Key::Space});
     const bool pageUp = engine::Input::keyDown(platform::Key::PageUp);
     const bool pageDown = engine::Input::keyDown(platform::Key::PageDown);
@@ -68,7 +71,7 @@ void PegoraKeyboardFocus::update() {
     if (events.focusedField() != nullptr) {
         const bool leave = anyKey({platform::Key::Tab, platform::Key::Up, platform::Key::Down});
         if (!leave) return;
-        const bool forward = !engine::Input::keyDown(platform::Key::Up);
+        const bool forward = !engine::Input::keyDown(platform::Key::Up) && !backTab;
         events.setFocusedField(nullptr);
         moveFocus(forward ? 1 : -1);
         showRing();

@@ -1,5 +1,5 @@
-// Keyboard focus for the menus, the board grid, the lobby, panels and dialogs: Tab and the arrow
-// keys move a visible ring between buttons and tiles, Enter or Space presses the one in focus, Page
+// Keyboard focus for the menus, the board grid, the lobby, panels and dialogs: Tab (Shift+Tab
+// backwards) and the arrow keys move a visible ring between buttons and tiles, Enter or Space presses the one in focus, Page
 // Up and Page Down turn pages.
 #pragma once
 

@@ -120,7 +120,7 @@ TEST_F(SdlWindowEvents, PlayKeysAreTranslated) {
         {SDLK_9, Key::Digit9},    {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},     {SDLK_LEFT, Key::Left},
         {SDLK_RIGHT, Key::Right}, {SDLK_TAB, Key::Tab},     {SDLK_SPACE, Key::Space},   {SDLK_RETURN, Key::Enter},
         {SDLK_KP_ENTER, Key::Enter}, {SDLK_DELETE, Key::Delete}, {SDLK_PAGEUP, Key::PageUp},
-        {SDLK_PAGEDOWN, Key::PageDown},
+        {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
     };
     for (const auto& [code, expected] : table) push(key(SDL_KEYDOWN, code));
     std::vector<KeyEvent> keys;

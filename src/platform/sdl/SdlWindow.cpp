@@ -27,6 +27,8 @@ Key keyOf(SDL_Keycode k) {
         case SDLK_SPACE: return Key::Space;
         case SDLK_PAGEUP: return Key::PageUp;
         case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
         case SDLK_0: case SDLK_KP_0: return Key::Digit0;
         case SDLK_1: case SDLK_KP_1: return Key::Digit1;
         case SDLK_2: case SDLK_KP_2: return Key::Digit2;

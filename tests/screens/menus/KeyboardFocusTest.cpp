@@ -43,6 +43,14 @@ protected:
         frame();
         frame();
     }
+    // Shift goes down first and up last, as fingers do: Shift held a frame, Tab held 0.15 s.
+    void pressShiftTab() {
+        window->inject(platform::KeyEvent{platform::Key::Shift, true, false});
+        frame();
+        press(platform::Key::Tab);
+        window->inject(platform::KeyEvent{platform::Key::Shift, false, false});
+        frame();
+    }
     PegoraKeyboardFocus& focus() {
         return *engine::findActiveView("PegoraGame")->getComponent<PegoraKeyboardFocus>();
     }
@@ -72,6 +80,68 @@ TEST_F(KeyboardFocus, TabAndArrowsWalkTheMenuInReadingOrderAndEnterPresses) {
     EXPECT_EQ(engine::activeSceneName(), "SelectBoardScene");
     EXPECT_EQ(hub().selectedDiff, &PegoraDifficultyType::INSANE);
     EXPECT_FALSE(playedClips().empty());  // the button sound, as for a tap
+}
+
+// Shift+Tab walks the same order backwards (wrapping from the first to the last), on the menu, in
+// the settings panel and in a dialog; Shift alone moves nothing and Tab after it is forward again.
+TEST_F(KeyboardFocus, ShiftTabWalksBackwardsOnTheMenuInAPanelAndInADialog) {
+    pressShiftTab();  // nothing focused yet: the last button
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+    pressShiftTab();
+    EXPECT_EQ(focused(), "HowToPlayBtn");
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+    press(platform::Key::Tab);  // wraps to the first
+    EXPECT_EQ(focused(), "StatisticsBtn");
+    pressShiftTab();  // and back over the wrap
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+    // Shift pressed and released alone, then a plain Tab: forward.
+    window->inject(platform::KeyEvent{platform::Key::Shift, true, false});
+    frame();
+    runFor(0.2);
+    window->inject(platform::KeyEvent{platform::Key::Shift, false, false});
+    frame();
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "StatisticsBtn");
+    // A quick Shift+Tab whose four key events all fall between two frames still goes backwards.
+    for (const bool down : {true, false}) window->inject(platform::KeyEvent{platform::Key::Shift, down, false});
+    frame();
+    window->inject(platform::KeyEvent{platform::Key::Shift, true, false});
+    window->inject(platform::KeyEvent{platform::Key::Tab, true, false});
+    window->inject(platform::KeyEvent{platform::Key::Tab, false, false});
+    window->inject(platform::KeyEvent{platform::Key::Shift, false, false});
+    frame();
+    EXPECT_EQ(focused(), "MultiplayerBtn");
+
+    press(platform::Key::Tab);
+    press(platform::Key::Tab);
+    ASSERT_EQ(focused(), "SettingsBtn");
+    press(platform::Key::Enter);
+    MenuSceneManager& menu = *engine::findActiveView("MenuCanvas")->getComponent<MenuSceneManager>();
+    ASSERT_TRUE(menu.IsSettingsShown());
+    pressShiftTab();  // inside the panel: its last control
+    EXPECT_EQ(focused(), "SettingsCloseBtn");
+    pressShiftTab();
+    EXPECT_NE(focused(), "SettingsCloseBtn");
+    EXPECT_NE(focused(), "SettingsBtn");  // still inside the panel
+    press(platform::Key::Tab);
+    EXPECT_EQ(focused(), "SettingsCloseBtn");
+    press(platform::Key::Enter);
+    EXPECT_FALSE(menu.IsSettingsShown());
+
+    messages().InitializeTwoButtonsDialog("Title", "Text", "Yes", "No");
+    messages().ShowDialog();
+    frame();
+    press(platform::Key::Tab);
+    const std::string first = focused();
+    press(platform::Key::Tab);
+    const std::string second = focused();
+    ASSERT_NE(first, second);
+    pressShiftTab();
+    EXPECT_EQ(focused(), first);
+    pressShiftTab();  // wraps inside the dialog
+    EXPECT_EQ(focused(), second);
 }
 
 TEST_F(KeyboardFocus, PanelsAndDialogsKeepTheFocusInsideThem) {
@@ -148,6 +218,11 @@ TEST_F(KeyboardFocus, TextFieldsTakeTheTypingUntilTabLeavesThem) {
     EXPECT_EQ(focused(), "OkBtn");
     press(platform::Key::Up);
     EXPECT_EQ(focused(), "CodeField");
+    press(platform::Key::Enter);
+    ASSERT_TRUE(field->isFocused());
+    pressShiftTab();  // leaves the field backwards (wrapping to the last control)
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(focused(), "OkBtn");
 }
 
 }  // namespace

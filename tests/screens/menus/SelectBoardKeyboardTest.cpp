@@ -53,6 +53,14 @@ TEST_F(SelectBoardKeyboard, PageKeysTurnPagesAndEnterStartsTheFocusedTile) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->BoardId, 1);
     press(platform::Key::Right);
+    press(platform::Key::Right);
+    EXPECT_EQ(focus().Focused->getComponent<BoardToastControl>()->BoardId, 3);
+    // Shift+Tab back over the tile row, Shift down first and up last.
+    window->inject(platform::KeyEvent{platform::Key::Shift, true, false});
+    frame();
+    press(platform::Key::Tab);
+    window->inject(platform::KeyEvent{platform::Key::Shift, false, false});
+    frame();
     EXPECT_EQ(focus().Focused->getComponent<BoardToastControl>()->BoardId, 2);
     press(platform::Key::Enter);
     EXPECT_EQ(engine::activeSceneName(), "MatchScene");
