@@ -273,3 +273,36 @@ TEST(ShapeCache, OutlineSidesAreUniformAlongTheirWholeLength) {
         }
     }
 }
+
+// Round plates (a rounded square whose radius is half its side, like the statistics badges) and
+// capsules have sides of no length, where the ends of two corner arcs meet. A filled convex shape
+// has no dip along any row or column: coverage only rises towards the middle and falls after it.
+TEST(ShapeCache, RoundPlatesAndCapsulesHaveNoNotch) {
+    const RectF plates[] = {{42.5f, 150, 55, 55}, {292.5f, 150, 55, 55}, {100, 20, 40, 120}, {20, 300, 200, 60}};
+    for (const std::size_t cacheBytes : {std::size_t{8} << 20, std::size_t{0}}) {
+        for (const RectF& p : plates) {
+            HeadlessWindow window(540, 400, config(cacheBytes));
+            Renderer& r = window.renderer();
+            r.beginFrame(Color{0, 0, 0, 1});
+            r.fillRoundedRect(p, std::min(p.w, p.h) / 2, kWhite);
+            r.endFrame();
+            int w = 0, h = 0;
+            const std::string px = window.sdlRenderer().readPixels(w, h);
+            const auto at = [&](int x, int y) { return static_cast<int>(static_cast<unsigned char>(px[(y * w + x) * 4 + 1])); };
+            int dips = 0;
+            std::string first;
+            // A value more than three levels under the highest on both sides of it is a dip.
+            const auto scan = [&](int n, const std::function<int(int)>& value, const std::string& line) {
+                std::vector<int> before(n), after(n);
+                for (int i = 0, m = 0; i < n; ++i) before[i] = m = std::max(m, value(i));
+                for (int i = n - 1, m = 0; i >= 0; --i) after[i] = m = std::max(m, value(i));
+                for (int i = 0; i < n; ++i)
+                    if (value(i) < std::min(before[i], after[i]) - 3 && dips++ == 0) first = line + " at " + std::to_string(i);
+            };
+            for (int y = 0; y < h; ++y) scan(w, [&](int x) { return at(x, y); }, "row " + std::to_string(y));
+            for (int x = 0; x < w; ++x) scan(h, [&](int y) { return at(x, y); }, "column " + std::to_string(x));
+            EXPECT_EQ(dips, 0) << "plate at x=" << p.x << " y=" << p.y << (cacheBytes ? " (cached)" : " (mesh)")
+                               << ": first in " << first;
+        }
+    }
+}

@@ -87,18 +87,27 @@ int ShapeMesh::ellipseRing(const RectF& rect, float d, int count, SDL_Color colo
     return first;
 }
 
+// Appends a triangle unless its corners are in one line: where a side has no length (a capsule's
+// end, a circle) the ends of two arcs coincide, and SDL's software renderer, which looks for pairs
+// of triangles that make an upright rectangle to fill as one, can take such a flat triangle and its
+// neighbour for a rectangle and leave the neighbour's pixels out.
+void ShapeMesh::triangle(int a, int b, int c) {
+    const SDL_FPoint& p = vertices_[static_cast<std::size_t>(a)].position;
+    const SDL_FPoint& q = vertices_[static_cast<std::size_t>(b)].position;
+    const SDL_FPoint& r = vertices_[static_cast<std::size_t>(c)].position;
+    if ((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) == 0) return;
+    indices_.insert(indices_.end(), {a, b, c});
+}
+
 void ShapeMesh::fan(int first, int count) {
-    for (int i = 1; i + 1 < count; ++i) {
-        indices_.push_back(first);
-        indices_.push_back(first + i);
-        indices_.push_back(first + i + 1);
-    }
+    for (int i = 1; i + 1 < count; ++i) triangle(first, first + i, first + i + 1);
 }
 
 void ShapeMesh::strip(int inner, int outer, int count) {
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
-        indices_.insert(indices_.end(), {inner + i, outer + i, outer + j, inner + i, outer + j, inner + j});
+        triangle(inner + i, outer + i, outer + j);
+        triangle(inner + i, outer + j, inner + j);
     }
 }
 

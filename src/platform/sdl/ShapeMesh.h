@@ -34,6 +34,7 @@ private:
     // whose corner radius is radius + d (at least 0). Returns the index of its first vertex.
     int ring(const RectF& rect, float radius, float d, int segments, SDL_Color color);
     int ellipseRing(const RectF& rect, float d, int count, SDL_Color color);
+    void triangle(int a, int b, int c);
     void fan(int first, int count);
     void strip(int inner, int outer, int count);
     void clear();
