@@ -169,9 +169,9 @@ def tour(exe, lang, out):
     g.tap_colour("BLUE")
     shot("match_one_pin")
     g.tap("FinishBtn")
-    g.advance(0.3)
+    g.advance(0.8)  # the toast's text shows once its plate has faded in
     shot("match_toast")
-    g.advance(3)
+    g.advance(2.5)
     for c in ("BLUE", "GREEN", "YELLOW"):
         g.tap_colour(c)
     g.tap("FinishBtn")
