@@ -37,22 +37,31 @@ local ARGV, token, TURN, MAXT, ALIM, AWIN, WEXP, KEEP, now, PTTL
 -- Players and matches are read once, changed in these tables and written back by flush().
 local P, Pdirty, M, Mdirty
 
+-- The settings' texts of the last call: a node sends the same ones every time, so they are parsed
+-- only when they change (Lua compares the texts by reference).
+local rawT, rawM, rawA, rawW, rawE, rawK
+
 local function begin(args)
   ARGV = args
   token = args[1]
-  TURN = tonumber(args[2])
-  MAXT = tonumber(args[3])
-  ALIM = tonumber(args[4])
-  AWIN = tonumber(args[5])
-  WEXP = tonumber(args[6])
-  KEEP = tonumber(args[7])
+  if args[2] ~= rawT or args[3] ~= rawM or args[4] ~= rawA or args[5] ~= rawW or args[6] ~= rawE or args[7] ~= rawK then
+    rawT, rawM, rawA, rawW, rawE, rawK = args[2], args[3], args[4], args[5], args[6], args[7]
+    TURN = tonumber(rawT)
+    MAXT = tonumber(rawM)
+    ALIM = tonumber(rawA)
+    AWIN = tonumber(rawW)
+    WEXP = tonumber(rawE)
+    KEEP = tonumber(rawK)
+    PTTL = math.floor((4 * TURN + KEEP + 2 * WEXP) / 1000) + 60
+  end
   local clock = redis.call('TIME')
   now = tonumber(clock[1]) * 1000 + math.floor(tonumber(clock[2]) / 1000)
-  PTTL = math.floor((4 * TURN + KEEP + 2 * WEXP) / 1000) + 60
   P, Pdirty, M, Mdirty = {}, {}, {}, {}
 end
 
-local function I(x) return string.format('%d', x) end
+-- Integers as Redis arguments; the small ones (player numbers, flags) from a table made once.
+local SMALL = {[0] = '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}
+local function I(x) return SMALL[x] or string.format('%d', x) end
 local function pkey(t) return PFX .. 'p:' .. t end
 local function qkey(c) return PFX .. 'q:' .. I(c) end
 local function mkey(id) return PFX .. 'm:' .. I(id) end
