@@ -15,8 +15,8 @@
 //   waiting    zset   waiting tokens by last request, for the count
 //   running    zset   running match ids by last write, for the count
 //
-// ARGV: 1 token, 2 turn ms, 3 max turns, 4 abandon limit, 5 abandon window ms, 6 wait expiry ms,
-// 7 finished keep ms, then the command's own arguments. Replies: {"OK"}, {"ERR", reason} or
+// ARGV: 1 token, 2 the settings in one text "turn-ms max-turns abandon-limit abandon-window-ms
+// wait-expiry-ms finished-keep-ms", then the command's own arguments. Replies: {"OK"}, {"ERR", reason} or
 // {"OK", matchInfoType[, total, left, turn, code, shift, winner, local, turnPlayer, draft, turns]}.
 #include "server/RedisScripts.h"
 
@@ -37,22 +37,19 @@ local ARGV, token, TURN, MAXT, ALIM, AWIN, WEXP, KEEP, now, PTTL
 -- Players and matches are read once, changed in these tables and written back by flush().
 local P, Pdirty, M, Mdirty
 
--- The settings' texts of the last call: a node sends the same ones every time, so they are parsed
--- only when they change (Lua compares the texts by reference).
-local rawT, rawM, rawA, rawW, rawE, rawK
+-- The settings' text of the last call: a node sends the same one every time, so it is parsed only
+-- when it changes (Lua compares texts by reference).
+local rawSettings
 
 local function begin(args)
   ARGV = args
   token = args[1]
-  if args[2] ~= rawT or args[3] ~= rawM or args[4] ~= rawA or args[5] ~= rawW or args[6] ~= rawE or args[7] ~= rawK then
-    rawT, rawM, rawA, rawW, rawE, rawK = args[2], args[3], args[4], args[5], args[6], args[7]
-    TURN = tonumber(rawT)
-    MAXT = tonumber(rawM)
-    ALIM = tonumber(rawA)
-    AWIN = tonumber(rawW)
-    WEXP = tonumber(rawE)
-    KEEP = tonumber(rawK)
+  if args[2] ~= rawSettings then
+    local v = {}
+    for n in string.gmatch(args[2], '%-?%d+') do v[#v + 1] = tonumber(n) end
+    TURN, MAXT, ALIM, AWIN, WEXP, KEEP = v[1], v[2], v[3], v[4], v[5], v[6]
     PTTL = math.floor((4 * TURN + KEEP + 2 * WEXP) / 1000) + 60
+    rawSettings = args[2]
   end
   local clock = redis.call('TIME')
   now = tonumber(clock[1]) * 1000 + math.floor(tonumber(clock[2]) / 1000)
@@ -318,7 +315,7 @@ end
 )LUA";
 
 const char* const kCheck = R"LUA(
--- ARGV 8..10: the seed of a match this check may make (code, shift, first player)
+-- ARGV 3..5: the seed of a match this check may make (code, shift, first player)
 local p = player(token, false)
 if not p then return {'OK', 0} end
 local previousSeen = p.ls
@@ -337,7 +334,7 @@ if not m and p.ws ~= 0 then
   elseif p.ru <= now then
     local partner = takePartner(token, p, p.wc)
     if partner then
-      makeMatch(partner, token, ARGV[8], tonumber(ARGV[9]), tonumber(ARGV[10]))
+      makeMatch(partner, token, ARGV[3], tonumber(ARGV[4]), tonumber(ARGV[5]))
       m, id = matchOf(p)
     end
   end
@@ -353,8 +350,8 @@ return out
 )LUA";
 
 const char* const kJoin = R"LUA(
--- ARGV 8 private code, 9 rematch ('1'), 10..12 the seed (code, shift, first player)
-local code = tonumber(ARGV[8])
+-- ARGV 3 private code, 4 rematch ('1'), 5..7 the seed (code, shift, first player)
+local code = tonumber(ARGV[3])
 local p = player(token, true)
 p.ls = now
 touch(token)
@@ -366,11 +363,11 @@ if m then
   p.n = 0
 end
 dequeue(token, p)
-if ARGV[9] == '1' and p.lo ~= '' and p.lu > now then p.ru = now + WEXP else p.ru = 0 end
+if ARGV[4] == '1' and p.lo ~= '' and p.lu > now then p.ru = now + WEXP else p.ru = 0 end
 local partner = takePartner(token, p, code)
 if partner then
   p.ru = 0
-  makeMatch(partner, token, ARGV[10], tonumber(ARGV[11]), tonumber(ARGV[12]))
+  makeMatch(partner, token, ARGV[5], tonumber(ARGV[6]), tonumber(ARGV[7]))
 else
   enqueue(token, p, code)
 end
@@ -400,7 +397,7 @@ return {'ERR', 'NO_MATCH'}
 )LUA";
 
 const char* const kDraft = R"LUA(
--- ARGV 8 draft, 9 finished ('1')
+-- ARGV 3 draft, 4 finished ('1')
 local p = player(token, false)
 if not p then return {'ERR', 'NO_MATCH'} end
 p.ls = now
@@ -411,13 +408,13 @@ if not m or m.f == 1 then
   out = {'ERR', 'NO_MATCH'}
 elseif m.tp ~= p.n then
   out = {'ERR', 'NOT_YOUR_TURN'}
-elseif not validDraft(ARGV[8], m) then
+elseif not validDraft(ARGV[3], m) then
   out = {'ERR', 'INVALID_DRAFT'}
-elseif ARGV[9] == '1' then
+elseif ARGV[4] == '1' then
   m['to' .. I(p.n)] = 0
-  endTurn(id, m, ARGV[8], now)
+  endTurn(id, m, ARGV[3], now)
 else
-  m.dr = ARGV[8]
+  m.dr = ARGV[3]
   Mdirty[id] = true
 end
 flush()

@@ -52,7 +52,12 @@ bool ClosedByPeer(redisContext* c) {
 }  // namespace
 
 RedisStore::RedisStore(RedisAddress address, MatchSettings settings)
-    : address_(std::move(address)), settings_(settings) {
+    : address_(std::move(address)),
+      settingsText_(std::to_string(static_cast<long long>(settings.turnSeconds) * 1000) + " " +
+                    std::to_string(settings.maxTurns) + " " + std::to_string(settings.abandonLimit) + " " +
+                    std::to_string(static_cast<long long>(settings.abandonWindowHours) * 3'600'000) + " " +
+                    std::to_string(static_cast<long long>(settings.waitExpireSeconds) * 1000) + " " +
+                    std::to_string(static_cast<long long>(settings.finishedKeepSeconds) * 1000)) {
     // Load the functions now when Redis is up; otherwise on first use.
     if (redisContext* c = Acquire()) Release(c, !Load(c));
 }
@@ -134,12 +139,7 @@ std::vector<std::string> RedisStore::Arguments(const std::string& token, const s
                                      "",
                                      "0",
                                      token,
-                                     std::to_string(static_cast<long long>(settings_.turnSeconds) * 1000),
-                                     std::to_string(settings_.maxTurns),
-                                     std::to_string(settings_.abandonLimit),
-                                     std::to_string(static_cast<long long>(settings_.abandonWindowHours) * 3'600'000),
-                                     std::to_string(static_cast<long long>(settings_.waitExpireSeconds) * 1000),
-                                     std::to_string(static_cast<long long>(settings_.finishedKeepSeconds) * 1000)};
+                                     settingsText_};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

@@ -60,7 +60,8 @@ private:
     void NoteFailure(const std::string& what);
 
     const RedisAddress address_;
-    const MatchSettings settings_;
+    // The settings as the functions take them: one text, sent with every command.
+    const std::string settingsText_;
     const std::string library_ = redis_scripts::Library();
     std::atomic<bool> loaded_{false};
     std::mutex poolMutex_;
