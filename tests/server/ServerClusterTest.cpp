@@ -150,7 +150,7 @@ TEST_F(ServerClusterTest, RedisRestartedMidMatchKeepsEveryMatchAndDraft) {
         EXPECT_FALSE(after.currentTurnDraft.empty());
     }
     EXPECT_EQ(waiter.Check().matchInfoType, 2);
-    // Play goes on (the scripts are loaded again by the node).
+    // Play goes on (the node loads its functions again if Redis lost them).
     Player* on = players[0].get();
     Report r = on->Check();
     if (r.currentTurnPlayerNumber != r.localPlayerNumber) on = players[1].get();
@@ -185,6 +185,40 @@ TEST_F(ServerClusterTest, EveryKeyOfAPlayerOrMatchExpiresAndFinishedOnesGoAfterT
     ASSERT_TRUE(WaitUntil([&] { return RedisCommand(redis_.Port(), "KEYS pegora:m:*").rfind("*0", 0) == 0; }, 4s));
     EXPECT_EQ(b.Check().matchInfoType, 0);
     EXPECT_NE(RedisCommand(redis_.Port(), "ZCARD pegora:running").find(":0"), std::string::npos);
+}
+
+TEST_F(ServerClusterTest, FlushedFunctionsAreLoadedAgainAndPlayerRecordsOfTheOlderHashFormAreRead) {
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", redis_.Url()}));
+    Player a(node.Port(), MakeToken("old-a")), b(node.Port(), MakeToken("old-b"));
+    ASSERT_EQ(a.Join(5151).status, "OK");
+    ASSERT_EQ(b.Join(5151).status, "OK");
+    const Report before = a.Check();
+    ASSERT_EQ(before.matchInfoType, 1);
+
+    // Redis loses the functions (FUNCTION FLUSH, or a restart without its data): the next commands
+    // still answer, one at a time and from two connections at once.
+    ASSERT_NE(RedisCommand(redis_.Port(), "FUNCTION FLUSH").find("+OK"), std::string::npos);
+    EXPECT_TRUE(SameMatch(before, a.Check()));
+    ASSERT_NE(RedisCommand(redis_.Port(), "FUNCTION FLUSH").find("+OK"), std::string::npos);
+    std::thread other([&] { EXPECT_EQ(b.Check().matchInfoType, 1); });
+    EXPECT_EQ(a.Check().matchInfoType, 1);
+    other.join();
+
+    // A's record written as a hash, as earlier versions kept it: read as such, rewritten as a string.
+    const std::string keys = RedisCommand(redis_.Port(), "KEYS pegora:m:*");
+    const std::size_t at = keys.find("pegora:m:");
+    ASSERT_NE(at, std::string::npos) << keys;
+    const std::string id = keys.substr(at + 9, keys.find("\r\n", at) - at - 9);
+    const std::string key = "pegora:p:" + a.Token();
+    RedisCommand(redis_.Port(), "DEL " + key);
+    ASSERT_NE(RedisCommand(redis_.Port(), "HSET " + key + " ls 1000 ws 0 wc 0 ru 0 m " + id + " n " +
+                                              std::to_string(before.localPlayerNumber) + " lo \"\" lu 0")
+                  .find(":8"),
+              std::string::npos);
+    EXPECT_TRUE(SameMatch(before, a.Check()));
+    EXPECT_NE(RedisCommand(redis_.Port(), "TYPE " + key).find("+string"), std::string::npos);
+    EXPECT_TRUE(SameMatch(before, a.Check()));
 }
 
 TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {
