@@ -20,14 +20,14 @@ std::string_view pickText(const Texts& texts, const PegoraLanguageType* lang) {
 
 constexpr Texts kPar{"Par", "Par", "Par"};
 constexpr Texts kStatistics{"Statistics", "Estadísticas", "Estatísticas"};
-constexpr Texts kStatsFinished{"Boards finished", "Tableros resueltos", "Tabuleiros resolvidos"};
+constexpr Texts kStatsFinished{"Boards finished", "Tableros resueltos", "Resolvidos"};
 constexpr Texts kStatsTotalRounds{"Total rounds", "Rondas en total", "Rodadas no total"};
 constexpr Texts kStatsAverageRounds{"Average rounds", "Rondas de media", "Média de rodadas"};
 constexpr Texts kStatsBestTime{"Best time", "Mejor tiempo", "Melhor tempo"};
 constexpr Texts kStatsAverageTime{"Average time", "Tiempo medio", "Tempo médio"};
 constexpr Texts kStatsAtPar{"At or under par", "En par o menos", "No par ou abaixo"};
 constexpr Texts kStatsStreak{"Par streak", "Racha en par", "Sequência no par"};
-constexpr Texts kStatsBestStreak{"Best par streak", "Mejor racha en par", "Melhor sequência no par"};
+constexpr Texts kStatsBestStreak{"Best par streak", "Mejor racha en par", "Melhor sequência"};
 constexpr Texts kStatsOnline{"Online", "En línea", "Online"};
 constexpr Texts kStatsMatches{"Matches", "Partidas", "Partidas"};
 constexpr Texts kStatsWins{"Wins", "Victorias", "Vitórias"};
