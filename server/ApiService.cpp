@@ -166,6 +166,11 @@ void ApiService::HandleOther(const HttpRequest& request, std::string_view path, 
         }
         return;
     }
+    if (webFiles_ != nullptr) {
+        kind = RequestKind::WEB;
+        webFiles_->Serve(request, response);
+        return;
+    }
     kind = RequestKind::OTHER;
     response.status = 404;
     response.contentType = "text/plain";

@@ -11,6 +11,7 @@
 #include "server/HttpServer.h"
 #include "server/MatchStore.h"
 #include "server/Metrics.h"
+#include "server/StaticFiles.h"
 
 namespace pegora_server {
 
@@ -23,6 +24,9 @@ public:
     void HandleBatch(std::vector<HttpExchange>& exchanges);
     // The reply of a request refused by the HTTP layer itself (a reply header with a reason).
     void FillHttpError(int status, HttpResponse& response);
+    // Serves the browser edition's files for every path that is not an endpoint (nullptr: 404).
+    // Set before the server starts; not owned.
+    void SetWebFiles(const StaticFiles* files) { webFiles_ = files; }
 
 private:
     // Reads and checks one command: true with `op` filled when it is for the store, false when
@@ -39,6 +43,7 @@ private:
 
     MatchStore& store_;
     Metrics& metrics_;
+    const StaticFiles* webFiles_ = nullptr;
     std::atomic<std::int32_t> responseIds_{0};
 };
 

@@ -59,6 +59,8 @@ struct Head {
     std::string_view target;
     std::size_t headBytes = 0;     // bytes up to and including the blank line
     std::size_t contentLength = 0;
+    std::string_view acceptEncoding;
+    std::string_view ifNoneMatch;
     bool keepAlive = true;
     bool expectContinue = false;
 };
@@ -131,6 +133,10 @@ ParseResult ParseHead(std::string_view buf, const HttpServerConfig& config, Head
             else if (ContainsTokenNoCase(value, "keep-alive")) head.keepAlive = true;
         } else if (EqualsNoCase(name, "expect")) {
             if (EqualsNoCase(value, "100-continue")) head.expectContinue = true;
+        } else if (EqualsNoCase(name, "accept-encoding")) {
+            head.acceptEncoding = value;
+        } else if (EqualsNoCase(name, "if-none-match")) {
+            head.ifNoneMatch = value;
         }
     }
     if (head.contentLength > config.maxBodyBytes) {
@@ -148,9 +154,12 @@ void AppendResponse(std::string& out, const HttpResponse& r, bool close, bool he
     out += HttpServer::ReasonPhrase(r.status);
     out += "\r\nContent-Type: ";
     out += r.contentType;
-    out += "\r\nContent-Length: ";
-    out += std::to_string(r.body.size());
     out += "\r\n";
+    if (r.status != 304) {  // a 304 has no body, and its length would be that of the 200
+        out += "Content-Length: ";
+        out += std::to_string(head && r.bodyLengthForHead != SIZE_MAX ? r.bodyLengthForHead : r.body.size());
+        out += "\r\n";
+    }
     out += r.extraHeaders;
     if (close) out += "Connection: close\r\n";
     out += "\r\n";
@@ -167,6 +176,7 @@ const char* HttpServer::ReasonPhrase(int status) {
     switch (status) {
         case 100: return "Continue";
         case 200: return "OK";
+        case 304: return "Not Modified";
         case 400: return "Bad Request";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
@@ -428,6 +438,8 @@ private:
             exchange.request.method = head.method;
             exchange.request.target = head.target;
             exchange.request.body = buf.substr(head.headBytes, head.contentLength);
+            exchange.request.acceptEncoding = head.acceptEncoding;
+            exchange.request.ifNoneMatch = head.ifNoneMatch;
             const bool close = !head.keepAlive || c.closeAfterWrite;
             batchTargets_.push_back({c.fd, c.id, close});
             ++c.pendingReplies;

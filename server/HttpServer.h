@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct HttpRequest {
     std::string method;
     std::string target;  // the path with any query
     std::string body;
+    std::string acceptEncoding;  // the Accept-Encoding header ("" when absent)
+    std::string ifNoneMatch;     // the If-None-Match header ("" when absent)
 };
 
 // The reply the handler fills in.
@@ -33,6 +36,8 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     std::string extraHeaders;  // whole header lines, each ending in "\r\n" (e.g. "Allow: POST\r\n")
+    // The Content-Length of a reply to HEAD whose body was never made (SIZE_MAX: body.size()).
+    std::size_t bodyLengthForHead = SIZE_MAX;
 };
 
 // A request and the reply the handler fills in.

@@ -15,6 +15,7 @@ const char* const kKindNames[] = {"CmdPegoraCheckOngoingMatchStatus",
                                   "unknown",
                                   "healthz",
                                   "metrics",
+                                  "web",
                                   "other"};
 const char* const kStatusNames[] = {"OK", "ERROR", "HTTP"};
 const int kCodeValues[] = {200, 400, 404, 405, 411, 413, 431, 503, 0};

@@ -20,6 +20,7 @@ enum class RequestKind {
     UNKNOWN_COMMAND,  // the API path, but no known command could be read
     HEALTHZ,
     METRICS,
+    WEB,              // a file of the browser edition (--web-root)
     OTHER,            // any other path or method
     COUNT
 };

@@ -68,6 +68,10 @@ bool Apply(std::string_view name, const std::string& value, ServerOptions& o, st
         o.useRedis = !value.empty();
         return value.empty() || ParseRedisUrl(value, o.redis, error);
     }
+    if (name == "web-root") {
+        o.webRoot = value;
+        return true;
+    }
     if (name == "log-level") {
         if (ParseLogLevel(value, o.logLevel)) return true;
         error = "--log-level wants error, warn, info or debug, got \"" + value + "\"";
@@ -89,7 +93,7 @@ bool Apply(std::string_view name, const std::string& value, ServerOptions& o, st
     return false;
 }
 
-const char* const kStringOptions[] = {"listen", "redis", "log-level"};
+const char* const kStringOptions[] = {"listen", "redis", "log-level", "web-root"};
 
 }  // namespace
 
@@ -187,6 +191,10 @@ Every option can also be set by the environment variable PEGORA_SERVER_<NAME>
   --request-timeout-seconds N   a request not complete within this is dropped (default 10)
   --idle-timeout-seconds N      idle keep-alive connections are closed after this (default 60)
   --log-level LEVEL             error, warn, info or debug (default info)
+  --web-root DIR                serve the browser edition's files in DIR at / (GET and HEAD;
+                                a FILE.gz beside FILE goes to clients that take gzip; names with a
+                                content hash of 8+ hex digits, e.g. app.3f9a0c1b.js, are cached for
+                                a year, other files revalidated); absent: only the endpoints below
   --help                        this text
 
 Endpoints: POST /drovikapi/PegoraAPI (the five commands), GET /healthz, GET /metrics.

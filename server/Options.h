@@ -28,6 +28,7 @@ struct ServerOptions {
     int requestTimeoutSeconds = 10; // a request not complete by then is dropped
     int idleTimeoutSeconds = 60;    // an idle keep-alive connection is closed after this
     LogLevel logLevel = LogLevel::INFO;
+    std::string webRoot;            // folder of the browser edition served at "/"; "": none
 };
 
 // The outcome of reading the options.

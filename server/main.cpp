@@ -17,6 +17,7 @@
 #include "server/MemoryStore.h"
 #include "server/Options.h"
 #include "server/RedisStore.h"
+#include "server/StaticFiles.h"
 
 using namespace pegora_server;
 
@@ -67,6 +68,16 @@ int main(int argc, char** argv) {
 
     Metrics metrics;
     ApiService api(*store, metrics);
+    std::unique_ptr<StaticFiles> webFiles;
+    if (!options.webRoot.empty()) {
+        webFiles = std::make_unique<StaticFiles>(options.webRoot);
+        std::string webError;
+        if (!webFiles->Open(webError)) {
+            std::fprintf(stderr, "pegora-server: %s\n", webError.c_str());
+            return 2;
+        }
+        api.SetWebFiles(webFiles.get());
+    }
     HttpServerConfig http;
     http.host = options.listenHost;
     http.port = options.listenPort;
