@@ -9,7 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libcurl4-openssl-dev ca-certificates
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   libpng-dev
   fonts-dejavu-core
   xvfb xauth time

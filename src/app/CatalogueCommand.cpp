@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
+#include "app/CommandLine.h"
 #include "platform/AssetTextResources.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/Services.h"
@@ -127,43 +130,40 @@ struct UsageError {
     std::string message;
 };
 
-// The options of one command line: "--name value" or "--name=value", each at most once.
+// The options of one command line, parsed by CLI11: "--name value" or "--name=value", each at
+// most once; required options are checked by the command (require), so --help wins over them.
 class Options {
 public:
     // `flags` are options that take no value ("--check").
     Options(int argc, char** argv, int first, const std::set<std::string>& known,
             const std::set<std::string>& flags = {}) {
-        for (int i = first; i < argc; ++i) {
-            std::string_view arg = argv[i] != nullptr ? argv[i] : "";
-            if (arg == "--help" || arg == "-h") {
-                help_ = true;
-                continue;
+        CLI::App app;
+        app.set_help_flag();
+        app.allow_extras();
+        app.add_flag("-h,--help", help_)->disable_flag_override();
+        std::map<std::string, bool> given;
+        for (const std::string& name : flags) app.add_flag("--" + name, given[name])->disable_flag_override();
+        for (const std::string& name : known) app.add_option("--" + name, values_[name]);
+        if (const std::string empty = findEmptyInlineValue(argc, argv, first); !empty.empty()) throw UsageError{empty};
+        std::vector<std::string> args;
+        for (int i = argc - 1; i >= first; --i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+        try {
+            app.parse(args);  // CLI11 takes the arguments last first
+        } catch (const CLI::ParseError& e) {
+            throw UsageError{describeParseError(e)};
+        }
+        if (const std::string extra = describeExtras(app.remaining()); !extra.empty()) throw UsageError{extra};
+        for (const std::string& name : known) {
+            if (app.count("--" + name) == 0) {
+                values_.erase(name);
+            } else if (values_[name].empty()) {
+                // "--data-dir ''" is a mistake on the command line, not a request for the default
+                // (the generator screen reads an empty field as "1"; the tool must not).
+                throw UsageError{"option '--" + name + "' needs a value"};
             }
-            if (arg.substr(0, 2) != "--" || arg.size() == 2) {
-                throw UsageError{"unexpected argument '" + std::string(arg) + "'"};
-            }
-            std::string name(arg.substr(2));
-            std::optional<std::string> value;
-            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-                value = name.substr(eq + 1);
-                name.resize(eq);
-            }
-            if (flags.count(name) != 0) {
-                if (value) throw UsageError{"option '--" + name + "' takes no value"};
-                if (values_.count(name) != 0) throw UsageError{"option '--" + name + "' given twice"};
-                values_[name] = "1";
-                continue;
-            }
-            if (known.count(name) == 0) throw UsageError{"unknown option '--" + name + "'"};
-            if (!value) {
-                if (i + 1 >= argc || argv[i + 1] == nullptr) throw UsageError{"option '--" + name + "' needs a value"};
-                value = argv[++i];
-            }
-            // "--count=" or "--data-dir ''" is a mistake on the command line, not a request for the
-            // default (the generator screen reads an empty field as "1"; the tool must not).
-            if (value->empty()) throw UsageError{"option '--" + name + "' needs a value"};
-            if (values_.count(name) != 0) throw UsageError{"option '--" + name + "' given twice"};
-            values_[name] = *value;
+        }
+        for (const auto& [name, on] : given) {
+            if (on) values_[name] = "1";
         }
     }
 
@@ -207,12 +207,13 @@ int parseBoardNumber(const std::string& text) {
     return number;
 }
 
-// The packaged board files: --assets when given, else the app's assets folder.
+// The packaged board files: --assets when given, else $PEGORA_ASSETS, else the app's assets folder.
 std::string assetFolder(const Options& options) {
     const std::optional<std::string> given = options.get("assets");
     std::optional<std::string> folder = platform::findAssetFolder(given ? *given : std::string_view{});
     if (!folder) {
-        if (given) throw UsageError{"assets folder '" + *given + "' is not a folder"};
+        const std::string requested = platform::requestedAssetFolder(given ? *given : std::string_view{});
+        if (!requested.empty()) throw UsageError{"assets folder '" + requested + "' is not a folder"};
         throw UsageError{"no assets folder found; pass --assets DIR"};
     }
     return *folder;
@@ -478,7 +479,7 @@ int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& 
                 out << command->help;
                 return EXIT_OK;
             }
-            err << "pegora: unknown command '" << argv[2] << "'\n\n" << TOOL_HELP;
+            err << usageErrorText("pegora", "unknown command '" + std::string(argv[2]) + "'");
             return EXIT_USAGE;
         }
         out << TOOL_HELP;
@@ -486,7 +487,7 @@ int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& 
     }
     const Command* command = findCommand(name);
     if (command == nullptr) {
-        err << "pegora: unknown command '" << name << "'\n\n" << TOOL_HELP;
+        err << usageErrorText("pegora", "unknown command '" + std::string(name) + "'");
         return EXIT_USAGE;
     }
 
@@ -504,8 +505,7 @@ int runCatalogueCommand(int argc, char** argv, std::ostream& out, std::ostream& 
         return code;
     } catch (const UsageError& e) {
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        err << "pegora " << command->name << ": " << e.message << "\nRun 'pegora " << command->name
-            << " --help' for its options.\n";
+        err << usageErrorText("pegora " + std::string(command->name), e.message);
         return EXIT_USAGE;
     } catch (const std::exception& e) {
         PegoraStaticBoardRawData::ClearBoardDataCache();

@@ -11,7 +11,7 @@ struct AppOptions {
     int width = 540;          // window (or headless image) size in pixels
     int height = 960;
     std::string serverUrl;    // "" means the built-in match server URL
-    std::string assetDir;     // "" means the packaged assets found next to the program
+    std::string assetDir;     // "" means $PEGORA_ASSETS, else the packaged assets found from the program
     std::string legacyDatabaseDir;  // other folder searched for the older edition's database ("" none)
     bool headless = false;    // no window: software rendering, virtual clock
     bool automation = false;  // headless, driven by JSON commands on stdin
@@ -20,6 +20,7 @@ struct AppOptions {
     bool startupProbe = false;  // quit once the first frame is drawn, printing how long it took
     std::string screenshotPath;  // with the probe: the first drawn frame is saved here as PNG
     bool help = false;
+    bool version = false;     // print the version and exit
 };
 
 // Parses argv[1..]. Returns the options, or none with error set (unknown option, missing or bad

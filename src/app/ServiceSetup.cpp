@@ -14,9 +14,11 @@
 
 AppServices::AppServices(const AppOptions& options) : previous_(platform::services()) {
     auto folder = platform::findAssetFolder(options.assetDir);
-    if (!folder)
-        throw std::runtime_error(options.assetDir.empty() ? "cannot find the packaged assets folder"
-                                                          : "assets folder not found: " + options.assetDir);
+    if (!folder) {
+        const std::string requested = platform::requestedAssetFolder(options.assetDir);
+        throw std::runtime_error(requested.empty() ? "cannot find the packaged assets folder"
+                                                   : "assets folder not found: " + requested);
+    }
     assetDir_ = *folder;
     clock_ = std::make_unique<platform::SystemClock>();
     files_ = std::make_unique<platform::LocalFileSystem>(options.dataDir.empty() ? platform::defaultDataFolder()

@@ -4,6 +4,7 @@
 
 #include "app/AppMain.h"
 #include "app/CatalogueCommand.h"
+#include "app/CommandLine.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
@@ -11,11 +12,15 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "pegora: %s\n\n%s", error.c_str(), usageText().c_str());
+        std::fputs(usageErrorText("pegora", error).c_str(), stderr);
         return 2;
     }
     if (options->help) {
         std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::fputs(versionText("pegora").c_str(), stdout);
         return 0;
     }
     return runApp(*options);

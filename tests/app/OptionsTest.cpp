@@ -38,12 +38,23 @@ TEST(Options, AcceptsEveryOptionInBothForms) {
     auto automation = parse({"--automation"}, error);
     ASSERT_TRUE(automation);
     EXPECT_TRUE(automation->headless);  // automation always runs headless
+
+    auto probe = parse({"--screenshot=/tmp/s.png", "--version", "--assets", "/opt/a"}, error);
+    ASSERT_TRUE(probe) << error;
+    EXPECT_TRUE(probe->startupProbe);  // a screenshot is taken by the start-up probe
+    EXPECT_TRUE(probe->version);
+    EXPECT_EQ(probe->assetDir, "/opt/a");
 }
 
 TEST(Options, RefusesBadInputWithAMessageNamingIt) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--bogus"}, "--bogus"},
-        {{"--data-dir"}, "needs a value"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "--headless"}, "unknown option '--bogus'"},
+        {{"--data-dir"}, "option '--data-dir' needs a value"},
+        {{"--lang", "en", "--lang", "es"}, "option '--lang' given twice"},
+        {{"--version=2"}, "option '--version' takes no value"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
         {{"--data-dir="}, "--data-dir"},
         {{"--legacy-db-dir="}, "--legacy-db-dir"},
         {{"--size", "540"}, "--size"},
@@ -54,7 +65,8 @@ TEST(Options, RefusesBadInputWithAMessageNamingIt) {
         {{"--server-url", "ftp://x"}, "--server-url"},
         {{"--server-url", "file:///etc/passwd"}, "--server-url"},
         {{"--headless=yes"}, "takes no value"},
-        {{"positional"}, "positional"},
+        {{"positional"}, "unexpected argument 'positional'"},
+        {{"--headless", "-"}, "unexpected argument '-'"},
     };
     for (const auto& [args, fragment] : cases) {
         SCOPED_TRACE(args[0]);

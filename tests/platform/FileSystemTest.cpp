@@ -143,6 +143,31 @@ TEST(AssetFolderTest, OverrideWinsAndTheBuildCopyIsFound) {
     EXPECT_TRUE(fs::is_directory(*found));
 }
 
+TEST(AssetFolderTest, AnInstalledProgramLooksInItsPrefixFirstThenBesideItself) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"/usr/games/pegora", {"/usr/share/pegora", "/usr/games/assets", "/usr/assets", "/assets"}},
+        {"/opt/p/bin/pegora", {"/opt/p/share/pegora", "/opt/p/bin/assets", "/opt/p/assets", "/opt/assets", "/assets"}},
+        {"/w/build/src/app/pegora",
+         {"/w/build/src/share/pegora", "/w/build/src/app/assets", "/w/build/src/assets", "/w/build/assets", "/w/assets"}},
+        {"/pegora", {"/assets"}},
+        {"pegora", {}},
+    };
+    for (const auto& [exe, expected] : cases) EXPECT_EQ(assetFolderCandidates(exe), expected) << exe;
+}
+
+TEST(AssetFolderTest, TheEnvironmentNamesTheFolderWhenNoOverrideIsGiven) {
+    TempDir dir;
+    fs::create_directory(dir.file("env"));
+    ::setenv("PEGORA_ASSETS", dir.file("env").c_str(), 1);
+    EXPECT_EQ(findAssetFolder(), dir.file("env"));
+    EXPECT_EQ(findAssetFolder(dir.path()), dir.path()) << "--assets wins over the environment";
+    ::setenv("PEGORA_ASSETS", dir.file("missing").c_str(), 1);
+    EXPECT_EQ(findAssetFolder(), std::nullopt) << "a folder asked for is never replaced by another";
+    EXPECT_EQ(requestedAssetFolder(""), dir.file("missing"));
+    ::unsetenv("PEGORA_ASSETS");
+    EXPECT_EQ(requestedAssetFolder(""), "");
+}
+
 TEST(LocalFileSystemFolderTest, TheDataFolderAndItsFilesArePrivateAndExistingOnesAreTightened) {
     TempDir dir;
     auto modeOf = [](const std::string& p) {
