@@ -173,16 +173,30 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::ReadRe
         return nullptr;
     }
     const std::string key = BuildStaticBoardKey(boardId, diffType.diffCode);
+    // The whole text is scanned: a board number on two lines leaves no way to tell which line
+    // is the board, so the board is refused like a damaged line.
     std::string_view found;
     bool hasLine = false;
+    bool repeated = false;
     ForEachLine(*text, [&](std::string_view line) {
         if (line.size() > key.size() && line.starts_with(key)) {
+            if (hasLine) {
+                repeated = true;
+                found = line;
+                return true;
+            }
             found = line;
             hasLine = true;
         }
-        return hasLine;
+        return false;
     });
     if (!hasLine) {
+        return nullptr;
+    }
+    if (repeated) {
+        while (!found.empty() && found.back() == '\r') found.remove_suffix(1);
+        platform::log().error("ERROR malformed board line (board number on more than one line): " +
+                              std::string(found));
         return nullptr;
     }
     return BuildBoardFromReadLine(found);
@@ -233,6 +247,11 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildB
     }
     if (fields[4].size() < std::size_t(*length)) {
         return reject("code shorter than its length");
+    }
+    // More colours than holes means the length field or the code is wrong, and either way the
+    // board is not the one its writer meant.
+    if (fields[4].size() > std::size_t(*length)) {
+        return reject("code longer than its length");
     }
     std::shared_ptr<const PegoraStaticBoardRawData> board;
     try {

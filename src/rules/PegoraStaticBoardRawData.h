@@ -53,14 +53,15 @@ public:
     // The resource name of a level: diffCode followed by "BOARDDATA".
     static std::string GetBoardDataFilenameForKey(std::string_view diffCode);
     // The board of that number and level from the level's resource, or nullptr when no line begins
-    // with its key, the line is malformed (logged) or the resource is missing (logged). Throws
+    // with its key, the line is malformed (logged), more than one line begins with its key (logged)
+    // or the resource is missing (logged). Throws
     // PegoraInvalidBoardDataError when the code holds an invalid colour character.
     static std::shared_ptr<const PegoraStaticBoardRawData> ReadRegularBoardDataLineWithKey(
         int boardId, const PegoraDifficultyType& diffType);
     // A board from one resource line "id;DIFF;length;shift;code" (a carriage return at its end is
     // not part of it). nullptr (with an error log line naming the line) for a line with missing
     // fields, non-numeric numbers, a board number outside 1..kMaxBoardNumber, an unknown level, a
-    // length below 1, a shift outside the level's list, a code shorter than its length, or a code
+    // length below 1, a shift outside the level's list, a code shorter or longer than its length, or a code
     // no player can match: a colour outside the board's palette, '0' on a level without empty
     // holes or more than once, a colour twice on a level without repetition. Throws
     // PegoraInvalidBoardDataError when the code holds a character that is no colour code.

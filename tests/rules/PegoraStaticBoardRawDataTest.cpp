@@ -42,14 +42,54 @@ TEST_F(BoardDataTest, KeyMatchesWholeNumberAndLevel) {
     EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(11, D::HARD)->targetColors[3], &C::ORANGE);
 }
 
-TEST_F(BoardDataTest, CarriageReturnsAndTrailingCharactersAreHarmless) {
-    resources.texts["MEDIUMBOARDDATA"] = "1;MEDIUM;5;3;DEFGD\r\n2;MEDIUM;3;0;ABCXYZ\r\n\r\n";
+TEST_F(BoardDataTest, CarriageReturnsAreHarmless) {
+    resources.texts["MEDIUMBOARDDATA"] = "1;MEDIUM;5;3;DEFGD\r\n2;MEDIUM;4;0;ABCD\r\n\r\n";
     const auto board = B::ReadRegularBoardDataLineWithKey(1, D::MEDIUM);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->targetColors.size(), 5u);
     EXPECT_EQ(board->targetColors[4], &C::YELLOW);
-    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(2, D::MEDIUM)->targetCount, 3);
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(2, D::MEDIUM)->targetCount, 4);
     EXPECT_EQ(B::GetBoardCountByDiff(D::MEDIUM), 2);
+    EXPECT_TRUE(log.errors.empty());
+}
+
+// A code longer than its length field and a board number given twice are what a hand edit or a
+// bad merge of a board file leaves: the board is refused with a log line naming the line, the
+// other boards of the file stay playable.
+TEST_F(BoardDataTest, LongCodesAndRepeatedBoardNumbersAreRefused) {
+    struct Case {
+        const char* text;
+        int board;
+        const char* logged;  // expected log line; nullptr: the board loads without one
+    };
+    const Case cases[] = {
+        {"1;EASY;4;7;BDHCA\n2;EASY;4;1;DCBE\n", 1,
+         "ERROR malformed board line (code longer than its length): 1;EASY;4;7;BDHCA"},
+        {"1;EASY;4;7;BDHCA\n2;EASY;4;1;DCBE\n", 2, nullptr},
+        {"1;EASY;4;7;BDHC\n2;EASY;4;1;DCBE\n2;EASY;4;0;CDBA\n", 2,
+         "ERROR malformed board line (board number on more than one line): 2;EASY;4;0;CDBA"},
+        {"1;EASY;4;7;BDHC\r\n1;EASY;4;1;DCBE\r\n", 1,
+         "ERROR malformed board line (board number on more than one line): 1;EASY;4;1;DCBE"},
+        {"1;EASY;4;7;BDHC\n2;EASY;4;1;DCBE\n2;EASY;4;0;CDBA\n", 1, nullptr},
+        // The same number under another level's code is another board.
+        {"1;EASY;4;7;BDHC\n1;MEDIUM;4;0;ABCD\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        resources.texts["EASYBOARDDATA"] = c.text;
+        B::ClearBoardDataCache();
+        log.errors.clear();
+        const auto board = B::ReadRegularBoardDataLineWithKey(c.board, D::EASY);
+        if (c.logged == nullptr) {
+            EXPECT_NE(board, nullptr) << c.text << " board " << c.board;
+            EXPECT_TRUE(log.errors.empty()) << c.text;
+        } else {
+            EXPECT_EQ(board, nullptr) << c.text << " board " << c.board;
+            ASSERT_EQ(log.errors.size(), 1u) << c.text;
+            EXPECT_EQ(log.errors[0], c.logged);
+            // A tile asks for the code length of a refused board: 0, never a crash.
+            EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, c.board), 0);
+        }
+    }
 }
 
 TEST_F(BoardDataTest, CountComesFromTheLastLineWithASeparator) {
@@ -82,8 +122,8 @@ TEST_F(BoardDataTest, InvalidColourCharacterFailsWithItsMessage) {
     } catch (const PegoraInvalidBoardDataError& e) {
         EXPECT_STREQ(e.what(), "ERROR - invalid color code! K");
     }
-    // Past the code length the character is never read.
-    EXPECT_NE(B::ReadRegularBoardDataLineWithKey(2, D::EASY), nullptr);
+    // A character past the code length makes the code longer than its length: refused, no error.
+    EXPECT_EQ(B::ReadRegularBoardDataLineWithKey(2, D::EASY), nullptr);
     // A tile asking for the code length gets 0 and a log line instead of the error.
     EXPECT_EQ(B::GetBoardPinCountByDiff(D::EASY, 1), 0);
     EXPECT_TRUE(log.Contains("ERROR - invalid color code! K"));
@@ -112,6 +152,7 @@ TEST_F(BoardDataTest, MalformedLinesGiveNoBoardAndALogLine) {
         "1;EASY;4;0;ABCA",            // a colour twice on a level without repetition
         "1;HARD;6;0;A00BCD",          // two empty holes
         "1;EASY;4;0;ABC\r",           // shorter than its length once the line end is dropped
+        "1;EASY;4;7;BDHCA",           // longer than its length
     };
     for (const char* line : lines) {
         log.errors.clear();
