@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ std::string generation(const std::string& path, int n) { return path + "." + std
 
 // Rewrites file with its last `keep` bytes, starting after the first line break in them.
 bool keepTail(const std::string& file, std::int64_t size, std::int64_t keep) {
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (in < 0) return false;
     std::vector<char> tail(static_cast<std::size_t>(keep));
     const ssize_t n = ::pread(in, tail.data(), tail.size(), off_t(size - keep));
@@ -26,7 +28,8 @@ bool keepTail(const std::string& file, std::int64_t size, std::int64_t keep) {
     while (from < std::size_t(n) && tail[from] != '\n') ++from;
     from = from < std::size_t(n) ? from + 1 : 0;
     const std::string tmp = file + ".cut";
-    const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::unlink(tmp.c_str());
+    const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) return false;
     const std::size_t len = std::size_t(n) - from;
     const bool ok = ::write(out, tail.data() + from, len) == ssize_t(len);
@@ -38,6 +41,30 @@ bool keepTail(const std::string& file, std::int64_t size, std::int64_t keep) {
 }
 
 }  // namespace
+
+int openRegularForAppend(const std::string& path, std::string* why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        // ENXIO: a FIFO nobody reads (non-blocking open refuses rather than waits).
+        if (why) *why = errno == ELOOP ? "is a symbolic link" : errno == ENXIO ? "is not a regular file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = "is not a regular file";
+        return -1;
+    }
+    // Writes to the regular file may block as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool isPlantedNonRegular(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
 void shiftGenerations(const std::string& path, int generations) {
     if (generations <= 0) {

@@ -22,16 +22,21 @@ constexpr FileGenerations kLogGenerations{FileLog::kRotateBytes, FileLog::kGener
 }  // namespace
 
 FileLog::FileLog(const std::string& path, const Clock* clock) : path_(path), clock_(clock ? clock : &systemClock_) {
+    // lstat: a link planted at the path is neither measured nor rotated through.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0 && st.st_size > kRotateBytes) shiftGenerations(path_, kGenerations);
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kRotateBytes)
+        shiftGenerations(path_, kGenerations);
     boundOldGenerations(path_, kLogGenerations);
     open();
-    if (!file_) std::fprintf(stderr, "ERROR log file %s could not be opened\n", path_.c_str());
 }
 
 void FileLog::open() {
-    // Close-on-exec so the URL opener's child does not inherit the log; private to the user.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Close-on-exec so the URL opener's child does not inherit the log; private to the user; only
+    // a regular file, never through a link nor into a FIFO.
+    std::string why;
+    const int fd = openRegularForAppend(path_, &why);
+    if (fd < 0)
+        std::fprintf(stderr, "ERROR log file %s %s; going on without the log file\n", path_.c_str(), why.c_str());
     file_ = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (fd >= 0 && !file_) ::close(fd);
     struct stat st {};

@@ -17,7 +17,8 @@ namespace platform {
 // would pass kRotateBytes (at open or while running) it becomes <path>.1, older ones move up to
 // <path>.kGenerations and the oldest is dropped, so the log stays within a few megabytes; old
 // generations left larger than that are cut at open. The file is private to its user (0600). When
-// the file cannot be opened the log drops lines (isOpen() is false). Callable from any thread.
+// the file cannot be opened, or the path holds anything but a regular file (a symbolic link, a
+// FIFO), the log says so on stderr and drops lines (isOpen() is false). Callable from any thread.
 class FileLog final : public Log {
 public:
     // The log's file name inside the data folder.

@@ -1,6 +1,7 @@
 // Analytics services that write each event as one JSON line to a file in the data folder.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +18,13 @@ namespace platform {
 inline constexpr long kAnalyticsMaxFileBytes = 1 << 20;
 inline constexpr int kAnalyticsGenerations = 3;
 inline constexpr std::size_t kAnalyticsMaxValueBytes = 1024;
+
+// Whether a service's file was refused: its path held a symbolic link, a FIFO or anything but a
+// regular file. Then the service goes on without the file (events are dropped, not errors); the
+// refusal is logged once. Set from the readiness thread too, hence atomic.
+struct AnalyticsFileState {
+    std::atomic<bool> refused{false};
+};
 
 // Appends {"time":"yyyy-MM-dd HH:mm:ss","event":name[,"params":{...}]} per custom event. The file
 // is opened for each event and closed again, and the line goes out in one write(2) with O_APPEND,
@@ -35,6 +43,7 @@ private:
     std::string path_;
     SystemClock systemClock_;
     const Clock* clock_;
+    AnalyticsFileState state_;
 };
 
 // Appends {"time":...,"event":name[,"params":{paramName:value}]} per named event (error reports
@@ -60,6 +69,7 @@ private:
     std::string path_;
     SystemClock systemClock_;
     const Clock* clock_;
+    AnalyticsFileState state_;
     std::thread readiness_;
 };
 
