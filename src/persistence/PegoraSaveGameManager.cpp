@@ -5,6 +5,7 @@
 
 #include "persistence/PegoraPersistenceHost.h"
 #include "persistence/PegoraPreferenceAccess.h"
+#include "persistence/PegoraPrefsManager.h"
 #include "platform/Services.h"
 #include "rules/PegoraAnalyticsEventType.h"
 #include "rules/PegoraDifficultyType.h"
@@ -135,13 +136,16 @@ void PegoraSaveGameManager::ResetCurrentBoardData(const PegoraDifficultyType& di
 }
 
 PegoraBoardWinResult PegoraSaveGameManager::RecordBoardWin(const PegoraDifficultyType& diff, std::int32_t boardId,
-                                                           std::int32_t seconds, std::int32_t rounds) {
+                                                           std::int32_t seconds, std::int32_t rounds,
+                                                           std::optional<bool> madePar) {
     {
         platform::PreferenceBatch batch(store());
         SetBoardAsFinished(diff, boardId);
         UpdateBestBoardTimeInSecIfNeeded(diff, boardId, seconds);
         UpdateBestBoardScoreRoundsIfNeeded(diff, boardId, rounds);
         ResetCurrentBoardData(diff, boardId);
+        // The streaks count wins: stored apart from the win, a crash between them tears the count.
+        if (madePar && pegoraGame != nullptr) pegoraGame->GetPrefsManager().RecordParStreakWin(diff, *madePar);
     }
     return {GetBestBoardTimeInSec(diff, boardId), GetBestBoardScoreRounds(diff, boardId)};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,10 +75,13 @@ public:
     void ResetCurrentBoardData(const PegoraDifficultyType& diff, std::int32_t boardId);
 
     // Records a win of the board in `seconds` and `rounds` as ONE store transaction: finished mark
-    // (SetBoardAsFinished), best time and best rounds when better, and the game in progress
-    // cleared. A crash leaves either the whole win or none of it. Returns the best values after it.
+    // (SetBoardAsFinished), best time and best rounds when better, the game in progress cleared,
+    // and, for a board with a par, the level's par streaks (madePar: won in par or fewer rounds;
+    // none for a board without a par, which leaves the streaks as they are). A crash leaves either
+    // the whole win or none of it. Returns the best values after it.
     PegoraBoardWinResult RecordBoardWin(const PegoraDifficultyType& diff, std::int32_t boardId,
-                                        std::int32_t seconds, std::int32_t rounds);
+                                        std::int32_t seconds, std::int32_t rounds,
+                                        std::optional<bool> madePar = std::nullopt);
 
     // Writes of the board records between these two calls are committed together (nesting).
     void BeginWriteBatch() override;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -135,6 +136,48 @@ TEST_F(CrashSafetyTest, AWinKilledAtAnyMomentIsStoredWholeOrNotAtAll) {
     // The kills landed mid-way: some wins made it, some did not.
     EXPECT_GT(wholeWins, 0);
     EXPECT_GT(untouched, 0);
+}
+
+// The par streaks count wins, so they must stand or fall with the win they count: after a kill
+// the streak and the best streak are exactly those of the wins on disk, never one behind or torn.
+TEST_F(CrashSafetyTest, AWinKilledAtAnyMomentKeepsItsParStreaks) {
+    std::mt19937 rng(20270102);
+    // Boards 1..kBoards are won in order; every seventh goes over par and ends the streak.
+    const auto madePar = [](int b) { return b % 7 != 0; };
+    int killedMidway = 0;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        const int acks = runAndKill(
+            [&madePar](auto ack) {
+                RecordingHost host;
+                host.boardCount = kBoards;
+                for (int b = 1; b <= kBoards; ++b) {
+                    host.saves.RecordBoardWin(EASY, b, 40 + b, 5, madePar(b));
+                    ack();
+                }
+            },
+            int(rng() % 20), int(rng() % 3000));
+
+        platform::SqlitePreferenceStore store(path());
+        platform::services().prefs = &store;
+        RecordingHost host;
+        int wins = 0;
+        while (wins < kBoards && host.saves.HasFinishedBoard(EASY, wins + 1)) ++wins;
+        EXPECT_GE(wins, acks) << "an acknowledged win is missing, attempt " << attempt;
+        if (wins > 0 && wins < kBoards) ++killedMidway;
+        int streak = 0;
+        int best = 0;
+        for (int b = 1; b <= wins; ++b) {
+            streak = madePar(b) ? streak + 1 : 0;
+            best = std::max(best, streak);
+        }
+        EXPECT_EQ(host.prefs.GetParStreak(EASY), streak) << "attempt " << attempt << ", " << wins << " wins";
+        EXPECT_EQ(host.prefs.GetBestParStreak(EASY), best) << "attempt " << attempt << ", " << wins << " wins";
+        platform::services().prefs = &this->store;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(killedMidway, 0);
 }
 
 TEST_F(CrashSafetyTest, AFinishedRoundKilledAtAnyMomentIsStoredWithItsCount) {

@@ -1,6 +1,7 @@
 // The board mode: clock of time played, local rounds, board progress on a win, back to the grid.
 #include "screens/match/PegoraBoardMatchMode.h"
 
+#include <optional>
 #include <string>
 
 #include "persistence/PegoraSaveGameManager.h"
@@ -64,16 +65,16 @@ MatchEndPanelContent PegoraBoardMatchMode::FinishMatch(const PegoraCurrentMatch&
         return panel;
     }
     parts_.hub.SendEvent(PegoraAnalyticsEventType::SHOW_MATCH_END_PANEL, "BOARD_ID", std::to_string(b));
-    // One transaction: finished mark, best values when better, the game in progress cleared. The
-    // best values it returns include this win.
-    const PegoraBoardWinResult best = parts_.saves.RecordBoardWin(diff, b, s, r);
+    panel.par = match.boardRawData ? PegoraBoardParData::GetBoardPar(*match.boardRawData) : 0;
+    panel.madePar = panel.par > 0 && r <= panel.par;
+    // One transaction: finished mark, best values when better, the game in progress cleared, the
+    // par streaks. The best values it returns include this win.
+    const PegoraBoardWinResult best =
+        parts_.saves.RecordBoardWin(diff, b, s, r, panel.par > 0 ? std::optional<bool>(panel.madePar) : std::nullopt);
     panel.levelText = diffName(parts_) + " " + std::to_string(b);
     panel.timeText = timeLabel + PegoraUtil::formatTime(s) + "   " + std::string(texts.GetEndPanelTimeLabel(true)) +
                      PegoraUtil::formatTime(best.bestTimeInSec);
     panel.roundText = roundLabel + std::to_string(r) + "   " + std::string(texts.GetEndPanelRoundLabel(true)) +
                       std::to_string(best.bestRounds);
-    if (match.boardRawData) panel.par = PegoraBoardParData::GetBoardPar(*match.boardRawData);
-    panel.madePar = panel.par > 0 && r <= panel.par;
-    if (panel.par > 0) parts_.prefs.RecordParStreakWin(diff, panel.madePar);
     return panel;
 }
