@@ -12,7 +12,9 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/Services.h"
+#include "rules/PegoraBoardProgress.h"
 #include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraStaticBoardRawData.h"
 
 namespace {
 
@@ -85,14 +87,12 @@ void PegoraDatabaseMigration::StartDatabaseMigration() {
     PegoraPrefsManager& prefs = pegoraGame->GetPrefsManager();
     const std::int32_t attempts = prefs.GetDatabaseMigrationAttempts();
     if (attempts >= kMaxFailedStarts) {
-        // Earlier starts began the import and never finished it cleanly (bad rows, or a crash in
-        // the middle): trying again would only repeat that at every start.
-        error("BRISKO MIGRATION - " + std::to_string(attempts) + " STARTS FAILED, MOVING THE FILE ASIDE");
+        // Earlier imports of this file failed by the file's own fault (bad rows, unreadable
+        // tables): trying again would only repeat that at every start.
+        error("BRISKO MIGRATION - " + std::to_string(attempts) + " IMPORTS FAILED, MOVING THE FILE ASIDE");
         setAsideAndMark(mainPath);
         return;
     }
-    // Counted before the import, so that an import that crashes the app counts too.
-    prefs.IncrementDatabaseMigrationAttempts();
 
     if (!prepareReadPath(mainPath)) {
         error("BRISKO MIGRATION - COULD NOT COPY THE FILE WITH ITS JOURNAL, WILL TRY AGAIN");
@@ -115,6 +115,9 @@ void PegoraDatabaseMigration::StartDatabaseMigration() {
     }
     if (hasErrorMigating) {
         info("BRISKO MIGRATION - HAD ERRORS, WILL NOT DELETE DB");
+        // Only a failure of the file itself counts: an import cut short by a crash, a kill or a
+        // full disk says nothing about the file and must not bring it closer to being set aside.
+        prefs.IncrementDatabaseMigrationAttempts();
         if (attempts + 1 >= kMaxFailedStarts) setAsideAndMark(mainPath);
         return;
     }
@@ -181,7 +184,24 @@ void PegoraDatabaseMigration::setAsideAndMark(const std::string& mainPath) {
         if (files->exists(concat(mainPath, companion)))
             files->move(concat(mainPath, companion), concat(target, companion));
     error(concat("BRISKO MIGRATION - FILE MOVED ASIDE TO ", target));
+    setAsidePath = target;
     pegoraGame->GetPrefsManager().SetDatabaseAsMigrated();
+}
+
+bool PegoraDatabaseMigration::isImportable(const PegoraDifficultyType& diff, std::int32_t boardId,
+                                           std::int32_t roundIndex) {
+    auto it = boardCounts_.find(&diff);
+    if (it == boardCounts_.end()) {
+        const int count = PegoraStaticBoardRawData::GetBoardCountByDiff(diff);
+        // Without the level's catalogue any number a board can have is let through.
+        it = boardCounts_.emplace(&diff, count > 0 ? count : PegoraStaticBoardRawData::kMaxBoardNumber).first;
+    }
+    const bool ok = boardId >= 1 && boardId <= it->second && roundIndex >= 0 &&
+                    roundIndex < PegoraBoardProgress::kMaxStoredRounds;
+    if (!ok && ++outOfRange_ == 1)
+        firstOutOfRange_ = std::string(diff.diffCode) + " board " + std::to_string(boardId) +
+                           (roundIndex != 0 ? " round " + std::to_string(roundIndex) : std::string());
+    return ok;
 }
 
 bool PegoraDatabaseMigration::mayWriteBoard(const PegoraDifficultyType& diff, std::int32_t boardId) {
@@ -213,6 +233,8 @@ bool PegoraDatabaseMigration::mayWritePref(std::string_view key) {
 void PegoraDatabaseMigration::migrateTable(const TableImport& table,
                                            const std::function<void(PegoraDatabaseReader&)>& saveRow) {
     if (!table.startLine.empty()) info(table.startLine);
+    outOfRange_ = 0;
+    firstOutOfRange_.clear();
     int rowCount = 0;
     int skipped = 0;
     std::string firstSkip;
@@ -246,6 +268,10 @@ void PegoraDatabaseMigration::migrateTable(const TableImport& table,
     }
     reader.reset();  // the statement must be finalized before its connection closes
     CloseConnection(std::move(conn));
+    // Rows of boards the game does not have are no fault of the import: one line for the table.
+    if (outOfRange_ > 0)
+        info("BRISKO MIGRATION - " + std::to_string(outOfRange_) + " rows of " + std::string(table.tableName) +
+             " outside the level's boards skipped; first: " + firstOutOfRange_);
     if (skipped > 0) {
         const std::string what = std::to_string(skipped) + " bad rows skipped; first: " + firstSkip;
         error(concat(table.errorText, what));
@@ -255,20 +281,20 @@ void PegoraDatabaseMigration::migrateTable(const TableImport& table,
 }
 
 void PegoraDatabaseMigration::MigrateBoardHeaderData() {
-    migrateTable({"BRISKO MIGRATION - MigrateBoardHeaderData", QUERY_SAVE_HEADER,
+    migrateTable({"save_header", "BRISKO MIGRATION - MigrateBoardHeaderData", QUERY_SAVE_HEADER,
                   "DB_DYN_GET_DYN_BOARDHEADER_DATA   Error:", "DB_DYN_GET_DYN_BOARDHEADER_DATA", true,
                   "BRISKO MIGRATION - END MigrateBoardHeaderData: migrated "},
                  [this](PegoraDatabaseReader& rs) { SaveHeaderData(rs); });
 }
 
 void PegoraDatabaseMigration::MigrateBoardData() {
-    migrateTable({"BRISKO MIGRATION - MigrateBoardData", QUERY_SAVE_ROUND, "DB_DYN_GET_DYN_BOARD_DATA   Error:",
+    migrateTable({"save_round", "BRISKO MIGRATION - MigrateBoardData", QUERY_SAVE_ROUND, "DB_DYN_GET_DYN_BOARD_DATA   Error:",
                   "DB_DYN_GET_DYN_BOARD_DATA", true, "BRISKO MIGRATION - END MigrateBoardData: migrated "},
                  [this](PegoraDatabaseReader& rs) { SaveBoardData(rs); });
 }
 
 void PegoraDatabaseMigration::MigratePrefData() {
-    migrateTable({"", QUERY_PREFERENCES, "DB_DYN_GET_DYN_PREF_DATA   Error:", "DB_DYN_GET_DYN_PREF_DATA", false, ""},
+    migrateTable({"preferences", "", QUERY_PREFERENCES, "DB_DYN_GET_DYN_PREF_DATA   Error:", "DB_DYN_GET_DYN_PREF_DATA", false, ""},
                  [this](PegoraDatabaseReader& rs) { SavePrefData(rs); });
 }
 
@@ -286,7 +312,7 @@ void PegoraDatabaseMigration::SaveHeaderData(PegoraDatabaseReader& rs) {
         error(concat("ERRO: diffType desconhecido ", code));
         throw std::runtime_error(concat("unknown difficulty code: ", code));
     }
-    if (!mayWriteBoard(*diff, board)) return;
+    if (!isImportable(*diff, board, 0) || !mayWriteBoard(*diff, board)) return;
     PegoraSaveGameManager& saves = pegoraGame->GetSaveGameManager();
     // The older edition counted a board as won exactly when it had a positive best time. Best
     // values are those of a win: the 0 (or negative) "best" of a board never won is no best at all,
@@ -310,8 +336,12 @@ void PegoraDatabaseMigration::SaveBoardData(PegoraDatabaseReader& rs) {
         hasErrorMigating = true;
         error(concat("ERROR: diffType error: ", code));
     }
+    if (diff == nullptr) {
+        info(concat("BRISKO MIGRATION - SAVE BOARD: ", std::to_string(board)));
+        throw std::runtime_error(concat("unknown difficulty code: ", code));
+    }
+    if (!isImportable(*diff, board, roundIndex)) return;
     info(concat("BRISKO MIGRATION - SAVE BOARD: ", std::to_string(board)));
-    if (diff == nullptr) throw std::runtime_error(concat("unknown difficulty code: ", code));
     if (!mayWriteBoard(*diff, board)) return;
     pegoraGame->GetSaveGameManager().SetCurrentBoardStr(*diff, board, roundIndex, roundString);
 }

@@ -21,17 +21,19 @@ class PegoraPersistenceHost;
 //
 // Nothing the player has is overwritten: a setting is written only when the store does not hold it
 // yet, and a board's records only for a board that had none when the import began (so a repeated
-// import cannot undo play since the last one). The file is deleted, with its journal files, and
-// the import marked done only when every write of the import reached the disk. After
-// kMaxFailedStarts starts that did not import it cleanly the file is moved aside
-// ("pegoradyn.unreadable-<time>") and the import marked done. A file with a leftover journal is
+// import cannot undo play since the last one). Rows of boards the level does not have (or of rounds
+// past what a board stores) are skipped, with one log line per table. The file is deleted, with its
+// journal files, and the import marked done only when every write of the import reached the disk.
+// After kMaxFailedStarts imports that failed by the file's own fault (bad rows, unreadable board
+// tables; a crash or a full disk does not count) the file is moved aside
+// ("pegoradyn.unreadable-<time>"), setAsidePath says where, and the import is marked done. A file with a leftover journal is
 // copied with it to a private temporary folder and the copy read. No connection outlives the import.
 class PegoraDatabaseMigration {
 public:
     // The legacy database file name.
     static constexpr std::string_view DATABASE_DYNAMICS_NAME = "pegoradyn";
 
-    // Starts that may fail to import the file before it is moved aside.
+    // Imports that may fail by the file's own fault before it is moved aside.
     static constexpr std::int32_t kMaxFailedStarts = 3;
 
     static constexpr std::string_view QUERY_SAVE_HEADER =
@@ -48,6 +50,9 @@ public:
     PegoraDatabaseConnection* lastConnection = nullptr;
     // An error happened that must keep the file for another attempt.
     bool hasErrorMigating = false;
+    // Where the file was moved when this import set it aside ("" when it did not): the player is
+    // told once, by the hub.
+    std::string setAsidePath;
 
     // alternativeFolder is where the older edition may have kept the file (on Android the running
     // activity's internal files folder); empty when there is no such place on this platform.
@@ -81,6 +86,7 @@ public:
 private:
     // The shared frame of the three table imports (open, query, rows, failure, close, end line).
     struct TableImport {
+        std::string_view tableName;     // for the log line of skipped boards
         std::string_view startLine;     // empty: no start line
         std::string_view query;
         std::string_view errorText;
@@ -89,6 +95,10 @@ private:
         std::string_view endLinePrefix; // empty: no end line and no row count
     };
     void migrateTable(const TableImport& table, const std::function<void(PegoraDatabaseReader&)>& saveRow);
+    // Whether a row of this board (and round) can be imported at all: the board is one of the
+    // level's boards and the round one a board can store. Other rows are skipped and counted for
+    // one log line per table, so a file of a million foreign rows neither floods the log nor the store.
+    bool isImportable(const PegoraDifficultyType& diff, std::int32_t boardId, std::int32_t roundIndex);
     // Whether the import may write this board's records: it had none when first met in this import.
     bool mayWriteBoard(const PegoraDifficultyType& diff, std::int32_t boardId);
     // Whether the import may write this setting: the store did not hold it when first met.
@@ -105,4 +115,9 @@ private:
     std::string copyFolder_;
     std::map<std::string, bool, std::less<>> boardWritable_;
     std::map<std::string, bool, std::less<>> prefWritable_;
+    // Board count of each level met, read once per import.
+    std::map<const PegoraDifficultyType*, int> boardCounts_;
+    // Rows of the running table skipped by isImportable, and the first of them.
+    int outOfRange_ = 0;
+    std::string firstOutOfRange_;
 };

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "persistence/PersistenceTestSupport.h"
+#include "platform/AssetTextResources.h"
 #include "platform/SqlitePreferenceStore.h"
 #include "support/SmallDisk.h"
 #include "rules/PegoraDifficultyType.h"
@@ -426,7 +427,29 @@ TEST_F(DatabaseMigrationTest, ARepeatedImportOnlyFillsWhatIsMissingAndTheThirdFa
     EXPECT_TRUE(log.containsError("BRISKO MIGRATION - FILE MOVED ASIDE TO "));
 }
 
-TEST_F(DatabaseMigrationTest, StartsThatCrashedInTheImportMoveTheFileAsideWithoutReadingIt) {
+// The import that sets a file aside says where it went, for the hub to tell the player once.
+TEST_F(DatabaseMigrationTest, AFileSetAsideSaysWhereItWasKept) {
+    // A save_round table without its columns: the board import fails at every start.
+    makeDatabase(mainDb(), "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);",
+                 "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+                 "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+                 "CREATE TABLE save_round (x INTEGER);");
+    for (int start = 1; start <= PegoraDatabaseMigration::kMaxFailedStarts; ++start) {
+        PegoraDatabaseMigration migration(&host, altDir().string());
+        migration.StartDatabaseMigration();
+        EXPECT_TRUE(migration.hasErrorMigating);
+        if (start < PegoraDatabaseMigration::kMaxFailedStarts) {
+            EXPECT_EQ(migration.setAsidePath, "") << "start " << start;
+            EXPECT_EQ(host.prefs.GetDatabaseMigrationAttempts(), start);
+        } else {
+            EXPECT_EQ(migration.setAsidePath, (dataDir() / "pegoradyn.unreadable-20260310-093000").string());
+            EXPECT_TRUE(fs::exists(migration.setAsidePath));
+        }
+    }
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+}
+
+TEST_F(DatabaseMigrationTest, ImportsFailedOnRecordMoveTheFileAsideWithoutReadingIt) {
     makeDatabase(mainDb(), "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);");
     store.setInt(PegoraPrefsManager::MIGRATE_DATABASE_ATTEMPTS, PegoraDatabaseMigration::kMaxFailedStarts);
     runImport();
@@ -434,6 +457,102 @@ TEST_F(DatabaseMigrationTest, StartsThatCrashedInTheImportMoveTheFileAsideWithou
     EXPECT_TRUE(fs::exists(dataDir() / "pegoradyn.unreadable-20260310-093000"));
     EXPECT_FALSE(host.saves.HasFinishedBoard(EASY, 12));
     EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+}
+
+// Starts killed in the middle of importing a good file (the player quits, the system kills the
+// app, the battery dies) are no fault of the file: the next start imports it whole, however many
+// starts were killed before.
+TEST_F(DatabaseMigrationTest, ImportsKilledMidwayDoNotCountAgainstAGoodFile) {
+    std::string rows = "BEGIN;";
+    for (int b = 1; b <= 200; ++b) {
+        rows += "INSERT INTO save_header VALUES (" + std::to_string(b) + ", 'EASY', " + std::to_string(60 + b) +
+                ", 5, 0, 0);";
+        rows += "INSERT INTO save_round VALUES (" + std::to_string(b) + ", 'EASY', 0, 'ABCD');";
+    }
+    makeDatabase(mainDb(), rows + "COMMIT;");
+    const std::string storePath = (dataDir() / platform::SqlitePreferenceStore::kFileName).string();
+
+    // A log that kills its own process with SIGKILL when the import reaches its second table.
+    class KillingLog final : public platform::Log {
+    public:
+        void info(std::string_view line) override {
+            if (line == "BRISKO MIGRATION - MigrateBoardData") ::kill(::getpid(), SIGKILL);
+        }
+        void error(std::string_view) override {}
+    };
+    for (int start = 1; start <= PegoraDatabaseMigration::kMaxFailedStarts; ++start) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            KillingLog killing;
+            platform::SqlitePreferenceStore disk(storePath);
+            platform::services().prefs = &disk;
+            platform::services().log = &killing;
+            RecordingHost child;
+            PegoraDatabaseMigration migration(&child, altDir().string());
+            migration.StartDatabaseMigration();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "start " << start << " was to be killed in the import";
+    }
+
+    platform::SqlitePreferenceStore disk(storePath);
+    platform::services().prefs = &disk;
+    PegoraDatabaseMigration migration(&host, altDir().string());
+    migration.StartDatabaseMigration();
+    EXPECT_EQ(migration.setAsidePath, "");
+    EXPECT_FALSE(fs::exists(mainDb())) << "imported and deleted";
+    EXPECT_FALSE(fs::exists(dataDir() / "pegoradyn.unreadable-20260310-093000"));
+    EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
+    for (int b = 1; b <= 200; ++b) {
+        ASSERT_TRUE(host.saves.HasFinishedBoard(EASY, b)) << "board " << b;
+        EXPECT_EQ(host.saves.GetBestBoardTimeInSec(EASY, b), 60 + b);
+    }
+    platform::services().prefs = &store;
+}
+
+// A hostile file: a million header rows would freeze the start and bloat the store for good. Rows
+// of boards the level does not have are skipped without a write, with one log line per table, and
+// the rows of real boards beside them are imported as usual.
+TEST_F(DatabaseMigrationTest, RowsOfBoardsTheLevelDoesNotHaveAreSkippedWithOneLineATable) {
+    platform::AssetTextResources boards(PEGORA_SOURCE_ASSET_DIR);
+    platform::services().resources = &boards;
+    std::string rows = "BEGIN;"
+                       "INSERT INTO save_header VALUES (12, 'EASY', 95, 6, 0, 0);"
+                       "INSERT INTO save_header VALUES (7, 'HARD', 0, 0, 40, 1);"
+                       "INSERT INTO save_round VALUES (7, 'HARD', 0, 'ABCDEF');";
+    for (int b = 201; b <= 3200; ++b) {
+        rows += "INSERT INTO save_header VALUES (" + std::to_string(b) + ", 'EASY', 50, 5, 10, 2);";
+        rows += "INSERT INTO save_round VALUES (" + std::to_string(b) + ", 'MEDIUM', 0, 'ABCD');";
+    }
+    rows += "INSERT INTO save_header VALUES (0, 'INSANE', 50, 5, 10, 2);"
+            "INSERT INTO save_header VALUES (-5, 'INSANE', 50, 5, 10, 2);"
+            "INSERT INTO save_round VALUES (7, 'HARD', 2000000, 'ABCDEF');"
+            "INSERT INTO save_round VALUES (7, 'HARD', -1, 'ABCDEF');";
+    makeDatabase(mainDb(), rows + "COMMIT;");
+    const std::size_t before = store.entries().size();
+    runImport();
+    EXPECT_FALSE(lastHadError) << "skipped boards are no fault of the import";
+    EXPECT_FALSE(fs::exists(mainDb()));
+    EXPECT_TRUE(host.saves.HasFinishedBoard(EASY, 12));
+    EXPECT_EQ(host.saves.GetCurrentBoardStr(HARD, 7, 0), "ABCDEF");
+    // Board 12: finished, best time and rounds, current time and count; board 7: time, count, a
+    // round; the done mark.
+    EXPECT_EQ(store.entries().size() - before, 9u);
+    int header = 0, round = 0;
+    for (const auto& line : log.lines()) {
+        if (line.text.find("outside the level's boards skipped") == std::string::npos) continue;
+        if (line.text.find("save_header") != std::string::npos) ++header;
+        if (line.text.find("save_round") != std::string::npos) ++round;
+    }
+    EXPECT_EQ(header, 1);
+    EXPECT_EQ(round, 1);
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - 3002 rows of save_header outside the level's boards skipped; first: "
+                             "EASY board 201"));
+    EXPECT_TRUE(log.contains("BRISKO MIGRATION - 3002 rows of save_round outside the level's boards skipped"));
+    EXPECT_FALSE(log.contains("BRISKO MIGRATION - SAVE BOARD: 201")) << "no line per skipped row";
+    platform::services().resources = nullptr;
 }
 
 TEST_F(DatabaseMigrationTest, BadRowsAreSkippedAloneAndUnusedValuesAreNotRead) {
@@ -476,8 +595,8 @@ TEST_F(DatabaseMigrationTest, TheWholeImportIsOneTransaction) {
     runImport();
     EXPECT_EQ(host.saves.GetCurrentBoardStr(PegoraDifficultyType::MEDIUM, 300, 2), "ABCD");
     EXPECT_EQ(store.batchCount(), batches + 1);
-    // Outside the batch: only the attempt count before it and the done mark after the file went.
-    EXPECT_EQ(store.unbatchedWriteCount() - unbatched, 2);
+    // Outside the batch: only the done mark after the file went (a clean import counts no attempt).
+    EXPECT_EQ(store.unbatchedWriteCount() - unbatched, 1);
     EXPECT_TRUE(host.prefs.IsDatabaseMigrated());
 }
 
