@@ -48,6 +48,11 @@ bool Input::backKeyUp() {
     return s && s->backUp();
 }
 
+bool Input::focusLost() {
+    const InputState* s = state();
+    return s && s->focusLost();
+}
+
 bool Input::keyDown(platform::Key key) {
     const InputState* s = state();
     return s && s->keyDown(key);
@@ -86,6 +91,7 @@ void InputState::feedTouch(const platform::TouchEvent& e) {
 
 void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     changed_ = false;
+    focusLost_ = false;
     backDown_ = backUp_ = false;
     keysDown_.clear();
     keysDownShifted_.clear();
@@ -112,6 +118,8 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     for (const auto& ev : events) {
         if (const auto* touch = std::get_if<platform::TouchEvent>(&ev)) {
             feedTouch(*touch);
+        } else if (std::holds_alternative<platform::FocusLostEvent>(ev)) {
+            focusLost_ = true;
         } else if (const auto* key = std::get_if<platform::KeyEvent>(&ev)) {
             changed_ = true;
             if (key->down) keysDown_.push_back(key->key);

@@ -42,6 +42,8 @@ public:
     static bool backKeyDown();
     // The back key went up in this frame.
     static bool backKeyUp();
+    // The window lost the focus (or the app went to the background) in this frame.
+    static bool focusLost();
     // A key went down (including auto-repeat) in this frame.
     static bool keyDown(platform::Key key);
     // A key went down in this frame while a Shift key was held (Shift+Tab).
@@ -68,6 +70,8 @@ public:
     const std::string& text() const { return text_; }
     // Whether any event of this frame changed the touch or key state.
     bool changed() const { return changed_; }
+    // Whether the window lost the focus in this frame.
+    bool focusLost() const { return focusLost_; }
 
 private:
     struct Pending {
@@ -88,6 +92,7 @@ private:
     bool shiftHeld_ = false;  // kept across frames, from the Shift key's press to its release
     bool backReleasePending_ = false;  // the back key went down and up in the last frame's events
     bool changed_ = false;
+    bool focusLost_ = false;
 };
 
 }  // namespace engine

@@ -57,6 +57,11 @@ struct QuitEvent {};
 // The output must be redrawn (exposed, restored) although nothing in the app changed.
 struct ExposeEvent {};
 
-using InputEvent = std::variant<TouchEvent, KeyEvent, TextEvent, ResizeEvent, QuitEvent, ExposeEvent, WheelEvent>;
+// The window lost the keyboard focus, or the app went to the background: the player may not come
+// back, so whatever must be kept is saved now.
+struct FocusLostEvent {};
+
+using InputEvent =
+    std::variant<TouchEvent, KeyEvent, TextEvent, ResizeEvent, QuitEvent, ExposeEvent, WheelEvent, FocusLostEvent>;
 
 }  // namespace platform

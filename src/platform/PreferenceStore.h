@@ -1,6 +1,7 @@
 // Persistent key-value store of 32-bit integers and texts by case-sensitive key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,8 @@ public:
         Value value;
     };
     // Whether the writes so far reached the disk, and if not, why. A store whose writes fail keeps
-    // the values in memory for the run (reads see them) and tries them again at the next write.
+    // the values in memory for the run (reads see them) and tries them again at the next write
+    // and at retryPendingWrites().
     enum class SaveState {
         Saved,     // every write so far is on disk (or the store never claims to be on disk)
         DiskFull,  // the disk or the quota is full
@@ -59,6 +61,14 @@ public:
     virtual void endBatch() {}
     // Where the writes stand (see SaveState).
     virtual SaveState saveState() const { return SaveState::Saved; }
+    // Tries the writes that failed again now, outside any batch (the app is leaving the screen or
+    // quitting, so no later write may come to carry them). Whether every write is on disk after it.
+    virtual bool retryPendingWrites() { return saveState() == SaveState::Saved; }
+    // Writes kept in memory because they failed, waiting for a retry.
+    virtual std::size_t pendingWriteCount() const { return 0; }
+    // Where an unreadable file found at open (garbage, another program's database) was moved, so
+    // that nothing of it is lost; "" when none was.
+    virtual std::string movedAsidePath() const { return {}; }
 };
 
 // Holds a batch of a store open for its lifetime; does nothing for a null store.

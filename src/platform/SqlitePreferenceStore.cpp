@@ -149,7 +149,21 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Synchronous synch
     }
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { closeDb(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (!pending_.empty() && persistent_) {
+        batchDepth_ = 0;
+        if (!retryPendingWrites())
+            platform::log().error("preference store " + path_ + ": " + std::to_string(pending_.size()) +
+                                  " values could not be saved before closing and are lost");
+    }
+    closeDb();
+}
+
+bool SqlitePreferenceStore::retryPendingWrites() {
+    // Inside a batch the writes wait for its end, which commits them.
+    if (batchDepth_ == 0) flush();
+    return pending_.empty() && (saveState_ == SaveState::Saved || !persistent_);
+}
 
 void SqlitePreferenceStore::closeDb() {
     stmts_.reset();
@@ -192,8 +206,31 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::openAt(const std::strin
     // Another instance of the app may hold the write lock for a moment.
     sqlite3_busy_timeout(db_, 2000);
 
-    // The first statement reads the header: garbage or a truncated file fails here.
+    // The first statement reads the header: garbage or a truncated file fails here. A database
+    // with tables but not the store's belongs to another program (a path mix-up, a restored backup
+    // of something else): it is set aside before anything is written to it (not even the journal
+    // mode), never given the store's table.
     sqlite3_stmt* stmt = nullptr;
+    if (file != ":memory:") {
+        rc = sqlite3_prepare_v2(db_,
+                                "SELECT count(*), coalesce(sum(name = 'prefs'), 0) FROM sqlite_master "
+                                "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                -1, &stmt, nullptr);
+        sqlite3_int64 tables = 0, ours = 0;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            tables = sqlite3_column_int64(stmt, 0);
+            ours = sqlite3_column_int64(stmt, 1);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) return fail("reading the header", rc);
+        if (tables > 0 && ours == 0) {
+            platform::log().error("preference store " + file + " is another program's database (no prefs table)");
+            closeDb();
+            return OpenResult::Unusable;
+        }
+    }
+
     rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);

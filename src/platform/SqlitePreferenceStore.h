@@ -23,8 +23,9 @@ namespace platform {
 // first when it was refused as read-only). saveState() tells where things stand; the failure and
 // the recovery are each logged once, not at every write.
 //
-// Opening never fails: a file that is not a usable store (garbage, truncated, a foreign database)
-// is renamed aside with a timestamp suffix and a fresh store is started, with an error logged.
+// Opening never fails: a file that is not a usable store (garbage, truncated, a foreign database:
+// one that holds tables but not the store's) is renamed aside with a timestamp suffix and a fresh
+// store is started, with an error logged; the foreign file is never written.
 // When not even a fresh file can be made (read-only folder, full disk, ...), the store lives in
 // memory for this run (persistent() is false, saveState() says why) and the failure is logged.
 // Main thread only.
@@ -41,6 +42,7 @@ public:
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+    // The destructor tries writes still pending once more, and logs what is lost when they fail.
 
     std::int32_t getInt(std::string_view key, std::int32_t defaultValue) const override;
     void setInt(std::string_view key, std::int32_t value) override;
@@ -53,13 +55,15 @@ public:
     void beginBatch() override;
     void endBatch() override;
     SaveState saveState() const override { return saveState_; }
+    bool retryPendingWrites() override;
+    std::size_t pendingWriteCount() const override { return pending_.size(); }
 
     // False when the file could not be opened or created and values live only for this run.
     bool persistent() const { return persistent_; }
     // The file this store was asked to use.
     const std::string& path() const { return path_; }
     // Where an unusable file found at open was moved, or "" when none was.
-    const std::string& movedAsidePath() const { return movedAside_; }
+    std::string movedAsidePath() const override { return movedAside_; }
     // Whether the last commit reached the file (false after a failed one, which is logged).
     bool lastWriteOk() const { return lastWriteOk_; }
     // Number of values written but not yet on disk.

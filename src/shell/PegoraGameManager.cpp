@@ -84,6 +84,12 @@ bool PegoraGameManager::Awake() {
 
 void PegoraGameManager::Start() {
     if (!awake_) return;
+    // A store found unreadable at open was set aside and a fresh one started: the player sees no
+    // progress and must hear why, once, and where the old file is.
+    if (const platform::PreferenceStore* prefs = platform::services().prefs) {
+        const std::string kept = prefs->movedAsidePath();
+        if (!kept.empty()) AddNotice(translationManager->GetStoreSetAsideText(kept));
+    }
     MigrateDataIfNeeded();
 }
 
@@ -91,6 +97,7 @@ void PegoraGameManager::Update() {
     // A failed analytics readiness answer may arrive on another thread; it is logged here.
     logReadinessFailureIfAny();
     ShowSaveStateChangeIfAny();
+    ShowNoticesIfAny();
     if (commManager) commManager->Update();
 }
 
@@ -165,6 +172,25 @@ void PegoraGameManager::ShowSaveStateChangeIfAny() {
     components->ShowToast(translationManager->GetToastMessage(toast));
 }
 
+void PegoraGameManager::SavePendingWritesNow() {
+    platform::PreferenceStore* prefs = platform::services().prefs;
+    if (prefs == nullptr || prefs->retryPendingWrites()) return;
+    platform::log().error("preference store: " + std::to_string(prefs->pendingWriteCount()) +
+                          " values still not saved as the window loses the focus");
+    // Told again: this may be the last the player sees of the game before leaving it.
+    toldSaveState_ = platform::PreferenceStore::SaveState::Saved;
+    saveFailureShown_ = false;
+    ShowSaveStateChangeIfAny();
+}
+
+void PegoraGameManager::AddNotice(std::string text) { notices_.push_back(std::move(text)); }
+
+void PegoraGameManager::ShowNoticesIfAny() {
+    if (notices_.empty() || components == nullptr || components->IsShowingToast()) return;
+    components->ShowToast(notices_.front());
+    notices_.erase(notices_.begin());
+}
+
 // ---- Session and legacy import ----
 
 void PegoraGameManager::IncrementSessionMatchCount() {
@@ -179,6 +205,8 @@ void PegoraGameManager::MigrateDataIfNeeded() {
     try {
         PegoraDatabaseMigration migration(this, legacyDatabaseAlternativeFolder);
         migration.StartDatabaseMigration();
+        if (!migration.setAsidePath.empty())
+            AddNotice(translationManager->GetLegacySetAsideText(migration.setAsidePath));
     } catch (const std::exception& e) {
         // The import handles its table failures itself; this only keeps a store failure outside
         // them from ending the start. The import stays unmarked and runs again next start.

@@ -112,6 +112,14 @@ public:
     // Tells the player, by toast, when the store starts failing to save (with the reason) and when
     // it saves again. Each failure is told once, not at every failed write; run every frame.
     void ShowSaveStateChangeIfAny();
+    // The window lost the focus (the player may not come back): writes that failed are tried again
+    // at once, and when they still fail the player is told again why progress is not saved.
+    void SavePendingWritesNow();
+    // Messages the player must see once (saved progress set aside at start), shown one after
+    // the other as toasts, each when the toast before it has faded; run every frame.
+    void ShowNoticesIfAny();
+    // Queues a message for ShowNoticesIfAny.
+    void AddNotice(std::string text);
 
     // ---- Back key ----
     // Shortest time between two actions of the back key, in seconds of game time.
@@ -203,6 +211,8 @@ private:
     // that no recovery toast has answered yet.
     platform::PreferenceStore::SaveState toldSaveState_ = platform::PreferenceStore::SaveState::Saved;
     bool saveFailureShown_ = false;
+    // Messages still to be shown by ShowNoticesIfAny, oldest first.
+    std::vector<std::string> notices_;
     // Game time of the last back-key action; far in the past before the first.
     double lastEscapeActionTime_ = -1e9;
     // Shared with the readiness completion, which may outlive the hub: the destructor unlinks the

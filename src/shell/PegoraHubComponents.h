@@ -12,6 +12,8 @@ public:
     virtual ~PegoraHubComponents() = default;
     // Shows a toast; it stays visible across screen changes.
     virtual void ShowToast(std::string_view text) = 0;
+    // Whether a toast is on screen now (fading in, holding or fading out).
+    virtual bool IsShowingToast() const { return false; }
     // Closes the open dialog, if any.
     virtual void CloseDialog() = 0;
     // Shows a two-button dialog; each callback runs when its button is pressed.

@@ -4,6 +4,7 @@
 
 #include "persistence/PegoraPrefsManager.h"
 
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/View.h"
@@ -44,7 +45,9 @@ void PegoraHubControl::start() {
 }
 
 void PegoraHubControl::update() {
-    if (hub_) hub_->Update();
+    if (!hub_) return;
+    if (engine::Input::focusLost()) hub_->SavePendingWritesNow();
+    hub_->Update();
 }
 
 void PegoraHubControl::onDestroy() {
@@ -79,6 +82,8 @@ void PegoraHubControl::CancelDelayedCalls(const void* owner) {
 double PegoraHubControl::GameTimeNow() const { return engine::Time::timeAsDouble(); }
 
 // ---- Hub components ----
+
+bool PegoraHubControl::IsShowingToast() const { return messageManager && messageManager->isAnimatingToast; }
 
 void PegoraHubControl::ShowToast(std::string_view text) {
     if (messageManager) messageManager->ShowToast(text);

@@ -59,6 +59,7 @@ public:
 
     // ---- PegoraHubComponents ----
     void ShowToast(std::string_view text) override;
+    bool IsShowingToast() const override;
     void CloseDialog() override;
     void ShowTwoButtonDialog(std::string_view title, std::string_view text, std::string_view positiveText,
                              std::string_view negativeText, std::function<void()> onPositive,

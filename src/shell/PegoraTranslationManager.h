@@ -124,6 +124,12 @@ public:
     std::string GetCodesLeftText(std::uint64_t count, bool exact) const;
     // The warning over a guess that contradicts earlier hints.
     std::string_view GetGuessContradictsText() const;
+    // Told once when the saved progress could not be read at start: the game starts afresh, and
+    // the old file was kept under keptAs.
+    std::string GetStoreSetAsideText(std::string_view keptAs) const;
+    // Told once when the older edition's progress could not be imported and its file was kept
+    // under keptAs.
+    std::string GetLegacySetAsideText(std::string_view keptAs) const;
 
 private:
     // The hub state the texts depend on; each is safe without a hub or a match.

@@ -62,6 +62,23 @@ std::uint64_t RoundEstimate(std::uint64_t value) {
     return (value + scale / 2) / scale * scale;
 }
 
+// ---- Files set aside at start; "{0}" is where the old file was kept ----
+constexpr Texts kStoreSetAside{
+    "Saved progress could not be read, so the game starts afresh. The old file was kept as {0}",
+    "No se pudo leer el progreso guardado, así que el juego empieza de nuevo. El archivo anterior se guardó como {0}",
+    "Não foi possível ler o progresso salvo, então o jogo recomeça do zero. O arquivo antigo foi guardado como {0}"};
+constexpr Texts kLegacySetAside{
+    "Progress from the older edition could not be imported. Its file was kept as {0}",
+    "No se pudo importar el progreso de la edición anterior. Su archivo se guardó como {0}",
+    "Não foi possível importar o progresso da edição anterior. O arquivo foi guardado como {0}"};
+
+std::string withPlace(std::string_view text, std::string_view place) {
+    std::string out(text);
+    const std::size_t at = out.find("{0}");
+    if (at != std::string::npos) out.replace(at, 3, place);
+    return out;
+}
+
 }  // namespace
 
 std::string PegoraTranslationManager::GetParText(int par) const {
@@ -108,3 +125,11 @@ std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool
 }
 
 std::string_view PegoraTranslationManager::GetGuessContradictsText() const { return pickText(kContradicts, hubLang()); }
+
+std::string PegoraTranslationManager::GetStoreSetAsideText(std::string_view keptAs) const {
+    return withPlace(pickText(kStoreSetAside, hubLang()), keptAs);
+}
+
+std::string PegoraTranslationManager::GetLegacySetAsideText(std::string_view keptAs) const {
+    return withPlace(pickText(kLegacySetAside, hubLang()), keptAs);
+}

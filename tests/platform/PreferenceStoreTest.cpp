@@ -227,6 +227,47 @@ TEST_F(SqliteStoreTest, AForeignDatabaseWithAnotherPrefsTableIsMovedAside) {
     EXPECT_EQ(store.getInt("A", 0), 1);
 }
 
+// Another program's database (tables, none of them the store's) is set aside exactly as it was:
+// no store table added to it, not even its journal mode changed. An empty database is a store
+// not yet written to and is used as it is.
+TEST_F(SqliteStoreTest, AnotherProgramsDatabaseIsSetAsideUntouched) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE songs (title TEXT, plays INTEGER); INSERT INTO songs VALUES ('a', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testing::readFile(path);
+    {
+        SqlitePreferenceStore store(path);
+        EXPECT_TRUE(store.persistent());
+        ASSERT_FALSE(store.movedAsidePath().empty());
+        EXPECT_EQ(testing::readFile(store.movedAsidePath()), before) << "the other program's file was written";
+        EXPECT_TRUE(capture.log.containsError("another program's database"));
+        store.setInt("A", 1);
+    }
+    EXPECT_EQ(queryOne("SELECT count(*) FROM sqlite_master WHERE name = 'songs'"), "0");
+    EXPECT_EQ(SqlitePreferenceStore(path).getInt("A", 0), 1);
+
+    // An empty database file (zero bytes, or a database without tables) is no foreign file.
+    for (const bool zeroBytes : {true, false}) {
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-wal");
+        std::filesystem::remove(path + "-shm");
+        if (zeroBytes) {
+            testing::writeFile(path, "");
+        } else {
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "PRAGMA user_version = 3;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        SqlitePreferenceStore store(path);
+        EXPECT_TRUE(store.movedAsidePath().empty()) << (zeroBytes ? "zero bytes" : "no tables");
+        store.setInt("B", 2);
+        EXPECT_EQ(SqlitePreferenceStore(path).getInt("B", 0), 2);
+    }
+}
+
 TEST_F(SqliteStoreTest, TwoUnusableFilesInOneSecondGetDistinctNames) {
     testing::writeFile(path, "junk one");
     std::string first = SqlitePreferenceStore(path).movedAsidePath();
@@ -346,6 +387,49 @@ TEST(SqliteStoreFailures, AFullDiskKeepsTheValuesForTheRunAndSavesThemOnceThereI
     SqlitePreferenceStore reopened(path);
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(reopened.getString("ROUND_" + std::to_string(r)), bulk + std::to_string(r));
     EXPECT_EQ(reopened.getInt("ROUND_5", 0), 5);
+}
+
+// Writes that failed on a full disk are not left waiting for a next write that may never come: a
+// retry (the window loses the focus) or closing the store (the app quits) saves them once there is
+// room, and says what is lost when there still is none.
+TEST(SqliteStoreFailures, PendingWritesAreSavedByARetryOrAtCloseWithoutAnotherWrite) {
+    for (const bool byRetry : {true, false}) {
+        SCOPED_TRACE(byRetry ? "retry" : "close");
+        LogCapture capture;
+        test_support::SmallDisk disk(512 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        const std::string path = disk.file(SqlitePreferenceStore::kFileName);
+        const std::string bulk(64 * 1024, 'w');
+        {
+            SqlitePreferenceStore store(path);
+            ASSERT_TRUE(store.persistent());
+            store.setInt("BOARD_1", 1);
+            disk.fill();
+            store.setString("WIN", bulk);
+            ASSERT_EQ(store.saveState(), PreferenceStore::SaveState::DiskFull);
+            EXPECT_FALSE(store.retryPendingWrites()) << "still no room";
+            EXPECT_EQ(store.pendingWriteCount(), 1u);
+            disk.release();
+            if (byRetry) {
+                EXPECT_TRUE(store.retryPendingWrites());
+                EXPECT_EQ(store.saveState(), PreferenceStore::SaveState::Saved);
+                EXPECT_EQ(store.pendingWriteCount(), 0u);
+            }
+        }
+        EXPECT_EQ(SqlitePreferenceStore(path).getString("WIN"), bulk);
+        EXPECT_FALSE(capture.log.containsError("are lost"));
+    }
+    // Closed while the disk is still full: the loss is said, not silent.
+    LogCapture capture;
+    test_support::SmallDisk disk(512 * 1024);
+    const std::string path = disk.file(SqlitePreferenceStore::kFileName);
+    {
+        SqlitePreferenceStore store(path);
+        store.setInt("BOARD_1", 1);
+        disk.fill();
+        store.setString("WIN", std::string(64 * 1024, 'w'));
+    }
+    EXPECT_TRUE(capture.log.containsError("1 values could not be saved before closing and are lost"));
 }
 
 TEST(SqliteStoreFailures, AReadOnlyFileIsReportedKeptInMemoryAndWrittenOnceWritableAgain) {

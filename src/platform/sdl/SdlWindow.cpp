@@ -171,6 +171,7 @@ void SdlWindow::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING: out.emplace_back(QuitEvent{}); break;
+        case SDL_APP_WILLENTERBACKGROUND: out.emplace_back(FocusLostEvent{}); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -258,6 +259,7 @@ void SdlWindow::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                         mouseDown_ = false;
                         out.emplace_back(TouchEvent{0, TouchPhase::Canceled, lastMouseX_, lastMouseY_});
                     }
+                    out.emplace_back(FocusLostEvent{});
                     break;
                 default: break;
             }
