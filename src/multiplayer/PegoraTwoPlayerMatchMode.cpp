@@ -163,7 +163,7 @@ void PegoraTwoPlayerMatchMode::ShowOpponentExitMatchMsg(MatchModeScreen& screen)
         [this, &screen, alive] {
             if (alive.lock()) NotAcceptedPlaySingleMatch(screen);
         });
-    messages.ShowDialog();
+    messages.ShowDialog(std::weak_ptr<const void>(alive_));
 }
 
 void PegoraTwoPlayerMatchMode::AcceptedPlaySingleMatch(MatchModeScreen& screen) {

@@ -25,7 +25,10 @@ void PegoraMessageManager::awake() {
     CloseDialog();
 }
 
-void PegoraMessageManager::update() { UpdateToastAnimationIfNeeded(); }
+void PegoraMessageManager::update() {
+    if (ownerGone()) dropOrphanedDialog();
+    UpdateToastAnimationIfNeeded();
+}
 
 // ---- Toast ----
 
@@ -132,7 +135,7 @@ void PegoraMessageManager::InitializeOneButtonDialog(std::string_view title, std
 void PegoraMessageManager::AddListenerToOneButtonDialog(std::function<void()> call) {
     if (!oneBtn) return;
     oneBtn->onClick().removeAllListeners();
-    oneBtn->onClick().addListener(std::move(call));
+    oneBtn->onClick().addListener(guarded(std::move(call)));
 }
 
 void PegoraMessageManager::InitializeTwoButtonsDialog(std::string_view title, std::string_view text,
@@ -153,15 +156,46 @@ void PegoraMessageManager::AddListenersToTwoButtonsDialog(std::function<void()> 
                                                           std::function<void()> negativeCall) {
     if (positiveBtn) {
         positiveBtn->onClick().removeAllListeners();
-        positiveBtn->onClick().addListener(std::move(positiveCall));
+        positiveBtn->onClick().addListener(guarded(std::move(positiveCall)));
     }
     if (negativeBtn) {
         negativeBtn->onClick().removeAllListeners();
-        negativeBtn->onClick().addListener(std::move(negativeCall));
+        negativeBtn->onClick().addListener(guarded(std::move(negativeCall)));
     }
 }
 
+std::function<void()> PegoraMessageManager::guarded(std::function<void()> call) {
+    // A press may come in the frame after the owner's screen was left, before update() has closed
+    // the dialog: the reaction is not run then. The listeners are dropped in update(), not here,
+    // since this runs inside one of them.
+    return [this, call = std::move(call)] {
+        if (ownerGone()) {
+            CloseDialog();
+            return;
+        }
+        if (call) call();
+    };
+}
+
+void PegoraMessageManager::dropOrphanedDialog() {
+    dialogOwnerAlive_ = nullptr;
+    CloseDialog();
+    for (engine::Button* button : {oneBtn.get(), positiveBtn.get(), negativeBtn.get()})
+        if (button != nullptr) button->onClick().removeAllListeners();
+}
+
+void PegoraMessageManager::ShowDialog(const engine::Object& owner) {
+    ShowDialog();
+    dialogOwnerAlive_ = [anchor = owner.anchor()] { return anchor->target != nullptr; };
+}
+
+void PegoraMessageManager::ShowDialog(std::weak_ptr<const void> token) {
+    ShowDialog();
+    dialogOwnerAlive_ = [token = std::move(token)] { return !token.expired(); };
+}
+
 void PegoraMessageManager::ShowDialog() {
+    dialogOwnerAlive_ = nullptr;
     if (platform::Device* device = platform::services().device) device->setNeverSleep(false);
     setVisible(dialog.get(), true);
     setVisible(simpleDialog.get(), true);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,11 @@ class PegoraGameManager;
 // every button reaction; this class knows no message of its own.
 //
 // Calling order of every dialog: CloseDialog(), Initialize...Dialog(...), AddListener...(...),
-// ShowDialog(). A reaction that should end the dialog calls CloseDialog() itself. Main thread only.
+// ShowDialog(). A reaction that should end the dialog calls CloseDialog() itself. A dialog whose
+// reactions reach into a screen is shown for that screen (ShowDialog(owner)): it closes when the
+// screen is left and its reactions are dropped, so no button ever calls into a dead screen. Only
+// the hub's own dialogs, whose reactions reach nothing but the hub, outlive a screen change.
+// Main thread only.
 class PegoraMessageManager final : public engine::Component {
 public:
     // Duration of the toast's fade-in and of its fade-out, seconds.
@@ -78,8 +83,14 @@ public:
                                     std::string_view negativeBtnText);
     // Replaces the click listeners of positiveBtn and negativeBtn.
     void AddListenersToTwoButtonsDialog(std::function<void()> positiveCall, std::function<void()> negativeCall);
-    // Shows the prepared dialog (and lets the screen sleep again as the system decides).
+    // Shows the prepared dialog (and lets the screen sleep again as the system decides); it stays
+    // over screen changes (the hub's dialogs).
     void ShowDialog();
+    // Shows the prepared dialog for the screen of owner: once owner is destroyed the dialog closes
+    // and its reactions are dropped, unrun.
+    void ShowDialog(const engine::Object& owner);
+    // The same for an owner that is not an engine object: the dialog lives while token does.
+    void ShowDialog(std::weak_ptr<const void> token);
     // Shows exactly the buttons of the prepared kind, when the kind changed since the last show.
     void updateBtnVisibility();
     // Whether the modal layer is visible.
@@ -93,6 +104,12 @@ protected:
     void update() override;
 
 private:
+    // Runs a button reaction unless the dialog's owner is gone (then the dialog only closes).
+    std::function<void()> guarded(std::function<void()> call);
+    // Whether the shown dialog belongs to a screen that is gone.
+    bool ownerGone() const { return dialogOwnerAlive_ && !dialogOwnerAlive_(); }
+    // Closes a dialog whose owner is gone and drops its reactions.
+    void dropOrphanedDialog();
     static void setButtonLabel(engine::Button* button, std::string_view text);
     static void setVisible(engine::View* view, bool visible);
     static void setVisible(engine::Component* component, bool visible);
@@ -101,6 +118,8 @@ private:
     // Distance kept between the plate and a view it stands clear of, in canvas units.
     static constexpr float kToastClearance = 16;
     std::vector<engine::Ref<engine::View>> toastKeepClear_;
+    // Whether the owner of the shown dialog still lives; empty for a dialog without owner.
+    std::function<bool()> dialogOwnerAlive_;
     // The plate's anchored position in the layout, read at the first placement.
     engine::Vec2 toastRestPosition_;
     bool toastRestKnown_ = false;

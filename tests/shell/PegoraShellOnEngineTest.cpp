@@ -379,6 +379,63 @@ TEST_F(Dialogs, TwoButtonsCallTheirOwnReactions) {
     EXPECT_EQ(calls, (std::vector<std::string>{"no", "yes"}));
 }
 
+// A dialog shown for a screen goes with it: the screen is left (a back key, a server reply) while
+// the dialog is up, or in the very frame it comes up, and the player presses its button on the
+// next screen. The reaction, which reaches into the dead screen, must not run; the dialog closes.
+// A dialog without an owner (the hub's) stays over screen changes as before.
+TEST_F(Dialogs, ADialogShownForAScreenClosesWithItAndDropsItsReactions) {
+    class ScreenPart final : public engine::Component {};
+    enum class Owner { Component, Token, None };
+    for (const Owner owner : {Owner::Component, Owner::Token, Owner::None}) {
+        for (const bool pressBeforeAnyUpdate : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(owner)) + (pressBeforeAnyUpdate ? " pressed at once" : " pressed later"));
+            eng->scenes().loadScene("MatchScene");
+            frame();
+            engine::View* screen = engine::findActiveView("MatchScene");
+            ASSERT_NE(screen, nullptr);
+            ScreenPart& part = screen->addComponent<ScreenPart>();
+            auto token = std::make_shared<int>(0);
+            int calls = 0;
+            messages().CloseDialog();
+            messages().InitializeOneButtonDialog("Duplicate Pegs", "Text", "OK");
+            messages().AddListenerToOneButtonDialog([&calls] { ++calls; });
+            if (owner == Owner::Component) messages().ShowDialog(part);
+            if (owner == Owner::Token) messages().ShowDialog(std::weak_ptr<const void>(token));
+            if (owner == Owner::None) messages().ShowDialog();
+            // The screen is left in the frame the dialog came up.
+            eng->scenes().loadScene("SelectBoardScene");
+            frame();
+            token.reset();
+            ASSERT_EQ(eng->scenes().activeSceneName(), "SelectBoardScene");
+            if (pressBeforeAnyUpdate) {
+                // Pressed and released before the manager's next update: the reaction is dropped.
+                engine::View& button = messages().oneBtn->view();
+                const engine::Rect r = button.rect().screenRect();
+                if (owner == Owner::None || button.activeInHierarchy()) engine::simulateTouch({r.x + r.w / 2, r.y + r.h / 2});
+            }
+            frame();
+            frame();
+            if (owner == Owner::None) {
+                EXPECT_TRUE(messages().HasVisibleDialog()) << "the hub's dialogs outlive a screen";
+                tap(messages().oneBtn->view());
+                EXPECT_GE(calls, 1);
+                messages().CloseDialog();
+            } else {
+                EXPECT_FALSE(messages().HasVisibleDialog());
+                EXPECT_EQ(calls, 0);
+                // The button shown by a later dialog does not carry the dropped reaction.
+                messages().InitializeOneButtonDialog("T", "X", "OK");
+                messages().ShowDialog();
+                frame();
+                tap(messages().oneBtn->view());
+                EXPECT_EQ(calls, 0);
+                messages().CloseDialog();
+            }
+            frame();
+        }
+    }
+}
+
 TEST_F(Dialogs, ModalLayerKeepsTouchesFromTheScreenBelow) {
     engine::View* screenBtn = engine::findActiveView("ScreenBtn");
     ASSERT_NE(screenBtn, nullptr);

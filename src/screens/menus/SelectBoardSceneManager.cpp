@@ -108,7 +108,7 @@ void SelectBoardSceneManager::ShowNoBoardsMessage() {
         parts_->messages.CloseDialog();
         parts_->hub.SetCurrentScreen(MENU_SCREEN);
     });
-    messages.ShowDialog();
+    messages.ShowDialog(*this);
 }
 
 // ---- Every frame ----
