@@ -45,6 +45,15 @@ AppServices::AppServices(const AppOptions& options) : previous_(platform::servic
 }
 
 AppServices::~AppServices() {
+    // The player is quitting: writes that failed (a disk that was full) get a last try, and what
+    // still cannot be saved is said on stderr, the one place the player can still read.
+    if (prefs_ && !prefs_->retryPendingWrites()) {
+        const char* why = prefs_->saveState() == platform::PreferenceStore::SaveState::DiskFull   ? "the disk is full"
+                          : prefs_->saveState() == platform::PreferenceStore::SaveState::ReadOnly ? "the file cannot be written"
+                                                                                                  : "a storage error";
+        platform::log().error("Progress could not be saved before quitting (" + std::string(why) + "): " +
+                              std::to_string(prefs_->pendingWriteCount()) + " changes are lost");
+    }
     // Users of the services are gone by now; uninstall before the objects die.
     platform::services() = previous_;
 }
