@@ -9,7 +9,6 @@
 #include "platform/Services.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraDifficultyType.h"
-#include "shell/PegoraGameManager.h"
 #include "shell/PegoraTextureManager.h"
 
 namespace {
@@ -24,8 +23,6 @@ void destroyNow(engine::View& v) {
 }
 }  // namespace
 
-PegoraCurrentMatch* MatchBoardViews::match() const { return refs_.hub.currentMatch.get(); }
-
 // ---- Pin size ----
 
 float MatchBoardViews::ComputePinSize(float referenceWidth, int colorCount, int targetCount) {
@@ -38,32 +35,29 @@ void MatchBoardViews::SetGamePinSizes() {
     const PegoraCurrentMatch* m = match();
     if (!m) return;
     float width = 1080;
-    if (engine::Canvas* canvas = engine::Canvas::rootOf(refs_.AvailablePinPanel)) width = canvas->referenceResolution().x;
-    const float size = ComputePinSize(width, refs_.hub.selectedDiff->diffColorNumber, m->boardRawData->targetCount);
+    if (engine::Canvas* canvas = engine::Canvas::rootOf(refs_.layout.AvailablePinPanel)) width = canvas->referenceResolution().x;
+    const float size = ComputePinSize(width, refs_.play.diff().diffColorNumber, m->boardRawData->targetCount);
     // A board without holes or colours keeps the previous size rather than zero-sized pins.
     if (size > 0) PinSize = size;
 }
 
 // ---- Available pins ----
 
-void MatchBoardViews::PopulateAvailableGamePins() {
-    AvailablePinList.clear();
+int MatchBoardViews::PaletteSize() const { return match() ? refs_.play.diff().diffColorNumber : 0; }
+
+const PegoraGuessColorType* MatchBoardViews::PaletteColor(int i) const {
     const PegoraCurrentMatch* m = match();
-    if (!m) return;
-    const PegoraDifficultyType* diff = refs_.hub.selectedDiff;
-    for (int i = 1; i <= diff->diffColorNumber; ++i) {
-        const PegoraGuessColorType* color = PegoraGuessColorType::GetValidPinByOrdinalSeq(m->boardRawData->shiftNum + i, diff);
-        if (!color) {
-            platform::log().error("MatchSceneManager: no colour " + std::to_string(i) + " for shift " +
-                                  std::to_string(m->boardRawData->shiftNum));
-            continue;
-        }
-        InstanciateAvailablePin(*color);
-    }
+    if (!m) return nullptr;
+    const PegoraGuessColorType* color =
+        PegoraGuessColorType::GetValidPinByOrdinalSeq(m->boardRawData->shiftNum + i, &refs_.play.diff());
+    if (!color)
+        platform::log().error("MatchSceneManager: no colour " + std::to_string(i) + " for shift " +
+                              std::to_string(m->boardRawData->shiftNum));
+    return color;
 }
 
 void MatchBoardViews::InstanciateAvailablePin(const PegoraGuessColorType& color) {
-    AvailablePinControl& pin = engine::instantiate(refs_.AvailablePinTemplate, &refs_.AvailablePinPanel);
+    AvailablePinControl& pin = engine::instantiate(refs_.layout.AvailablePinTemplate, &refs_.layout.AvailablePinPanel);
     pin.view().setActive(true);
     pin.textures = &refs_.textures;
     pin.SetPinColor(color);
@@ -72,16 +66,15 @@ void MatchBoardViews::InstanciateAvailablePin(const PegoraGuessColorType& color)
     // continued with pins placed) is not offered again until it leaves the round.
     const PegoraCurrentMatch* m = match();
     const PegoraMatchRoundGuess* open = m ? m->getCurrentRound() : nullptr;
-    if (!refs_.hub.selectedDiff->allowsColorRepetition && open && open->GetUsedColorCount(color) > 0)
+    if (!refs_.play.diff().allowsColorRepetition && open && open->GetUsedColorCount(color) > 0)
         pin.SetHoleAsEmpty();
     AvailablePinList.push_back(&pin.view());
 }
 
-void MatchBoardViews::ResetMatchAvailablePins() {
+void MatchBoardViews::DestroyAvailablePins() {
     for (engine::View* v : AvailablePinList)
         if (v) destroyNow(*v);
     AvailablePinList.clear();
-    PopulateAvailableGamePins();
 }
 
 void MatchBoardViews::ChangeAvailablePinAlpha(bool show) {
@@ -93,8 +86,8 @@ void MatchBoardViews::ChangeAvailablePinAlpha(bool show) {
 void MatchBoardViews::RefillAvailablePins() {
     const PegoraCurrentMatch* m = match();
     const PegoraMatchRoundGuess* open = m ? m->getCurrentRound() : nullptr;
-    const bool repetition = refs_.hub.selectedDiff->allowsColorRepetition;
-    engine::View& panel = refs_.AvailablePinPanel;
+    const bool repetition = refs_.play.diff().allowsColorRepetition;
+    engine::View& panel = refs_.layout.AvailablePinPanel;
     for (std::size_t i = 0; i < panel.childCount(); ++i) {
         engine::View* child = panel.child(i);
         auto* pin = isLive(child) ? child->getComponent<AvailablePinControl>() : nullptr;
@@ -104,7 +97,7 @@ void MatchBoardViews::RefillAvailablePins() {
 }
 
 engine::View* MatchBoardViews::GetAvailablePinByColor(const PegoraGuessColorType& color) const {
-    engine::View& panel = refs_.AvailablePinPanel;
+    engine::View& panel = refs_.layout.AvailablePinPanel;
     for (std::size_t i = 0; i < panel.childCount(); ++i) {
         engine::View* child = panel.child(i);
         if (!isLive(child)) continue;
@@ -117,22 +110,15 @@ engine::View* MatchBoardViews::GetAvailablePinByColor(const PegoraGuessColorType
 // ---- Round rows ----
 
 void MatchBoardViews::UpdateListTopPadding() {
-    engine::Padding padding = refs_.GuessListContent.padding();
-    padding.top = static_cast<int>(refs_.GridListContent.rect().size().x * 0.3f);
-    refs_.GuessListContent.setPadding(padding);
-}
-
-void MatchBoardViews::PopulateRounds() {
-    RoundList.clear();
-    PegoraCurrentMatch* m = match();
-    if (!m) return;
-    for (auto& round : m->rounds) InstanciateRoundGuess(round.get());
+    engine::Padding padding = refs_.layout.GuessListContent.padding();
+    padding.top = static_cast<int>(refs_.layout.GridListContent.rect().size().x * 0.3f);
+    refs_.layout.GuessListContent.setPadding(padding);
 }
 
 void MatchBoardViews::InstanciateRoundGuess(PegoraMatchRoundGuess* round) {
     if (!round) return;
-    const float templateHeight = refs_.RoundTemplate.view().rect().size().y;
-    MatchRoundControl& row = engine::instantiate(refs_.RoundTemplate, &refs_.GridListContent);
+    const float templateHeight = refs_.layout.RoundTemplate.view().rect().size().y;
+    MatchRoundControl& row = engine::instantiate(refs_.layout.RoundTemplate, &refs_.layout.GridListContent);
     row.view().setActive(true);
     row.view().setAsFirstSibling();
     row.view().rect().setHeight(std::min(templateHeight, PinSize * 1.8f));
@@ -142,7 +128,7 @@ void MatchBoardViews::InstanciateRoundGuess(PegoraMatchRoundGuess* round) {
     RoundList.push_back(&row.view());
 }
 
-void MatchBoardViews::ResetMatchRounds() {
+void MatchBoardViews::DestroyRounds() {
     for (engine::View* v : RoundList) {
         if (!v) continue;
         // The row's round belonged to the replaced match: the row must not read it any more.
@@ -150,7 +136,6 @@ void MatchBoardViews::ResetMatchRounds() {
         destroyNow(*v);
     }
     RoundList.clear();
-    PopulateRounds();
 }
 
 MatchRoundControl* MatchBoardViews::OpenRow() const {
@@ -175,7 +160,7 @@ engine::View* MatchBoardViews::GetCurrentRoundGuessPinObject(int pinIndex) const
     const PegoraCurrentMatch* m = match();
     if (!m) return nullptr;
     const int roundCount = static_cast<int>(m->rounds.size());
-    engine::View& grid = refs_.GridListContent;
+    engine::View& grid = refs_.layout.GridListContent;
     for (std::size_t i = 0; i < grid.childCount(); ++i) {
         engine::View* child = grid.child(i);
         if (!isLive(child)) continue;
@@ -187,18 +172,12 @@ engine::View* MatchBoardViews::GetCurrentRoundGuessPinObject(int pinIndex) const
 
 // ---- Solution row ----
 
-void MatchBoardViews::PopulateSolutionPins() {
-    SolutionPinList.clear();
-    const PegoraCurrentMatch* m = match();
-    if (!m) return;
-    for (const PegoraGuessColorType* color : m->boardRawData->targetColors)
-        InstanciateSolutionPin(color ? *color : PegoraGuessColorType::EMPTY);
-    // The row keeps the template's size while it fits the panel; a longer code (eight pins on
-    // INSANE) shares the panel's width instead of running out of the solution well.
+void MatchBoardViews::FitSolutionPins() {
+    // The row keeps the template's size while it fits the panel.
     const float n = static_cast<float>(SolutionPinList.size());
     if (n < 1) return;
-    const engine::Vec2 room = refs_.SolutionPinPanel.rect().size();
-    const auto* row = refs_.SolutionPinPanel.getComponent<engine::HorizontalLayoutGroup>();
+    const engine::Vec2 room = refs_.layout.SolutionPinPanel.rect().size();
+    const auto* row = refs_.layout.SolutionPinPanel.getComponent<engine::HorizontalLayoutGroup>();
     const float spacing = row ? row->spacing() : 0.0f;
     for (engine::View* v : SolutionPinList) {
         if (!v) continue;
@@ -209,21 +188,22 @@ void MatchBoardViews::PopulateSolutionPins() {
 }
 
 void MatchBoardViews::InstanciateSolutionPin(const PegoraGuessColorType& color) {
-    engine::Image& pin = engine::instantiate(refs_.SolutionPinTemplate, &refs_.SolutionPinPanel);
+    engine::Image& pin = engine::instantiate(refs_.layout.SolutionPinTemplate, &refs_.layout.SolutionPinPanel);
     pin.view().setActive(true);
     pin.setSprite(color == PegoraGuessColorType::EMPTY ? refs_.textures.GetPinHoleSprite()
                                                        : refs_.textures.GetColorPinSprite(color.ordinal));
     SolutionPinList.push_back(&pin.view());
 }
 
-void MatchBoardViews::RebuildSolutionPinsIfNeeded() {
+bool MatchBoardViews::DestroySolutionPinsIfStale() {
     const PegoraCurrentMatch* m = match();
-    if (!m || m->boardRawData->targetColors.size() == SolutionPinList.size()) return;
+    if (!m || m->boardRawData->targetColors.size() == SolutionPinList.size()) return false;
     // Boards of one level share their code length; a catalogue that breaks this still gets a
     // solution row that matches the new code.
     for (engine::View* v : SolutionPinList)
         if (v) destroyNow(*v);
-    PopulateSolutionPins();
+    SolutionPinList.clear();
+    return true;
 }
 
 void MatchBoardViews::UpdateSolutionWithCorrectColors() {
@@ -242,7 +222,7 @@ void MatchBoardViews::UpdateSolutionWithCorrectColors() {
 void MatchBoardViews::UpdateSolutionWithRandomColor() {
     AvailablePinControl* pins[16] = {};
     int n = 0;
-    engine::View& panel = refs_.AvailablePinPanel;
+    engine::View& panel = refs_.layout.AvailablePinPanel;
     for (std::size_t i = 0; i < panel.childCount() && n < 16; ++i) {
         engine::View* child = panel.child(i);
         if (!isLive(child)) continue;

@@ -8,18 +8,15 @@
 #include "rules/PegoraGuessColorType.h"
 #include "rules/PegoraMatchRoundGuess.h"
 #include "screens/match/AvailablePinControl.h"
+#include "screens/match/MatchInPlay.h"
 #include "screens/match/MatchRoundControl.h"
 
-class PegoraGameManager;
 class PegoraCurrentMatch;
 class PegoraTextureManager;
 
-// What the board views work with: the hub (its current match and selected difficulty), the
-// sprites, the parents of the three kinds of views and their templates. All belong to the screen
-// or the persistent hub and outlive this part.
-struct MatchBoardViewsRefs {
-    PegoraGameManager& hub;
-    const PegoraTextureManager& textures;
+// The layout's views the board views work in: the parents of the three kinds of views and their
+// templates. They belong to the screen and outlive this part.
+struct MatchBoardLayout {
     engine::View& AvailablePinPanel;
     engine::View& GridListContent;
     engine::VerticalLayoutGroup& GuessListContent;
@@ -29,9 +26,19 @@ struct MatchBoardViewsRefs {
     engine::Image& SolutionPinTemplate;
 };
 
+// What the board views work with: the match shown and its difficulty, the sprites, and the
+// layout's views. The sprites live on the persistent hub object and outlive this part.
+struct MatchBoardViewsRefs {
+    MatchInPlay play;
+    const PegoraTextureManager& textures;
+    MatchBoardLayout layout;
+};
+
 // Makes, finds and repaints the views that show the match: one available pin per colour in play,
 // one row per round (the open round's row last in RoundList and first among its siblings, so it
 // sits on top), and one solution pin per code position. It reads the match and never writes it.
+// The screen's controller decides what to make (it walks the palette, the rounds and the code);
+// this part makes one view at a time and keeps the lists.
 class MatchBoardViews {
 public:
     // The available pins, in creation order.
@@ -50,21 +57,31 @@ public:
     // The pin size for a reference width, colour count and code length (0 when either is 0 or less).
     static float ComputePinSize(float referenceWidth, int colorCount, int targetCount);
 
-    void PopulateAvailableGamePins();
+    // How many colours the difficulty puts in play (0 without a match).
+    int PaletteSize() const;
+    // The i-th colour in play (1-based) of the board's palette, or nullptr (logged) when the
+    // board's colour shift runs past the level's colours.
+    const PegoraGuessColorType* PaletteColor(int i) const;
+    // Copies the available-pin template under AvailablePinPanel, painted and sized, and appends it
+    // to AvailablePinList.
     void InstanciateAvailablePin(const PegoraGuessColorType& color);
-    // Destroys every available pin and makes the current board's.
-    void ResetMatchAvailablePins();
-    // Rows for every round of the match (the list's top inset is the screen's step).
-    void PopulateRounds();
+    // Destroys every available pin and empties AvailablePinList.
+    void DestroyAvailablePins();
+    // Copies the row template on top of the list for the round and appends it to RoundList.
     void InstanciateRoundGuess(PegoraMatchRoundGuess* round);
-    // Destroys every row (dropping its round first) and makes the current match's.
-    void ResetMatchRounds();
+    // Destroys every row (dropping its round first: it belonged to the replaced match) and empties
+    // RoundList.
+    void DestroyRounds();
     // The top inset of the list: 0.3 of the list's width, whole units.
     void UpdateListTopPadding();
-    void PopulateSolutionPins();
+    // Copies the solution-pin template under SolutionPinPanel with the colour's sprite (the hole for
+    // EMPTY) and appends it to SolutionPinList.
     void InstanciateSolutionPin(const PegoraGuessColorType& color);
-    // Rebuilds the solution row when the current code's length differs from it.
-    void RebuildSolutionPinsIfNeeded();
+    // Once the row is made: a code too long for the panel (eight pins on INSANE) shares the panel's
+    // width instead of running out of the solution well.
+    void FitSolutionPins();
+    // Destroys the solution row when the current code's length differs from it; whether it did.
+    bool DestroySolutionPinsIfStale();
     // Each solution pin: the colour of a uniformly drawn available pin (repeats possible).
     void UpdateSolutionWithRandomColor();
     // Each solution pin: the code's colour at its position (the hole for EMPTY).
@@ -87,7 +104,7 @@ public:
     engine::View* GetCurrentRoundGuessPinObject(int pinIndex) const;
 
 private:
-    PegoraCurrentMatch* match() const;
+    PegoraCurrentMatch* match() const { return refs_.play.match(); }
 
     MatchBoardViewsRefs refs_;
 };

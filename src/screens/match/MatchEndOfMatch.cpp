@@ -190,7 +190,7 @@ void MatchSceneManager::StartNextMatch() {
     SetGamePinSizes();
     ResetMatchAvailablePins();
     ResetMatchRounds();
-    views_->RebuildSolutionPinsIfNeeded();
+    if (views_->DestroySolutionPinsIfStale()) PopulateSolutionPins();
     StartNewGameAnimationIfNeeded(false);
     pegoraGame->ShowRateGameIfApplicable();
 }

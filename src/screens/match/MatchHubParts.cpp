@@ -35,6 +35,8 @@ std::optional<MatchHubParts> MatchHubParts::Find(PegoraGameManager* hub, std::st
                          *hub->messageManager};
 }
 
+MatchInPlay MatchHubParts::Play() const { return MatchInPlay{hub.currentMatch, hub.selectedDiff}; }
+
 void MatchHubParts::ShowOneButtonDialog(std::string_view title, std::string_view text, std::string_view buttonText,
                                         std::function<void()> onButton) const {
     messages.CloseDialog();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "screens/match/MatchInPlay.h"
+
 class PegoraGameManager;
 class PegoraIntraMatchManager;
 class PegoraInterMatchManager;
@@ -32,6 +34,9 @@ struct MatchHubParts {
     // The parts of hub, or none when the hub or any part is missing; each missing one is logged
     // as an error naming `who`.
     static std::optional<MatchHubParts> Find(PegoraGameManager* hub, std::string_view who);
+
+    // The hub's match and difficulty, for the parts that read nothing else of the hub.
+    MatchInPlay Play() const;
 
     // Closes any dialog, then shows a one-button dialog whose button runs onButton.
     void ShowOneButtonDialog(std::string_view title, std::string_view text, std::string_view buttonText,

@@ -17,7 +17,6 @@
 #include "screens/match/MatchRoundControl.h"
 #include "screens/match/RoundPinControl.h"
 #include "screens/match/ScrollPositionControl.h"
-#include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraSoundManager.h"
 #include "shell/PegoraTextureManager.h"
@@ -50,7 +49,7 @@ bool usable(const engine::View* v) { return v && !v->isDestroyPending(); }
 
 void MatchPinMoves::OnClickAction(const MatchGesture& gesture, bool mayMovePins) {
     returnUnhandledDragPin(gesture);
-    if (!refs_.hub.currentMatch || !mayMovePins) return;
+    if (!refs_.play.match() || !mayMovePins) return;
 
     if (gesture.dragging() || gesture.kind == MatchGesture::Kind::Drop) {
         HandleDragPins(gesture);
@@ -112,7 +111,7 @@ void MatchPinMoves::HandleDragPins(const MatchGesture& gesture) {
             DragPinList.emplace_back(pin);
             // The model keeps no trace of the pin until it lands. A source of a level with repeated
             // colours stays shown (it is never used up).
-            if (!refs_.hub.GetSelectedDiff().allowsColorRepetition) available->SetHoleAsEmpty();
+            if (!refs_.play.diff().allowsColorRepetition) available->SetHoleAsEmpty();
         } else if (auto* hole = started->getComponent<RoundPinControl>(); hole && hole->IsCurrentRoundPin()) {
             const PegoraGuessColorType& c = hole->GetPinColor();
             // Nothing to pick up: no colour, or a colour whose pin has not landed yet.
@@ -173,7 +172,7 @@ void MatchPinMoves::returnUnhandledDragPin(const MatchGesture& gesture) {
 // ---- Sending a pin ----
 
 DragPinControl* MatchPinMoves::makeMovingPin(engine::View& source, const PegoraGuessColorType& pinColor) {
-    DragPinControl& pin = engine::instantiate(refs_.DragPinTemplate, &refs_.parentCanvas);
+    DragPinControl& pin = engine::instantiate(refs_.layout.DragPinTemplate, &refs_.layout.parentCanvas);
     engine::RectTransform& r = pin.view().rect();
     r.setLocalScale(engine::Vec2{1, 1});
     r.setSize(engine::Vec2{refs_.views.PinSize, refs_.views.PinSize});
@@ -195,7 +194,7 @@ void MatchPinMoves::StartMovingPinAnimation(engine::View* OriginPin, engine::Vie
     if (auto* available = OriginPin->getComponent<AvailablePinControl>()) {
         // On a level that allows repeated colours the source is never used up: it stays shown and
         // can be tapped again while its copy flies (quick taps on one colour all count).
-        if (!refs_.hub.GetSelectedDiff().allowsColorRepetition) available->SetHoleAsEmpty();
+        if (!refs_.play.diff().allowsColorRepetition) available->SetHoleAsEmpty();
     } else if (auto* hole = OriginPin->getComponent<RoundPinControl>()) {
         hole->SetPinAsRemoved(pinColor);
     }
@@ -286,7 +285,7 @@ void MatchPinMoves::MovePinAnim(DragPinControl& dragPin) {
         // pin vanishes; the refill brings back any available pin it had emptied.
         dragPin.SetAnimeState(FINISHED);
         dragPin.view().setActive(false);
-        if (PegoraCurrentMatch* match = refs_.hub.currentMatch.get()) match->isPendingAvailablePinsReset = true;
+        if (PegoraCurrentMatch* match = refs_.play.match()) match->isPendingAvailablePinsReset = true;
         return;
     }
     const float e = elapsed(dragPin);
@@ -326,8 +325,8 @@ void MatchPinMoves::PutPinAnim(DragPinControl& dragPin) {
 
     dragPin.SetAnimeState(FINISHED);
     SetDestinyPinColor(dragPin);
-    refs_.listScrollPosition.AnimateToStartPosition();
-    if (PegoraCurrentMatch* match = refs_.hub.currentMatch.get()) match->isPendingAvailablePinsReset = true;
+    refs_.layout.listScrollPosition.AnimateToStartPosition();
+    if (PegoraCurrentMatch* match = refs_.play.match()) match->isPendingAvailablePinsReset = true;
     playSetPinSound();
 }
 
@@ -339,9 +338,9 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
             // the open round: a pin flying home can arrive after the same colour was put back in
             // (the copy of the previous guess), and must not offer that colour a second time.
             // The refill shows it again once the colour leaves the round.
-            const PegoraCurrentMatch* match = refs_.hub.currentMatch.get();
+            const PegoraCurrentMatch* match = refs_.play.match();
             const PegoraMatchRoundGuess* open = match ? match->getCurrentRound() : nullptr;
-            const bool stillUsed = !refs_.hub.GetSelectedDiff().allowsColorRepetition && open &&
+            const bool stillUsed = !refs_.play.diff().allowsColorRepetition && open &&
                                    open->GetUsedColorCount(available->GetPinColor()) > 0;
             if (!stillUsed) available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
@@ -389,16 +388,16 @@ engine::Vec2 MatchPinMoves::GetAnimeScale(bool isRemove, float percent) {
 }
 
 bool MatchPinMoves::ExceedMaxColorRepetition(const PegoraGuessColorType& colorType) const {
-    const PegoraCurrentMatch* match = refs_.hub.currentMatch.get();
+    const PegoraCurrentMatch* match = refs_.play.match();
     if (!match) return false;
-    const PegoraDifficultyType& diff = refs_.hub.GetSelectedDiff();
+    const PegoraDifficultyType& diff = refs_.play.diff();
     if (!(diff == PegoraDifficultyType::HARD) && !(diff == PegoraDifficultyType::INSANE)) return false;
     const PegoraMatchRoundGuess* round = match->getCurrentRound();
     return round && round->GetUsedColorCount(colorType) > 1;
 }
 
 void MatchPinMoves::setListScrolling(bool on) {
-    if (refs_.listScroll.vertical() != on) refs_.listScroll.setVertical(on);
+    if (refs_.layout.listScroll.vertical() != on) refs_.layout.listScroll.setVertical(on);
 }
 
 void MatchPinMoves::showRepetitionToast() { refs_.messages.ShowToast(refs_.texts.GetExceedMaxColorRepetitionMsg()); }

@@ -7,12 +7,12 @@
 #include "engine/Ref.h"
 #include "rules/PegoraGuessColorType.h"
 #include "screens/match/DragPinControl.h"
+#include "screens/match/MatchInPlay.h"
 
 namespace engine {
 class ScrollRect;
 class View;
 }  // namespace engine
-class PegoraGameManager;
 class PegoraIntraMatchManager;
 class PegoraTextureManager;
 class PegoraSoundManager;
@@ -23,10 +23,23 @@ class MatchInputHandler;
 class ScrollPositionControl;
 struct MatchGesture;
 
-// What the pin moves work with. All belong to the screen or the persistent hub and outlive them.
+// The layout's views the pin moves work in. They belong to the screen and outlive the part.
+struct MatchPinMovesLayout {
+    // Moving pins are parented here, above the board.
+    engine::View& parentCanvas;
+    // The round list's scrolling, switched off while a pin is carried out of a hole.
+    engine::ScrollRect& listScroll;
+    // Brings the list back to its top when a pin is set down.
+    ScrollPositionControl& listScrollPosition;
+    // The moving-pin template (DragPinControl::BuildTemplate).
+    DragPinControl& DragPinTemplate;
+};
+
+// What the pin moves work with: the match played and its difficulty, the rules that write the
+// colours, the managers that sound and tell, the screen's parts they move pins between, and the
+// layout's views. The managers live on the persistent hub object and outlive the part.
 struct MatchPinMovesRefs {
-    // The hub: its current match and selected difficulty.
-    PegoraGameManager& hub;
+    MatchInPlay play;
     PegoraIntraMatchManager& rules;
     const PegoraTextureManager& textures;
     PegoraSoundManager& sounds;
@@ -36,14 +49,7 @@ struct MatchPinMovesRefs {
     MatchInputHandler& input;
     // The available pins and the open round's holes.
     MatchBoardViews& views;
-    // Moving pins are parented here, above the board.
-    engine::View& parentCanvas;
-    // The round list's scrolling, switched off while a pin is carried out of a hole.
-    engine::ScrollRect& listScroll;
-    // Brings the list back to its top when a pin is set down.
-    ScrollPositionControl& listScrollPosition;
-    // The moving-pin template (DragPinControl::BuildTemplate).
-    DragPinControl& DragPinTemplate;
+    MatchPinMovesLayout layout;
 };
 
 // Moves pins between the available row and the holes of the open round, on behalf of the match

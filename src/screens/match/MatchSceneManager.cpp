@@ -64,16 +64,18 @@ void MatchSceneManager::awake() {
         return;
     }
     const MatchHubParts& parts = *parts_;
+    const MatchInPlay play = parts.Play();
     views_ = std::make_unique<MatchBoardViews>(MatchBoardViewsRefs{
-        parts.hub, parts.textures, *AvailablePinPanel, *GridListContent, *GuessListContent, *SolutionPinPanel,
-        *RoundTemplate, *AvailablePinTemplate, *SolutionPinTemplate});
+        play, parts.textures,
+        MatchBoardLayout{*AvailablePinPanel, *GridListContent, *GuessListContent, *SolutionPinPanel, *RoundTemplate,
+                         *AvailablePinTemplate, *SolutionPinTemplate}});
     clock_ = std::make_unique<MatchClock>(MatchClockRefs{*clockLabel});
     endSequence_ = std::make_unique<MatchEndSequence>(MatchEndSequenceRefs{
         *SolutionCover, *EndGamePanel, *EndGamePanel->getComponent<ControlEndPanelAnimation>(), *views_});
     pinMoves_ = std::make_unique<MatchPinMoves>(MatchPinMovesRefs{
-        parts.hub, parts.rules, parts.textures, parts.sounds, parts.messages, parts.texts, *InputHandler, *views_,
-        *parentCanvas, *ScrollAreaContent->getComponent<engine::ScrollRect>(),
-        *ScrollBar->getComponent<ScrollPositionControl>(), *DragPinTemplate});
+        play, parts.rules, parts.textures, parts.sounds, parts.messages, parts.texts, *InputHandler, *views_,
+        MatchPinMovesLayout{*parentCanvas, *ScrollAreaContent->getComponent<engine::ScrollRect>(),
+                            *ScrollBar->getComponent<ScrollPositionControl>(), *DragPinTemplate}});
     mode_ = MakeMatchMode(parts, *CurrentMatch());
     SetUpScreen();
 }
@@ -99,14 +101,37 @@ void MatchSceneManager::SetUpScreen() {
     mode_->ScreenOpened();
 }
 
+void MatchSceneManager::PopulateAvailableGamePins() {
+    views_->AvailablePinList.clear();
+    const int colours = views_->PaletteSize();
+    for (int i = 1; i <= colours; ++i)
+        if (const PegoraGuessColorType* color = views_->PaletteColor(i)) InstanciateAvailablePin(*color);
+}
+
+void MatchSceneManager::ResetMatchAvailablePins() {
+    views_->DestroyAvailablePins();
+    PopulateAvailableGamePins();
+}
+
 void MatchSceneManager::PopulateRounds() {
     UpdateListTopPadding();
-    views_->PopulateRounds();
+    views_->RoundList.clear();
+    if (PegoraCurrentMatch* match = CurrentMatch())
+        for (auto& round : match->rounds) InstanciateRoundGuess(round.get());
 }
 
 void MatchSceneManager::ResetMatchRounds() {
-    views_->ResetMatchRounds();
-    UpdateListTopPadding();
+    views_->DestroyRounds();
+    PopulateRounds();
+}
+
+void MatchSceneManager::PopulateSolutionPins() {
+    views_->SolutionPinList.clear();
+    const PegoraCurrentMatch* match = CurrentMatch();
+    if (!match) return;
+    for (const PegoraGuessColorType* color : match->boardRawData->targetColors)
+        InstanciateSolutionPin(color ? *color : PegoraGuessColorType::EMPTY);
+    views_->FitSolutionPins();
 }
 
 void MatchSceneManager::UpdateListTopPadding() {

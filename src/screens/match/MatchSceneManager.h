@@ -40,11 +40,13 @@ class PegoraCurrentMatch;
 // calls are dropped with it.
 //
 // When it wakes it checks the hub's parts and its layout references once (a missing one is logged
-// and the screen is switched off), then builds its parts, each handed only the references it
-// needs: the board views (available pins, round rows, solution row), the clock, the end sequence
-// (solution cover, trophy pause, end panel) and the pin moves. The touch reader (InputHandler)
-// hands it one gesture per frame. What differs between a board and a two-player match sits in the
-// match mode chosen for the match (PegoraMatchMode).
+// and the screen is switched off), then builds its parts, each handed only what it uses (the
+// match in play, the managers it calls, its views of the layout): the board views (available pins,
+// round rows, solution row), the clock, the end sequence (solution cover, trophy pause, end panel)
+// and the pin moves. The touch reader (InputHandler) hands it one gesture per frame. What differs
+// between a board and a two-player match sits in the match mode chosen for the match
+// (PegoraMatchMode). Public are the layout references, what the layout's buttons, the keyboard
+// control and the match modes call, and the parts; every other step is its own.
 class MatchSceneManager : public engine::Component, private MatchModeScreen {
 public:
     // Clock colour while 5 seconds or fewer are left of a two-player turn.
@@ -97,19 +99,11 @@ public:
     engine::Ref<engine::Image> SolutionPinTemplate;
     engine::Ref<DragPinControl> DragPinTemplate;
 
-    // ---- State ----
-    // The hub, from its static reference; set on creation.
-    PegoraGameManager* pegoraGame = nullptr;
-    // The match has ended on this screen; stops the clock.
+    // ---- State the screen's keyboard control and the tests read ----
+    // The match has ended on this screen (won, or left); stops the clock.
     bool isFinishedMatch = false;
-    // A back-key action was handled; blocks repeats for 0.5 s.
-    bool HandledEscapePress = false;
-    // The rows other than the open round are shaded for a drag.
-    bool IsRoundHighlighted = false;
     // Review after a won match: the board is shown, pins cannot be changed.
     bool ReviewModeOn = false;
-    // The first-time difficulty dialog was already considered on this screen.
-    bool ShowedDiffMessage = false;
 
     MatchSceneManager();
     ~MatchSceneManager() override;
@@ -123,24 +117,56 @@ public:
     MatchClock& Clock() { return *clock_; }
     MatchEndSequence& EndSequence() { return *endSequence_; }
     MatchPinMoves& PinMoves() { return *pinMoves_; }
-    PegoraMatchMode& Mode() { return *mode_; }
+
+    // ---- Bound to the layout's buttons (the exit button's also the back key's action) ----
+    void OnBackBtnClick();
+    void OnFinishButtonClick();
+    void OnHelpBtnClick();
+    // End-panel buttons.
+    void ReviewMatchBoard();
+    void StartNextMatch();
+    void OnRematchBtnClick();
+
+    // ---- Steps the frame loop runs, open to callers that drive them ----
+    // Counts at most one second per frame; a frame bringing the gathered time to 2 s drops it.
+    void UpdateClockAndDrawIt(float delta);
+    // Whether any moving pin is still in flight.
+    bool IsAnimationgDragPin() const { return pinMoves_->IsAnimationgDragPin(); }
+    // The first moving pin being dragged, or nullptr.
+    engine::View* GetDraggingPinElement() const { return pinMoves_->GetDraggingPinElement(); }
+
+    // ---- What a match mode (and a test in its place) may do on the screen ----
+    // Every available pin at full opacity (true) or 0.25.
+    void ChangeAvailablePinAlpha(bool show) override;
+    // The finished round's row animation; then the end sequence when the match is won, else the
+    // new open round's row 0.4 s later.
+    void BeginFinishRoundAnimation() override;
+
+protected:
+    void awake() override;
+    void update() override;
+
+private:
     // The hub's current match, or nullptr.
     PegoraCurrentMatch* CurrentMatch() const;
 
-    // ---- Set-up ----
-    // Runs the set-up steps in order (called on creation, once the check has passed).
+    // ---- Set-up (on creation; the pin sizes, pins and rows again for the next board) ----
+    // Runs the set-up steps in order, once the check on waking has passed.
     void SetUpScreen();
-    // The screen's named steps done by its parts, one line each.
     void SetGamePinSizes() { views_->SetGamePinSizes(); }
-    void PopulateAvailableGamePins() { views_->PopulateAvailableGamePins(); }
+    // One available pin per colour in play, in palette order.
+    void PopulateAvailableGamePins();
     void InstanciateAvailablePin(const PegoraGuessColorType& color) { views_->InstanciateAvailablePin(color); }
+    // The list's top inset, then one row per round of the match (the open round on top).
     void PopulateRounds();
     void InstanciateRoundGuess(PegoraMatchRoundGuess* round) { views_->InstanciateRoundGuess(round); }
-    void PopulateSolutionPins() { views_->PopulateSolutionPins(); }
+    // One solution pin per position of the code.
+    void PopulateSolutionPins();
     void InstanciateSolutionPin(const PegoraGuessColorType& color) { views_->InstanciateSolutionPin(color); }
     void UpdateSolutionWithRandomColor() { views_->UpdateSolutionWithRandomColor(); }
     void UpdateSolutionWithCorrectColors() { views_->UpdateSolutionWithCorrectColors(); }
-    void ResetMatchAvailablePins() { views_->ResetMatchAvailablePins(); }
+    // The next board's pins and rows in place of the finished match's.
+    void ResetMatchAvailablePins();
     void ResetMatchRounds();
     // The list's top inset, then the scroll back to its start 0.1 s later.
     void UpdateListTopPadding();
@@ -150,8 +176,6 @@ public:
 
     // ---- Clock ----
     void UpdateClockLabel();
-    // Counts at most one second per frame; a frame bringing the gathered time to 2 s drops it.
-    void UpdateClockAndDrawIt(float delta);
     bool NeedToUpdateClock() const;
 
     // ---- Frame loop steps ----
@@ -159,22 +183,16 @@ public:
     void HandleBackBtnPressIfNeeded();
     void SetEscapeAsHandled();
     void ResetEscapeFlag();
-    // Bound to the exit button; also the back key's action.
-    void OnBackBtnClick();
     void UpdateRebuildAvailablePinsIfApplicable();
     void HighlightRoundIfNeeded();
     void StartNewGameAnimationIfNeeded(bool isStartScreen);
     void UpdateNewGameAnimationIfNeeded();
     // The end panel is active, or the message manager shows a dialog.
     bool HasModalPanelOpen() const;
-    // Every available pin at full opacity (true) or 0.25.
-    void ChangeAvailablePinAlpha(bool show) override;
 
     // ---- Pin moves (the pin-move part's, with this frame's gesture) ----
     void OnClickAction();
     void UpdateMovingPinAnime();
-    bool IsAnimationgDragPin() const { return pinMoves_->IsAnimationgDragPin(); }
-    engine::View* GetDraggingPinElement() const { return pinMoves_->GetDraggingPinElement(); }
     void StartMovingPinAnimation(engine::View* OriginPin, engine::View* DestinyPin, const PegoraGuessColorType& pinColor) {
         pinMoves_->StartMovingPinAnimation(OriginPin, DestinyPin, pinColor);
     }
@@ -186,11 +204,8 @@ public:
     }
 
     // ---- Finishing rounds and the end of a match ----
-    // Bound to FinishBtn.
-    void OnFinishButtonClick();
     // Copies the previous guess into an empty open round; true when the press was used for it.
     bool CopyLastRoundGuess();
-    void BeginFinishRoundAnimation() override;
     // Delayed: the new open round's row slides in.
     void StartNewRoundAnimation();
     void DoFinishMatch();
@@ -201,17 +216,12 @@ public:
     void StartShowStarAnimation();
     void UpdateShowTrophyAnime();
     void ShowEndPanel();
-    // End-panel buttons.
-    void ReviewMatchBoard();
-    void StartNextMatch();
     // Delayed after a match end: the rating prompt while the end panel is still shown.
     void ShowRateIfNeeded();
     // One-time difficulty dialogs.
     void ShowDiffMessageIfNeeded();
     void ShowFirstTimeMediumGameMessage();
     void ShowFirstTimeHardGameMessage();
-    // Bound to the help button.
-    void OnHelpBtnClick();
     void ShowHelpMessagePanel();
     // OK of this screen's dialogs: button sound, then the dialog closes 0.2 s later.
     void OnDialogMsgOkBtnPress();
@@ -221,14 +231,7 @@ public:
     void UpdateMultiplayerGameDataIfNeeded(bool forceUpdate);
     void UpdateCurrentMultiplayerTurn(bool isFinishAction);
     void UpdateMultiplayerClock();
-    // Bound to RematchBtn.
-    void OnRematchBtnClick();
 
-protected:
-    void awake() override;
-    void update() override;
-
-private:
     // The check made once on waking: every hub part and layout reference the screen uses, and a
     // current match. False (each missing one logged) switches the screen off.
     bool checkWiring();
@@ -246,6 +249,14 @@ private:
     void CallLater(float seconds, std::function<void()> call) override;
     void UseMode(std::unique_ptr<PegoraMatchMode> mode) override;
 
+    // The hub, from its static reference; set on creation.
+    PegoraGameManager* pegoraGame = nullptr;
+    // A back-key action was handled; blocks repeats for 0.5 s.
+    bool HandledEscapePress = false;
+    // The rows other than the open round are shaded for a drag.
+    bool IsRoundHighlighted = false;
+    // The first-time difficulty dialog was already considered on this screen.
+    bool ShowedDiffMessage = false;
     std::optional<MatchHubParts> parts_;
     std::unique_ptr<MatchBoardViews> views_;
     std::unique_ptr<MatchClock> clock_;
