@@ -132,7 +132,7 @@ struct MemoryServices {
 template <class Frame>
 MatchSceneManager* openFortyRoundMatchHoldingAPin(Frame&& frame, engine::Vec2& finger) {
     PegoraGameManager& hub = *PegoraGameManager::pegoraGame;
-    hub.selectedDiff = &PegoraDifficultyType::EASY;
+    hub.SetSelectedDiff(PegoraDifficultyType::EASY);
     if (!hub.interMatchManager->startOrResumeMatch(1)) return nullptr;
     PegoraCurrentMatch& match = *hub.currentMatch;
     for (int r = 0; r < 39; ++r) {

@@ -82,9 +82,9 @@ struct PollRig {
         frame();
         PegoraGameManager& hub = *PegoraGameManager::pegoraGame;
         comm = PegoraCommManager::Of(&hub);
-        hub.selectedDiff = &PegoraDifficultyType::MEDIUM;
-        hub.currentMatch = PegoraMultiplayerMatch::createMultiplayerMatch(hub, PegoraDifficultyType::MEDIUM,
-                                                                          waitingReport(), hub.GetGameTimeNow());
+        hub.SetSelectedDiff(PegoraDifficultyType::MEDIUM);
+        hub.SetCurrentMatch(PegoraMultiplayerMatch::createMultiplayerMatch(hub, PegoraDifficultyType::MEDIUM,
+                                                                           waitingReport(), hub.GetGameTimeNow()));
         hub.intraMatchManager->UpdateHintsForAllRounds();
         hub.SetCurrentScreen(MATCH_SCREEN);
         // Settle: the new-game animation, the first reports and their redraw of the draft.

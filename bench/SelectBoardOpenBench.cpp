@@ -38,7 +38,7 @@ void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
         BuildPegoraPersistentObjects();
         eng.runFrame();
         PegoraGameManager& hub = *PegoraGameManager::pegoraGame;
-        hub.selectedDiff = &PegoraDifficultyType::MEDIUM;
+        hub.SetSelectedDiff(PegoraDifficultyType::MEDIUM);
         const PegoraDifficultyType& diff = PegoraDifficultyType::MEDIUM;
         hub.prefsManager->SetSelectionBoardNumber(diff, 200);
         // Some progress on the last page: finished boards with best values, one in progress.

@@ -53,7 +53,7 @@ void MultiplayerSceneManager::awake() {
     // A refused code or join is told by a toast; it never hides the button that tries again.
     if (pegoraGame->messageManager && PlayBtn) pegoraGame->messageManager->SetToastKeepClear({PlayBtn.get()});
     // Nothing of an earlier match survives into the lobby.
-    pegoraGame->currentMatch.reset();
+    pegoraGame->SetCurrentMatch(nullptr);
     invoke(&MultiplayerSceneManager::ShowRateIfNeeded, RATE_CHECK_DELAY_SEC);
     pegoraGame->SendEvent(PegoraAnalyticsEventType::SCREEN_MULTIPLAYER);
     currentPrivateBlockState = CLOSED;

@@ -172,9 +172,9 @@ void PegoraCommManager::HandleResponseCheckHasOngoingMatch(PegoraCommManager& se
             // rebuild it and drop the pins placed meanwhile; a match screen with a board on it is
             // the player's own choice made after the check was sent.
             if (screen == PegoraScreenName(MATCH_SCREEN) && hub.currentMatch != nullptr) return;
-            hub.selectedDiff = &PegoraDifficultyType::MEDIUM;
-            hub.currentMatch =
-                PegoraMultiplayerMatch::createMultiplayerMatch(hub, *hub.selectedDiff, *report, hub.GetGameTimeNow());
+            hub.SetSelectedDiff(PegoraDifficultyType::MEDIUM);
+            hub.SetCurrentMatch(PegoraMultiplayerMatch::createMultiplayerMatch(hub, *hub.selectedDiff, *report,
+                                                                               hub.GetGameTimeNow()));
             hub.intraMatchManager->UpdateHintsForAllRounds();
             hub.SetCurrentScreen(MATCH_SCREEN);
             break;
@@ -251,7 +251,7 @@ void PegoraCommManager::HandleResponseExitLiveMatch(PegoraCommManager& self, boo
     // A second confirmation (the back key held sends one exit per half second) must not count the
     // match twice, and must not drop a board started since.
     if (hub.currentMatch == nullptr || !hub.currentMatch->isMultiplayerMatch) return;
-    hub.currentMatch.reset();
+    hub.SetCurrentMatch(nullptr);
     hub.prefsManager->IncrementNumberOfMultiplayerMatchesFinished();
     hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
 }

@@ -28,6 +28,17 @@ bool isOlderThan(const Report& update, const Report& stored) {
     return update.currentTurnNumber < stored.currentTurnNumber;
 }
 
+// The current round's turn is over: its final guess is the report's finished turn of the same
+// index, and the screen is told to finish the round. The one place IsScreenRoundUpdateNeeded is
+// raised. Nothing when the report has no such turn.
+bool applyFinishedTurn(PegoraCurrentMatch& match, const Report& report) {
+    const std::size_t index = match.rounds.size() - 1;
+    if (index >= report.previousTurns.size()) return false;
+    match.rounds.back()->UpdateRoundPins(report.previousTurns[index]);
+    match.IsScreenRoundUpdateNeeded = true;
+    return true;
+}
+
 }  // namespace
 
 bool SetNewServerUpdate(PegoraCurrentMatch& match, const Report& update, float gameTimeNow) {
@@ -56,12 +67,15 @@ bool SetNewServerUpdate(PegoraCurrentMatch& match, const Report& update, float g
         return true;
     }
     // The current round's turn is over: its final guess is the last finished turn's.
-    const std::size_t index = roundCount - 1;
-    if (index < update.previousTurns.size()) {
-        current.UpdateRoundPins(update.previousTurns[index]);
-        match.IsScreenRoundUpdateNeeded = true;
-    }
+    applyFinishedTurn(match, update);
     return true;
+}
+
+bool ApplyNextMissedTurn(PegoraCurrentMatch& match) {
+    const Report* report = LastReport(match);
+    if (report == nullptr || match.finished || match.rounds.empty() || match.rounds.size() > MAX_FINISHED_TURNS)
+        return false;
+    return applyFinishedTurn(match, *report);
 }
 
 void PopulateMultiplayerBoardData(PegoraCurrentMatch& match) {

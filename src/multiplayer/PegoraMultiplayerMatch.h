@@ -27,11 +27,17 @@ inline constexpr std::size_t MAX_FINISHED_TURNS = 200;
 const Report* LastReport(const PegoraCurrentMatch& match);
 
 // Stores the report (and the game time now) and applies it to the current round: the opponent's
-// draft pins, or the final guess of a turn that ended (raising IsScreenRoundUpdateNeeded). During
-// the local player's own turn his pins are never overwritten. A report older than the stored one
-// (a lower turn number, or a running match after a finished one) is dropped: replies may arrive
-// out of order. Returns whether the report was stored.
+// draft pins (raising IsScreenDraftUpdateNeeded), or the final guess of a turn that ended (raising
+// IsScreenRoundUpdateNeeded as well). During the local player's own turn his pins are never
+// overwritten. A report older than the stored one (a lower turn number, or a running match after
+// a finished one) is dropped: replies may arrive out of order. Returns whether the report was
+// stored. The screen's UpdateMultiplayerGameDataIfNeeded lowers the flags as it applies them.
 bool SetNewServerUpdate(PegoraCurrentMatch& match, const Report& update, float gameTimeNow);
+// Once the screen has finished a round: when the stored report is further ahead still (reports
+// were missed for longer than a turn), the new current round takes the next finished turn's guess
+// and IsScreenRoundUpdateNeeded is raised again, the way SetNewServerUpdate raises it, so every
+// turn becomes a round, one per frame. Returns whether it did.
+bool ApplyNextMissedTurn(PegoraCurrentMatch& match);
 // Appends one finished round per entry of previousTurns (two-player matches only).
 void PopulateMultiplayerBoardData(PegoraCurrentMatch& match);
 // -1 when not a two-player match; else turnTimeLeft minus the whole seconds since the report

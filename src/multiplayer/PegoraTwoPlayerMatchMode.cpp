@@ -119,16 +119,8 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
     match->IsScreenRoundUpdateNeeded = false;
     if (static_cast<int>(match->rounds.size()) < mp::GetServerTurn(*match) || mp::IsMatchFinished(*match)) {
         FinishMultiplayerRound(screen);
-        // Reports were missed (a network hiccup longer than a turn) and the server is more than one
-        // turn ahead: the next finished turn goes into the new round and is finished next frame,
-        // so every turn becomes a round, one per frame.
-        const mp::Report* report = mp::LastReport(*match);
-        const std::size_t index = match->rounds.size() - 1;
-        if (report != nullptr && !match->finished && index < report->previousTurns.size() &&
-            match->rounds.size() <= mp::MAX_FINISHED_TURNS) {
-            match->rounds.back()->UpdateRoundPins(report->previousTurns[index]);
-            match->IsScreenRoundUpdateNeeded = true;
-        }
+        // A network hiccup longer than a turn: the next missed turn is finished next frame.
+        mp::ApplyNextMissedTurn(*match);
     }
     showTurnSide(screen, *match);
 }
@@ -195,7 +187,7 @@ void PegoraTwoPlayerMatchMode::ChangeMultiplayerMatchToSingle(MatchModeScreen& s
 
 void PegoraTwoPlayerMatchMode::ExitMultiplayerMatch(MatchModeScreen& screen) {
     screen.StopClock();
-    parts_.hub.currentMatch.reset();
+    parts_.hub.SetCurrentMatch(nullptr);
     parts_.hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
 }
 

@@ -40,12 +40,21 @@ public:
     // ---- Screen signals: never stored, only passed between the rules, the two-player flow and the
     // match screen while the match is shown; a resumed match starts them afresh ----
     // The end sequence of a won match is being shown; finishing and shading do nothing meanwhile.
+    // Raised by the match screen's DoFinishMatch; never lowered (the next board is a new match).
     bool isAnimatingMatchEnd = false;
-    // The match screen must refill its available pins (it clears the flag after doing so).
+    // The match screen must refill its available pins. Raised here (a new match), by
+    // PegoraIntraMatchManager::FinishCurrentRound (a new open round) and by the screen's pin moves
+    // (a pin set down or vanished); lowered by the screen's UpdateRebuildAvailablePinsIfApplicable,
+    // which refills them.
     bool isPendingAvailablePinsReset = true;
-    // A turn ended on the server: the screen must finish the current round (it clears the flag).
+    // A turn ended on the server: the screen must finish the current round. Raised only by the
+    // two-player flow when it applies a finished turn (PegoraMultiplayerMatch: SetNewServerUpdate,
+    // and ApplyNextMissedTurn for a turn the reports skipped); lowered only by the two-player
+    // mode's UpdateMultiplayerGameDataIfNeeded, which finishes the round.
     bool IsScreenRoundUpdateNeeded = false;
-    // A report changed the open round's pins: the screen must redraw its row (it clears the flag).
+    // A report changed the open round's pins: the screen must redraw its row. Raised only by
+    // PegoraMultiplayerMatch's SetNewServerUpdate; lowered only by the two-player mode's
+    // UpdateMultiplayerGameDataIfNeeded, which redraws the row.
     bool IsScreenDraftUpdateNeeded = false;
 
     // An empty match on the board (no round yet; its maker adds the first). Throws

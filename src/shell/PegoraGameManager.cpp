@@ -351,6 +351,8 @@ PegoraCurrentMatch* PegoraGameManager::GetCurrentMatch() { return currentMatch.g
 
 void PegoraGameManager::SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) { currentMatch = std::move(match); }
 
+void PegoraGameManager::SetSelectedDiff(const PegoraDifficultyType& diff) { selectedDiff = &diff; }
+
 const PegoraDifficultyType& PegoraGameManager::GetSelectedDiff() {
     return selectedDiff != nullptr ? *selectedDiff : PegoraDifficultyType::EASY;
 }

@@ -61,9 +61,10 @@ public:
     static PegoraMatchServerClientFactory commManagerFactory;
 
     // ---- Shared state ----
-    // The match being played; null when none is open.
+    // The match being played; null when none is open. Read freely; written only by SetCurrentMatch.
     std::unique_ptr<PegoraCurrentMatch> currentMatch;
-    // The difficulty whose boards are shown and played; never null.
+    // The difficulty whose boards are shown and played; never null. Read freely; written only by
+    // SetSelectedDiff.
     const PegoraDifficultyType* selectedDiff = &PegoraDifficultyType::EASY;
     // The language of all texts; set from the device in Awake() and not changed afterwards.
     const PegoraLanguageType* selectedLang = &PegoraLanguageType::EN;
@@ -179,9 +180,15 @@ public:
     // The store page URL of a package for a store; "" for a store without one (Samsung).
     static std::string StorePageUrl(AppStoreType store, std::string_view packageId);
 
+    // ---- The match and the difficulty: the one way every caller sets them ----
+    // Replaces the match being played (null: none is open); the replaced one is destroyed.
+    void SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) override;
+    // The difficulty whose boards are shown and played from now on; a match already made keeps
+    // the board it was made with.
+    void SetSelectedDiff(const PegoraDifficultyType& diff);
+
     // ---- PegoraRulesHost / PegoraPersistenceHost ----
     PegoraCurrentMatch* GetCurrentMatch() override;
-    void SetCurrentMatch(std::unique_ptr<PegoraCurrentMatch> match) override;
     const PegoraDifficultyType& GetSelectedDiff() override;
     PegoraBoardProgress& GetBoardProgress() override;
     PegoraIntraMatchManager& GetIntraMatchManager() override;

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommManager, ARunningMatchIsBuiltOnMediumWithItsFinishedTurnsAsRoundsWithHints) {
     open("MenuScene");
-    hub().selectedDiff = &PegoraDifficultyType::HARD;
+    hub().SetSelectedDiff(PegoraDifficultyType::HARD);
     comm().DoCheckHasOngoingMatch();
     http.reply(200, reportReply(runningReport(4, 2, {"AABB", "ABDC", "DCBA"}, "AB")));
     settle();
@@ -171,8 +171,8 @@ TEST_F(CommManager, TwoRepliesCompletedInOneFrameAreHandledOnTwoFramesInCompleti
 
 TEST_F(CommManager, AnUpdateThatNoLongerDescribesAMatchGoesToTheMenuWithTheServerErrorToast) {
     open("MatchScene");
-    hub().currentMatch =
-        PegoraMultiplayerMatch::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, runningReport(1, 1), 0);
+    hub().SetCurrentMatch(
+        PegoraMultiplayerMatch::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, runningReport(1, 1), 0));
     Report waiting;
     waiting.matchInfoType = 2;
     comm().DoRequestOngoingMatchUpdate();
@@ -184,8 +184,8 @@ TEST_F(CommManager, AnUpdateThatNoLongerDescribesAMatchGoesToTheMenuWithTheServe
 
 TEST_F(CommManager, AnExitIsCountedOnceEvenWhenConfirmedTwice) {
     open("MatchScene");
-    hub().currentMatch =
-        PegoraMultiplayerMatch::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, runningReport(1, 1), 0);
+    hub().SetCurrentMatch(
+        PegoraMultiplayerMatch::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, runningReport(1, 1), 0));
     comm().DoSendExitLiveMatch();
     comm().DoSendExitLiveMatch();
     answerAll(header("OK"));
@@ -217,7 +217,7 @@ protected:
         CommManager::SetUp();
         resources.set("MEDIUMBOARDDATA", "1;MEDIUM;4;0;ABCD\n");
         PegoraStaticBoardRawData::ClearBoardDataCache();
-        hub().selectedDiff = &PegoraDifficultyType::MEDIUM;
+        hub().SetSelectedDiff(PegoraDifficultyType::MEDIUM);
         ASSERT_TRUE(hub().interMatchManager->startOrResumeMatch(1));
         for (const char* guess : {"AABB", "BBCC"}) {
             hub().currentMatch->getCurrentRound()->UpdateRoundPins(guess);

@@ -62,8 +62,8 @@ protected:
     }
     // A two-player match from a running report, as the server client builds it.
     PegoraCurrentMatch& start(const Report& r) {
-        hub().selectedDiff = &PegoraDifficultyType::MEDIUM;
-        hub().currentMatch = mp::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, r, now());
+        hub().SetSelectedDiff(PegoraDifficultyType::MEDIUM);
+        hub().SetCurrentMatch(mp::createMultiplayerMatch(hub(), PegoraDifficultyType::MEDIUM, r, now()));
         return *hub().currentMatch;
     }
     float now() { return hub().GetGameTimeNow(); }

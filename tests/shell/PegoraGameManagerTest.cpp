@@ -40,7 +40,7 @@ TEST_F(HubTest, FirstHubBecomesTheOneAndMakesItsManagers) {
 TEST_F(HubTest, SecondHubRefusesAndLeavesTheFirstUntouched) {
     startHub();
     ASSERT_TRUE(hub->interMatchManager->startOrResumeMatch(1));
-    hub->selectedDiff = &PegoraDifficultyType::HARD;
+    hub->SetSelectedDiff(PegoraDifficultyType::HARD);
     PegoraCurrentMatch* match = hub->currentMatch.get();
     ASSERT_NE(match, nullptr);
     hub->SetBoardStarAnimAsPending(7);

@@ -72,7 +72,7 @@ TEST_F(ShellOnEngine, HubSurvivesScreenChangesWithItsManagersWired) {
 
 TEST_F(ShellOnEngine, SecondHubBroughtByAScreenDestroysItselfAndChangesNothing) {
     PegoraGameManager* first = PegoraGameManager::pegoraGame;
-    first->selectedDiff = &PegoraDifficultyType::HARD;
+    first->SetSelectedDiff(PegoraDifficultyType::HARD);
     first->SetBoardStarAnimAsPending(7);
     first->IncrementSessionMatchCount();
     eng->scenes().registerScene("SelectBoardScene", [] {

@@ -40,14 +40,14 @@ public:
         makeHub();
     }
     void setLanguage(const PegoraLanguageType* lang) { hub_->selectedLang = lang; }
-    void setDifficulty(const PegoraDifficultyType& diff) { hub_->selectedDiff = &diff; }
+    void setDifficulty(const PegoraDifficultyType& diff) { hub_->SetSelectedDiff(diff); }
     // A current match on a board whose secret code has targetCount pins.
     void setMatchWithCodeLength(int targetCount) {
         auto board = std::make_shared<const PegoraStaticBoardRawData>(
             7, &PegoraDifficultyType::EASY, targetCount, 0, std::string(static_cast<std::size_t>(targetCount), 'A'));
-        hub_->currentMatch = std::make_unique<PegoraCurrentMatch>(*hub_, board);
+        hub_->SetCurrentMatch(std::make_unique<PegoraCurrentMatch>(*hub_, board));
     }
-    void clearMatch() { hub_->currentMatch.reset(); }
+    void clearMatch() { hub_->SetCurrentMatch(nullptr); }
 
     PegoraGameManager& hub() { return *hub_; }
     const PegoraTranslationManager& translations() { return *hub_->translationManager; }

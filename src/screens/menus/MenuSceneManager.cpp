@@ -72,7 +72,7 @@ void MenuSceneManager::onInsaneBtnClick() { SetDiffAndChangeScreen(PegoraDifficu
 void MenuSceneManager::SetDiffAndChangeScreen(const PegoraDifficultyType& diff) {
     if (pegoraGame == nullptr) return;
     playButtonSound();
-    pegoraGame->selectedDiff = &diff;
+    pegoraGame->SetSelectedDiff(diff);
     pegoraGame->SetCurrentScreen(SELECTBOARD_SCREEN);
 }
 
@@ -86,7 +86,7 @@ void MenuSceneManager::onHowToPlayBtnClick() {
 void MenuSceneManager::onMultiplayerBtnClick() {
     if (pegoraGame == nullptr) return;
     playButtonSound();
-    pegoraGame->selectedDiff = &PegoraDifficultyType::MEDIUM;
+    pegoraGame->SetSelectedDiff(PegoraDifficultyType::MEDIUM);
     pegoraGame->SetCurrentScreen(MULTIPLAYER_SCREEN);
 }
 

@@ -69,7 +69,7 @@ protected:
     void openTwoPlayerMatch(bool withMode = true) {
         if (withMode)
             SetTwoPlayerMatchModeMaker([this](const MatchHubParts&) { return std::make_unique<FakeTwoPlayerMode>(calls); });
-        hub().selectedDiff = &D::MEDIUM;
+        hub().SetSelectedDiff(D::MEDIUM);
         auto board = PegoraStaticBoardRawData::CreateMultiplayerBoardData(D::MEDIUM, 1, "BCDE");
         hub().SetCurrentMatch(std::make_unique<PegoraCurrentMatch>(hub(), board));
         match().isMultiplayerMatch = true;
@@ -156,7 +156,7 @@ TEST_F(MatchModeTest, WithoutATwoPlayerModeTheMatchIsPlayedAsABoardAndTheGapIsLo
 TEST_F(MatchModeTest, AScreenWokenWithoutAHubPartLogsItAndStaysOff) {
     PegoraMessageManager* messagesPart = hub().messageManager;
     hub().messageManager = nullptr;
-    hub().selectedDiff = &D::EASY;
+    hub().SetSelectedDiff(D::EASY);
     ASSERT_TRUE(hub().interMatchManager->startOrResumeMatch(1));
     hub().SetCurrentScreen(MATCH_SCREEN);
     frame();

@@ -102,7 +102,7 @@ protected:
 
     // Starts or resumes a board as the board grid does and opens the match screen.
     void openBoard(const PegoraDifficultyType& diff, int boardId) {
-        hub().selectedDiff = &diff;
+        hub().SetSelectedDiff(diff);
         ASSERT_TRUE(hub().interMatchManager->startOrResumeMatch(boardId));
         hub().SetCurrentScreen(MATCH_SCREEN);
         frame();

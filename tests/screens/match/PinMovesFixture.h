@@ -76,7 +76,7 @@ protected:
 
     // Starts a board of a level and opens the match screen on it; waits until the screen settled.
     void openBoard(const PegoraDifficultyType& diff, int boardId = 1) {
-        hub()->selectedDiff = &diff;
+        hub()->SetSelectedDiff(diff);
         ASSERT_TRUE(hub()->interMatchManager->startOrResumeMatch(boardId));
         eng->scenes().loadScene("MatchScene");
         frame();

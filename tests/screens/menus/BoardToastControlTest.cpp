@@ -201,7 +201,7 @@ TEST_F(SelectBoardTest, ScreenTextsFollowTheLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang->LangCode) + " " + std::string(c.diff->diffCode));
         hub()->selectedLang = c.lang;
-        hub()->selectedDiff = c.diff;
+        hub()->SetSelectedDiff(*c.diff);
         finishBoard(1, 50, 1);
         finishBoard(2, 50, 5);
         leaveInProgress(4, 10);

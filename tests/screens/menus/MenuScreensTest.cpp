@@ -315,7 +315,7 @@ class HowToPlayClose : public HowToPlayPages, public ::testing::WithParamInterfa
 
 TEST_P(HowToPlayClose, ReturnsToTheMenuOrResumesTheOriginBoard) {
     const CloseCase c = GetParam();
-    hub().selectedDiff = &PegoraDifficultyType::EASY;
+    hub().SetSelectedDiff(PegoraDifficultyType::EASY);
     hub().OrigenBoardId = c.origin;
     audio.clear();
     if (c.byBackKey) {

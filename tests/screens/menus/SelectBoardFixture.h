@@ -78,7 +78,7 @@ protected:
         BuildPegoraPersistentObjects();
         frame();
         ASSERT_NE(hub(), nullptr);
-        hub()->selectedDiff = &PegoraDifficultyType::EASY;
+        hub()->SetSelectedDiff(PegoraDifficultyType::EASY);
     }
 
     void TearDown() override {

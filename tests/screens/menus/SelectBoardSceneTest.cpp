@@ -44,7 +44,7 @@ TEST_F(SelectBoardTest, OpensOnThePageOfTheStoredSelectionBoard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.diff->diffCode) + " stored " + std::to_string(c.stored));
-        hub()->selectedDiff = c.diff;
+        hub()->SetSelectedDiff(*c.diff);
         if (c.stored != 0) prefs().SetSelectionBoardNumber(*c.diff, c.stored);
         openScreen();
         EXPECT_EQ(screen->GridCellNum, 12);
@@ -347,7 +347,7 @@ TEST_F(SelectBoardTest, BackKeyClosesAnOpenDialogFirstAndActsAgainEveryHalfSecon
 }
 
 TEST_F(SelectBoardTest, OpeningSendsTheScreenEventWithTheDifficulty) {
-    hub()->selectedDiff = &PegoraDifficultyType::HARD;
+    hub()->SetSelectedDiff(PegoraDifficultyType::HARD);
     openScreen();
     int sent = 0;
     for (const auto& e : engineAnalytics.events)

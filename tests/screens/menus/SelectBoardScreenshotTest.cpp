@@ -36,7 +36,7 @@ TEST_F(SelectBoardScreenshot, BoardGridInEveryLanguage) {
     for (const Shot& shot : shots) {
         SCOPED_TRACE(std::string(shot.lang->LangCode));
         hub()->selectedLang = shot.lang;
-        hub()->selectedDiff = shot.diff;
+        hub()->SetSelectedDiff(*shot.diff);
         finishBoard(1, 48, 3);
         finishBoard(2, 95, 5);
         finishBoard(3, 131, 6);
