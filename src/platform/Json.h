@@ -19,7 +19,8 @@
 //     };
 //
 // platform::json::write(obj) gives compact JSON ("{"clientVersion":101,...}") with the fields in
-// visiting order. platform::json::read<T>(text) takes fields by name in any order, ignores names the
+// visiting order, written straight into the text with no JSON tree in between (the match server
+// writes one report per poll of every player), in the same form as nlohmann's compact dump(). platform::json::read<T>(text) takes fields by name in any order, ignores names the
 // struct does not list, leaves absent (or null) fields at their defaults, and throws json::Error for
 // text that is not a JSON object or a value of the wrong type.
 //
@@ -46,7 +47,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The order-preserving JSON value used by the writer (fields come out in declaration order).
+// The parsed JSON value the reader walks (order-preserving, as the writer's output is).
 using Value = nlohmann::ordered_json;
 
 namespace detail {
@@ -56,40 +57,115 @@ struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
-template <class T>
-Value toValue(const T& field);
+// Length of the UTF-8 sequence starting at text[i] (1-4), or 0 when it is not well formed
+// (overlong forms, surrogates and code points above U+10FFFF included).
+inline std::size_t utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return n;
+}
 
-// Visitor that appends every field to an ordered JSON object.
+// Appends `text` as a JSON string: quotes, backslashes and control characters escaped, other
+// characters as they are (nlohmann's dump() form). Throws Error for bytes that are not UTF-8:
+// the peer could not read them back.
+inline void appendString(std::string& out, std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8Length(text, i);
+            if (n == 0) throw Error("cannot write JSON: invalid UTF-8 byte at index " + std::to_string(i));
+            out.append(text.data() + i, n);
+            i += n;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+template <class T>
+void appendValue(std::string& out, const T& field);
+
+// Visitor that appends every field, name and value, to the object being written.
 class Writer {
 public:
-    explicit Writer(Value& out) : out_(out) {}
+    explicit Writer(std::string& out) : out_(out) {}
     template <class T>
     void operator()(const char* name, const T& field) {
-        out_[name] = toValue(field);
+        out_ += first_ ? "\"" : ",\"";
+        first_ = false;
+        out_ += name;
+        out_ += "\":";
+        appendValue(out_, field);
     }
 
 private:
-    Value& out_;
+    std::string& out_;
+    bool first_ = true;
 };
 
 template <class T>
-Value toValue(const T& field) {
+void appendValue(std::string& out, const T& field) {
     if constexpr (std::is_same_v<T, bool>) {
-        return Value(field);
-    } else if constexpr (std::is_integral_v<T> || std::is_floating_point_v<T>) {
-        return Value(field);
+        out += field ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+        out += std::to_string(field);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        out += Value(field).dump();  // nlohmann's shortest round-trip form
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return Value(field);
+        appendString(out, field);
     } else if constexpr (IsVector<T>::value) {
-        Value arr = Value::array();
-        for (const auto& item : field) arr.push_back(toValue(item));
-        return arr;
+        out += '[';
+        for (std::size_t i = 0; i < field.size(); ++i) {
+            if (i > 0) out += ',';
+            appendValue(out, field[i]);
+        }
+        out += ']';
     } else {
-        Value obj = Value::object();
-        Writer writer(obj);
+        out += '{';
+        Writer writer(out);
         // fields() is one template for reading and writing; the writer only reads through it.
         const_cast<T&>(field).fields(writer);
-        return obj;
+        out += '}';
     }
 }
 
@@ -173,11 +249,10 @@ void fromValue(const Value& v, T& field, const std::string& path) {
 // field holds bytes that are not UTF-8 (they could not be read back by the peer).
 template <class T>
 std::string write(const T& message) {
-    try {
-        return detail::toValue(message).dump();
-    } catch (const nlohmann::json::exception& e) {
-        throw Error(std::string("cannot write JSON: ") + e.what());
-    }
+    std::string out;
+    out.reserve(256);
+    detail::appendValue(out, message);
+    return out;
 }
 
 // Reads fields into an existing message (fields absent from the text keep their current values).

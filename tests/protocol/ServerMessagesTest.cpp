@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "multiplayer/protocol/PegoraServerBaseParams.h"
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
 #include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
@@ -188,6 +190,28 @@ TEST(ServerMessagesTest, TextsWithQuotesAndNonAsciiSurviveTheTextInText) {
 
 namespace {
 
+// The same fields put into the JSON library's own tree and written by it: the reference the direct
+// writer is held to.
+class LibraryTree {
+public:
+    explicit LibraryTree(nlohmann::ordered_json& out) : out_(out) {}
+    template <class F>
+    void operator()(const char* name, const F& field) {
+        out_[name] = field;
+    }
+
+private:
+    nlohmann::ordered_json& out_;
+};
+
+template <class T>
+std::string libraryJson(const T& message) {
+    nlohmann::ordered_json tree = nlohmann::ordered_json::object();
+    LibraryTree visitor(tree);
+    const_cast<T&>(message).fields(visitor);
+    return tree.dump();
+}
+
 // The message writer appends text directly; its output must be exactly what a JSON library writes
 // for the same fields, whatever the texts hold.
 TEST(ServerMessagesTest, WriterOutputEqualsTheJsonLibrarysForAwkwardTexts) {
@@ -205,15 +229,15 @@ TEST(ServerMessagesTest, WriterOutputEqualsTheJsonLibrarysForAwkwardTexts) {
         report.currentTurnDraft = text;
         report.matchInfoType = -2147483647 - 1;
         report.turnTimeLeft = 2147483647;
-        EXPECT_EQ(report.SerializeDataToJson(), platform::json::write(report)) << text;
+        EXPECT_EQ(report.SerializeDataToJson(), libraryJson(report)) << text;
         PegoraServerParamsJoinMatch join(text, -5, true);
-        EXPECT_EQ(join.SerializeDataToJson(), platform::json::write(join)) << text;
+        EXPECT_EQ(join.SerializeDataToJson(), libraryJson(join)) << text;
     }
     // Bytes that are not UTF-8, however they are broken, are refused rather than written.
     for (const std::string bad : {"\x80", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "a\xffz"}) {
         PegoraServerParamsCheckOngoingMatchStatus params(bad);
         EXPECT_THROW(params.SerializeDataToJson(), PegoraServerMessageError) << bad;
-        EXPECT_THROW(platform::json::write(params), platform::json::Error) << bad;
+        EXPECT_THROW(libraryJson(params), nlohmann::json::exception) << bad;
     }
 }
 

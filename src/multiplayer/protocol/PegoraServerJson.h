@@ -2,14 +2,13 @@
 //
 // Every message class lists its fields once in a fields() visitor (see platform/Json.h); these
 // helpers walk it to write the fields in declaration order (base class first) and to read fields by
-// name in any order, ignoring unknown names and keeping absent or null fields at their defaults.
+// name in any order, ignoring unknown names and keeping absent or null fields at their defaults,
+// with the protocol's error kinds.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
-#include <cstdint>
 
 #include "platform/Json.h"
 
@@ -56,53 +55,15 @@ T Read(std::string_view text) {
     return message;
 }
 
-// Appends `text` as a JSON string: quotes, backslashes and control characters escaped, other
-// characters as they are (the output of nlohmann's dump()). Throws NOT_WRITABLE for bytes that are
-// not UTF-8.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// Visitor that appends each field straight to the output text, with no JSON tree in between (the
-// server writes one report per poll of every player). Handles the protocol's field types: flags,
-// integers, texts and lists of texts.
-class DirectWriter {
-public:
-    explicit DirectWriter(std::string& out) : out_(out) {}
-    template <class F>
-    void operator()(const char* name, const F& field) {
-        out_ += first_ ? "\"" : ",\"";
-        first_ = false;
-        out_ += name;
-        out_ += "\":";
-        Value(field);
-    }
-
-private:
-    void Value(bool b) { out_ += b ? "true" : "false"; }
-    void Value(std::int32_t n) { out_ += std::to_string(n); }
-    void Value(const std::string& s) { AppendJsonString(out_, s); }
-    void Value(const std::vector<std::string>& list) {
-        out_ += '[';
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i > 0) out_ += ',';
-            AppendJsonString(out_, list[i]);
-        }
-        out_ += ']';
-    }
-    std::string& out_;
-    bool first_ = true;
-};
-
-// The compact JSON text of message, fields in visiting order; throws NOT_WRITABLE.
+// The compact JSON text of message, fields in visiting order (platform::json::write); throws
+// NOT_WRITABLE for a text field that is not UTF-8.
 template <class T>
 std::string Write(const T& message) {
-    std::string out;
-    out.reserve(256);
-    out += '{';
-    DirectWriter writer(out);
-    // fields() serves reading and writing alike; the writer only reads through it.
-    const_cast<T&>(message).fields(writer);
-    out += '}';
-    return out;
+    try {
+        return platform::json::write(message);
+    } catch (const platform::json::Error& e) {
+        throw PegoraServerMessageError(PegoraServerMessageErrorKind::NOT_WRITABLE, e.what());
+    }
 }
 
 }  // namespace pegora_protocol_detail
