@@ -67,26 +67,40 @@ bool PegoraSaveGameManager::HasFinishedAllDiffBoards(const PegoraDifficultyType&
     return true;
 }
 
+// The best values (time, round count) share one rule: -1 when none is stored, and a new value is
+// kept only when it is lower than the stored one.
+namespace {
+
+std::int32_t readBest(std::string_view prefix, const PegoraDifficultyType& diff, std::int32_t boardId) {
+    return readInt(PegoraSaveGameManager::BoardKey(prefix, diff, boardId), -1);
+}
+
+void keepBestIfLower(std::string_view prefix, const PegoraDifficultyType& diff, std::int32_t boardId,
+                     std::int32_t value) {
+    const std::int32_t best = readBest(prefix, diff, boardId);
+    if (best == -1 || value < best) writeInt(PegoraSaveGameManager::BoardKey(prefix, diff, boardId), value);
+}
+
+}  // namespace
+
 std::int32_t PegoraSaveGameManager::GetBestBoardTimeInSec(const PegoraDifficultyType& diff,
                                                           std::int32_t boardId) const {
-    return readInt(BoardKey(BEST_BOARD_TIME, diff, boardId), -1);
+    return readBest(BEST_BOARD_TIME, diff, boardId);
 }
 
 void PegoraSaveGameManager::UpdateBestBoardTimeInSecIfNeeded(const PegoraDifficultyType& diff, std::int32_t boardId,
                                                              std::int32_t time) {
-    const std::int32_t best = GetBestBoardTimeInSec(diff, boardId);
-    if (best == -1 || time < best) writeInt(BoardKey(BEST_BOARD_TIME, diff, boardId), time);
+    keepBestIfLower(BEST_BOARD_TIME, diff, boardId, time);
 }
 
 std::int32_t PegoraSaveGameManager::GetBestBoardScoreRounds(const PegoraDifficultyType& diff,
                                                             std::int32_t boardId) const {
-    return readInt(BoardKey(BEST_BOARD_ROUND, diff, boardId), -1);
+    return readBest(BEST_BOARD_ROUND, diff, boardId);
 }
 
 void PegoraSaveGameManager::UpdateBestBoardScoreRoundsIfNeeded(const PegoraDifficultyType& diff, std::int32_t boardId,
                                                                std::int32_t roundCount) {
-    const std::int32_t best = GetBestBoardScoreRounds(diff, boardId);
-    if (best == -1 || roundCount < best) writeInt(BoardKey(BEST_BOARD_ROUND, diff, boardId), roundCount);
+    keepBestIfLower(BEST_BOARD_ROUND, diff, boardId, roundCount);
 }
 
 bool PegoraSaveGameManager::HasOnGoingBoard(const PegoraDifficultyType& diff, std::int32_t boardId) {
