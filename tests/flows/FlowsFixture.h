@@ -89,7 +89,7 @@ inline std::string clockText(int seconds) {
 // Stored entries as comparable (key, value) pairs.
 using Entries = std::vector<std::pair<std::string, platform::PreferenceStore::Value>>;
 
-class FlowsTest : public ::testing::Test, protected test_support::HeadlessGameServices {
+class FlowsTest : public test_support::HeadlessGameTest<> {
 protected:
     void SetUp() override {
         beforeServices();
@@ -109,33 +109,12 @@ protected:
         ASSERT_NE(PegoraGameManager::pegoraGame, nullptr);
     }
 
-    void TearDown() override {
-        eng.reset();
-        window.reset();
-        PegoraStaticBoardRawData::ClearBoardDataCache();
-        restoreServices();
-    }
-
     // Hooks for tests that choose the store (beforeServices) or set stored values and the device
     // language before the hub is made (beforeEngine).
     virtual void beforeServices() {}
     virtual void beforeEngine() {}
 
-    // ---- Frames ----
-    void frame(double dt = kFrame) {
-        window->virtualClock().advance(dt);
-        eng->runFrame();
-        afterFrame();
-    }
-    // Called after every frame (for tests that check each drawn frame).
-    virtual void afterFrame() {}
-    // Runs frames until `seconds` of game time have passed.
-    void runFor(double seconds) {
-        const double end = engine::Time::timeAsDouble() + seconds - 1e-9;
-        while (engine::Time::timeAsDouble() < end) frame();
-    }
-
-    // ---- Touches and keys ----
+    // ---- Touches (injected as the window's events, not simulated) ----
     void touch(platform::TouchPhase phase, engine::Vec2 at) {
         window->inject(platform::TouchEvent{0, phase, at.x, at.y});
     }
@@ -171,22 +150,9 @@ protected:
         // A drop and a displaced pin's flight: six state steps, each up to a frame late at 24 fps.
         runFor(0.8);
     }
-    // A player's press of the back key: down in the next frame, held for `holdSeconds` (0.15 s,
-    // four frames at 24 fps, unless told otherwise), then up.
-    void pressBack(double holdSeconds = 0.15) {
-        window->inject(platform::KeyEvent{platform::Key::Back, true, false});
-        frame();
-        runFor(holdSeconds - kFrame);
-        window->inject(platform::KeyEvent{platform::Key::Back, false, false});
-        frame();
-    }
 
     // ---- Looking at the screens ----
     std::string activeScene() const { return eng->scenes().activeSceneName(); }
-    static engine::Vec2 centre(const engine::View& v) {
-        const engine::Rect r = v.rect().screenRect();
-        return {r.x + r.w / 2, r.y + r.h / 2};
-    }
     PegoraGameManager& hub() { return *PegoraGameManager::pegoraGame; }
     PegoraMessageManager& messages() { return *hub().messageManager; }
     PegoraSaveGameManager& records() { return *hub().saveGameManager; }
@@ -317,8 +283,6 @@ protected:
     platform::PreferenceStore* store = &memoryStore;
     platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<platform::headless::HeadlessWindow> window;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 }  // namespace flows_test

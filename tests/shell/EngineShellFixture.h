@@ -31,7 +31,7 @@ inline constexpr int kHeight = 960;
 // One frame at the menu's 24 frames per second, the default step of frame().
 inline constexpr double kFrame = 1.0 / 24.0;
 
-class EngineShellTest : public ::testing::Test, protected test_support::HeadlessGameServices {
+class EngineShellTest : public test_support::HeadlessGameTest<> {
 protected:
     void SetUp() override {
         installServices(&store, &resources, &audio);
@@ -47,52 +47,8 @@ protected:
         frame();
     }
 
-    void TearDown() override {
-        eng.reset();
-        window.reset();
-        PegoraStaticBoardRawData::ClearBoardDataCache();
-        restoreServices();
-    }
-
     // Hook for tests that set services (device language, stored prefs) before the hub is made.
     virtual void beforeEngine() {}
-
-    // Advances the virtual clock by dt and runs one frame.
-    void frame(double dt = kFrame) {
-        window->virtualClock().advance(dt);
-        eng->runFrame();
-    }
-    // Runs frames of dt until `seconds` of game time have passed.
-    void runFor(double seconds, double dt = kFrame) {
-        const double end = engine::Time::timeAsDouble() + seconds - 1e-9;
-        while (engine::Time::timeAsDouble() < end) frame(dt);
-    }
-
-    // Taps the centre of an active view the way a finger would (down, then up a frame later) and
-    // runs the frames that deliver it, plus one for a screen load requested by the click.
-    void tap(const engine::View& view) {
-        const engine::Rect r = view.rect().screenRect();
-        engine::simulateTouch({r.x + r.w / 2, r.y + r.h / 2});
-        frame();
-        frame();
-        frame();
-    }
-    // Taps the active view of that name; fails the test when there is none.
-    void tapNamed(std::string_view name) {
-        engine::View* v = engine::findActiveView(name);
-        ASSERT_NE(v, nullptr) << "no active view " << name;
-        tap(*v);
-    }
-
-    // A player's press of the back key: down in the next frame, held for `holdSeconds` (0.15 s,
-    // four frames at 24 fps, unless told otherwise), then up.
-    void pressBack(double holdSeconds = 0.15) {
-        window->inject(platform::KeyEvent{platform::Key::Back, true, false});
-        frame();
-        runFor(holdSeconds - kFrame);
-        window->inject(platform::KeyEvent{platform::Key::Back, false, false});
-        frame();
-    }
 
     PegoraGameManager& hub() { return *PegoraGameManager::pegoraGame; }
     PegoraMessageManager& messages() { return *hub().messageManager; }
@@ -109,8 +65,6 @@ protected:
     platform::MemoryPreferenceStore store;
     platform::MemoryTextResources resources;
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<platform::headless::HeadlessWindow> window;
-    std::unique_ptr<engine::Engine> eng;
     engine::View* persistent = nullptr;
 };
 

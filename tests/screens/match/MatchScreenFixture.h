@@ -49,7 +49,7 @@ inline constexpr int kHeight = 960;
 // The match screen's 24 frames per second.
 inline constexpr double kFrame = 1.0 / 24.0;
 
-class MatchScreenTest : public ::testing::Test, protected test_support::HeadlessGameServices {
+class MatchScreenTest : public test_support::HeadlessGameTest<test_support::SizedWindow> {
 protected:
     void SetUp() override {
         installServices(&store, &catalogue, &audio);
@@ -73,27 +73,9 @@ protected:
         frame();
     }
 
-    void TearDown() override {
-        eng.reset();
-        window.reset();
-        PegoraStaticBoardRawData::ClearBoardDataCache();
-        restoreServices();
-    }
-
     // Hook for tests that set services (device language, stored values, window size) before the
     // hub is made.
     virtual void beforeEngine() {}
-
-    // Advances the virtual clock by dt and runs one frame.
-    void frame(double dt = kFrame) {
-        window->virtualClock().advance(dt);
-        eng->runFrame();
-    }
-    // Runs frames until `seconds` of game time have passed.
-    void runFor(double seconds, double dt = kFrame) {
-        const double end = engine::Time::timeAsDouble() + seconds - 1e-9;
-        while (engine::Time::timeAsDouble() < end) frame(dt);
-    }
 
     PegoraGameManager& hub() { return *PegoraGameManager::pegoraGame; }
     PegoraMessageManager& messages() { return *hub().messageManager; }
@@ -128,23 +110,6 @@ protected:
         return nullptr;
     }
 
-    static engine::Vec2 centre(const engine::View& v) {
-        const engine::Rect r = v.rect().screenRect();
-        return {r.x + r.w / 2, r.y + r.h / 2};
-    }
-    // A finger tap: down in one frame, up in the next (well inside the tap time).
-    void tapAt(engine::Vec2 p) {
-        engine::simulateTouch(p);
-        frame();
-        frame();
-        frame();
-    }
-    void tap(const engine::View& v) { tapAt(centre(v)); }
-    void tapNamed(std::string_view name) {
-        engine::View* v = engine::findActiveView(name);
-        ASSERT_NE(v, nullptr) << "no active view " << name;
-        tap(*v);
-    }
     // Places a guess by tapping the available pins in order and waits
     // until every moving pin has landed. Each tap waits for the pin to land, so that a repeated
     // colour's source has been refilled before it is tapped again. A tap fills the first empty
@@ -161,16 +126,6 @@ protected:
     }
     // Presses the finish button through the event system.
     void pressFinish() { tapNamed("FinishBtn"); }
-    // A player's press of the back key: down in the next frame, held for `holdSeconds` (0.15 s,
-    // four frames at 24 fps, unless told otherwise), then up.
-    void pressBack(double holdSeconds = 0.15) {
-        window->inject(platform::KeyEvent{platform::Key::Back, true, false});
-        frame();
-        runFor(holdSeconds - kFrame);
-        window->inject(platform::KeyEvent{platform::Key::Back, false, false});
-        frame();
-    }
-
     // The code of the board being played, and a wrong guess of the same length (the code rotated).
     std::vector<const PegoraGuessColorType*> code() { return match().boardRawData->targetColors; }
     std::vector<const PegoraGuessColorType*> rotatedCode() {
@@ -203,8 +158,6 @@ protected:
     platform::MemoryPreferenceStore store;
     platform::AssetTextResources catalogue{PEGORA_SOURCE_ASSET_DIR};
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<test_support::SizedWindow> window;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 }  // namespace match_screen_test

@@ -46,7 +46,8 @@ using C = PegoraGuessColorType;
 inline constexpr float kFrame = 1.0f / 60.0f;
 
 // Services, engine, persistent objects and the match screen, with helpers for touches and frames.
-class PinMovesTest : public ::testing::Test, protected test_support::HeadlessGameServices {
+// Runs at 60 frames per second and taps by injected touch events: its own frame() and tap().
+class PinMovesTest : public test_support::HeadlessGameTest<> {
 protected:
     void SetUp() override {
         installServices(&store, &resources, &audio);
@@ -63,12 +64,6 @@ protected:
         BuildPegoraPersistentObjects();
         frame();
         ASSERT_NE(hub(), nullptr);
-    }
-    void TearDown() override {
-        eng.reset();
-        window.reset();
-        PegoraStaticBoardRawData::ClearBoardDataCache();
-        restoreServices();
     }
 
     PegoraGameManager* hub() const { return PegoraGameManager::pegoraGame; }
@@ -198,8 +193,6 @@ protected:
     platform::MemoryPreferenceStore store;
     platform::MemoryTextResources resources;
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<platform::headless::HeadlessWindow> window;
-    std::unique_ptr<engine::Engine> eng;
     MatchSceneManager* scene = nullptr;
 };
 

@@ -39,7 +39,8 @@ using test_support::SizedWindow;
 
 // Services in memory, an engine on a 540x960 screen (half the 1080x1920 layout), the persistent
 // objects and stand-in screens for the menu and the match, and the board grid screen itself.
-class SelectBoardTest : public ::testing::Test, protected test_support::HeadlessGameServices {
+// Runs at 60 frames per second and taps by injected touch events: its own frame() and tap().
+class SelectBoardTest : public test_support::HeadlessGameTest<SizedWindow> {
 protected:
     // Board lines "<id>;EASY;<pins>;0;<code>" for boards 1..count (4 pins, 5 on every third board).
     static std::string catalogue(const std::string& diffCode, int count) {
@@ -79,13 +80,6 @@ protected:
         frame();
         ASSERT_NE(hub(), nullptr);
         hub()->SetSelectedDiff(PegoraDifficultyType::EASY);
-    }
-
-    void TearDown() override {
-        eng.reset();
-        window.reset();
-        PegoraStaticBoardRawData::ClearBoardDataCache();
-        restoreServices();
     }
 
     PegoraGameManager* hub() const { return PegoraGameManager::pegoraGame; }
@@ -177,8 +171,6 @@ protected:
     platform::MemoryPreferenceStore store;
     platform::MemoryTextResources resources;
     platform::headless::RecordingAudio audio;
-    std::unique_ptr<SizedWindow> window;
-    std::unique_ptr<engine::Engine> eng;
     SelectBoardSceneManager* screen = nullptr;
 };
 
