@@ -29,6 +29,7 @@ const IntOption kIntOptions[] = {
     {"max-connections", 1, 1'000'000, &ServerOptions::maxConnections, nullptr},
     {"request-timeout-seconds", 1, 3'600, &ServerOptions::requestTimeoutSeconds, nullptr},
     {"idle-timeout-seconds", 1, 86'400, &ServerOptions::idleTimeoutSeconds, nullptr},
+    {"store-timeout-ms", 10, 60'000, &ServerOptions::storeTimeoutMs, nullptr},
 };
 
 // "turn-seconds" -> "PEGORA_SERVER_TURN_SECONDS".
@@ -190,6 +191,8 @@ Every option can also be set by the environment variable PEGORA_SERVER_<NAME>
   --max-connections N           open connections; more are answered 503 (default 10000)
   --request-timeout-seconds N   a request not complete within this is dropped (default 10)
   --idle-timeout-seconds N      idle keep-alive connections are closed after this (default 60)
+  --store-timeout-ms N          longest wait for Redis per command; a command not done by then is
+                                answered STORE_UNAVAILABLE and never applied later (default 1000)
   --log-level LEVEL             error, warn, info or debug (default info)
   --web-root DIR                serve the browser edition's files in DIR at / (GET and HEAD;
                                 a FILE.gz beside FILE goes to clients that take gzip; names with a

@@ -27,6 +27,7 @@ struct ServerOptions {
     int maxConnections = 10'000;    // connections beyond it are answered 503 and closed
     int requestTimeoutSeconds = 10; // a request not complete by then is dropped
     int idleTimeoutSeconds = 60;    // an idle keep-alive connection is closed after this
+    int storeTimeoutMs = 1000;      // longest wait for the store per command; then STORE_UNAVAILABLE
     LogLevel logLevel = LogLevel::INFO;
     std::string webRoot;            // folder of the browser edition served at "/"; "": none
 };

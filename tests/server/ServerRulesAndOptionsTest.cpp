@@ -70,6 +70,7 @@ TEST(ServerOptionsTest, DefaultsEnvironmentAndCommandLine) {
     EXPECT_EQ(defaults.options.match.waitExpireSeconds, 30);
     EXPECT_EQ(defaults.options.match.finishedKeepSeconds, 300);
     EXPECT_EQ(defaults.options.maxConnections, 10000);
+    EXPECT_EQ(defaults.options.storeTimeoutMs, 1000);
 
     const std::map<std::string, std::string> env = {{"PEGORA_SERVER_TURN_SECONDS", "30"},
                                                     {"PEGORA_SERVER_MAX_TURNS", "9"},
@@ -100,7 +101,7 @@ TEST(ServerOptionsTest, HelpListsEveryOptionAndBadValuesAreErrors) {
     ASSERT_EQ(h.kind, OptionsResult::Kind::HELP);
     for (const char* name : {"--listen", "--redis", "--turn-seconds", "--max-turns", "--abandon-limit",
                              "--abandon-window-hours", "--wait-expire-seconds", "--finished-keep-seconds",
-                             "--threads", "--log-level", "--max-connections", "PEGORA_SERVER_"})
+                             "--threads", "--log-level", "--max-connections", "--store-timeout-ms", "PEGORA_SERVER_"})
         EXPECT_NE(h.message.find(name), std::string::npos) << name;
 
     const std::vector<std::vector<const char*>> bad = {
@@ -110,6 +111,7 @@ TEST(ServerOptionsTest, HelpListsEveryOptionAndBadValuesAreErrors) {
         {"pegora-server", "--redis", "redis://"},   {"pegora-server", "--redis", "redis://h:0"},
         {"pegora-server", "--log-level", "loud"},   {"pegora-server", "--frobnicate", "1"},
         {"pegora-server", "stray"},                 {"pegora-server", "--threads", "-2"},
+        {"pegora-server", "--store-timeout-ms", "5"},
     };
     for (const auto& argv : bad) {
         const auto r = ParseOptions(static_cast<int>(argv.size()), argv.data(), {});
