@@ -9,7 +9,7 @@
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
 #include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
 #include "server/Log.h"
-#include "server/MatchRules.h"
+#include "server/RuleBook.h"
 
 namespace pegora_server {
 
@@ -223,7 +223,7 @@ bool ApiService::DecodeCommand(std::string_view body, HttpResponse& response, Re
               "");
         return false;
     }
-    if (!rules::IsValidToken(base.accountToken)) {
+    if (!rulebook::IsValidToken(base.accountToken)) {
         Reply(response, 400, name, Commands::STATUS_ERROR,
               std::string(INVALID_TOKEN) + ": accountToken must be 1 to 128 printable ASCII characters without spaces",
               "");
@@ -237,7 +237,7 @@ bool ApiService::DecodeCommand(std::string_view body, HttpResponse& response, Re
         case RequestKind::DRAFT: op.kind = StoreOp::Kind::DRAFT; break;
         default: op.kind = StoreOp::Kind::EXIT; break;
     }
-    if (op.kind == StoreOp::Kind::CHECK || op.kind == StoreOp::Kind::JOIN) op.seed = rules::DrawSeed(ThreadRandom());
+    if (op.kind == StoreOp::Kind::CHECK || op.kind == StoreOp::Kind::JOIN) op.seed = rulebook::DrawSeed(ThreadRandom());
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The store interface behind the five commands: pairing, matches, turns and abandonment counts.
 //
-// Two implementations behave alike: MemoryStore (one process) and RedisStore (many nodes on one
-// Redis, each command one atomic script). Every operation is atomic on its own: a player is never in
+// Two implementations behave alike, as both run the same rule book (RuleBook.h): MemoryStore (one
+// process) and RedisStore (many nodes on one Redis, each command one compare-and-set). Every operation is atomic on its own: a player is never in
 // two matches and a join is never lost, however requests interleave.
 #pragma once
 
@@ -23,8 +23,8 @@ struct MatchSettings {
     int finishedKeepSeconds = 300;  // how long a finished match is still reported
 };
 
-// The random choices of a match a join may create. Drawn by the caller (MatchRules::DrawSeed) so the
-// store itself, and the Redis scripts in particular, stay deterministic.
+// The random choices of a match a join may create. Drawn by the caller (rulebook::DrawSeed) so the
+// rules themselves stay deterministic.
 struct MatchSeed {
     std::string secretCode;  // 4 to 6 colours of the palette of `shift`, repeats allowed
     int shift = 0;           // colour shift, 0 to 8
@@ -85,24 +85,42 @@ class MatchStore {
 public:
     virtual ~MatchStore() = default;
 
+    // Runs the commands one after another, each atomic on its own (as if run one by one); a
+    // store may send them together (the Redis store reads for all of them in one round trip).
+    virtual void RunBatch(std::vector<StoreOp*>& ops) = 0;
+
     // The player's match report: running (1), waiting (2), finished (3) or none (0). A waiting
     // player's check also keeps his place in the queue alive and may pair him (with `seed`).
-    virtual StoreReply Check(const std::string& token, const MatchSeed& seed) = 0;
+    StoreReply Check(const std::string& token, const MatchSeed& seed) {
+        StoreOp op;
+        op.kind = StoreOp::Kind::CHECK;
+        op.token = token;
+        op.seed = seed;
+        return RunAlone(std::move(op));
+    }
     // Queues the player (privateCode 0: any opponent; >= 1000: the same code) and pairs him when an
     // opponent waits. `seed` is used when this join makes a match.
-    virtual StoreReply Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) = 0;
-    // Leaves the queue.
-    virtual StoreReply Cancel(const std::string& token) = 0;
-    // The pins of the sender's turn so far; hasFinishedTurn ends the turn with them as its guess.
-    virtual StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) = 0;
-    // Leaves the running match: the other player wins and the leaver's abandonments grow by one.
-    virtual StoreReply Exit(const std::string& token) = 0;
-
-    // Runs the commands one after another, each atomic on its own (as if called one by one); a
-    // store may send them together (the Redis store pipelines them in one round trip).
-    virtual void RunBatch(std::vector<StoreOp*>& ops) {
-        for (StoreOp* op : ops) op->reply = RunOne(*op);
+    StoreReply Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) {
+        StoreOp op;
+        op.kind = StoreOp::Kind::JOIN;
+        op.token = token;
+        op.privateCode = privateCode;
+        op.isRematch = isRematch;
+        op.seed = seed;
+        return RunAlone(std::move(op));
     }
+    // Leaves the queue.
+    StoreReply Cancel(const std::string& token) { return RunAlone(Plain(StoreOp::Kind::CANCEL, token)); }
+    // The pins of the sender's turn so far; hasFinishedTurn ends the turn with them as its guess. A
+    // repeat of the finishing draft that ended the last turn answers "OK" and changes nothing.
+    StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) {
+        StoreOp op = Plain(StoreOp::Kind::DRAFT, token);
+        op.draft = draft;
+        op.hasFinishedTurn = hasFinishedTurn;
+        return RunAlone(std::move(op));
+    }
+    // Leaves the running match: the other player wins and the leaver's abandonments grow by one.
+    StoreReply Exit(const std::string& token) { return RunAlone(Plain(StoreOp::Kind::EXIT, token)); }
 
     // True when the store answers (for /healthz).
     virtual bool Healthy() = 0;
@@ -112,16 +130,17 @@ public:
     // once a second by the server; a store that relies on key expiry may do nothing.
     virtual void Housekeeping() {}
 
-protected:
-    StoreReply RunOne(const StoreOp& op) {
-        switch (op.kind) {
-            case StoreOp::Kind::CHECK: return Check(op.token, op.seed);
-            case StoreOp::Kind::JOIN: return Join(op.token, op.privateCode, op.isRematch, op.seed);
-            case StoreOp::Kind::CANCEL: return Cancel(op.token);
-            case StoreOp::Kind::DRAFT: return SendDraft(op.token, op.draft, op.hasFinishedTurn);
-            case StoreOp::Kind::EXIT: return Exit(op.token);
-        }
-        return StoreReply::Unavailable();
+private:
+    static StoreOp Plain(StoreOp::Kind kind, const std::string& token) {
+        StoreOp op;
+        op.kind = kind;
+        op.token = token;
+        return op;
+    }
+    StoreReply RunAlone(StoreOp op) {
+        std::vector<StoreOp*> ops = {&op};
+        RunBatch(ops);
+        return std::move(op.reply);
     }
 };
 

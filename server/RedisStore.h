@@ -1,17 +1,25 @@
-// The Redis store: every command is one Lua function run atomically by FCALL, so any number of
-// nodes on one Redis act as one server. Connections are pooled per store and re-made on failure;
-// a command that cannot reach Redis answers STORE_UNAVAILABLE and changes nothing.
+// The Redis store: any number of nodes on one Redis act as one server.
+//
+// A command reads the records it needs (pipelined, with Redis's TIME as the one clock of every
+// node), runs the rule book on this node, and writes the result back with one small
+// compare-and-set script that applies it only when no record read has changed meanwhile; on a
+// conflict the command is read and run again. The script knows nothing of the game. A command
+// has a bounded wait: one not done by then answers STORE_UNAVAILABLE, and its write carries the
+// same deadline (on Redis's clock), so a write that reaches a stalled Redis late is dropped, never
+// applied after its command was answered as failed. Connections are pooled and re-made on failure.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/MatchStore.h"
 #include "server/Options.h"
-#include "server/RedisScripts.h"
 
 struct redisContext;
 struct redisReply;
@@ -20,50 +28,50 @@ namespace pegora_server {
 
 class RedisStore final : public MatchStore {
 public:
-    RedisStore(RedisAddress address, MatchSettings settings);
+    // Milliseconds; by default Redis's own clock (TIME), read with every round trip.
+    using Clock = std::function<std::int64_t()>;
+
+    // `clock` replaces Redis's clock for tests of the store alone (writes then carry no deadline).
+    RedisStore(RedisAddress address, MatchSettings settings, int timeoutMs = 1000, Clock clock = {});
     ~RedisStore() override;
     RedisStore(const RedisStore&) = delete;
     RedisStore& operator=(const RedisStore&) = delete;
 
-    StoreReply Check(const std::string& token, const MatchSeed& seed) override;
-    StoreReply Join(const std::string& token, int privateCode, bool isRematch, const MatchSeed& seed) override;
-    StoreReply Cancel(const std::string& token) override;
-    StoreReply SendDraft(const std::string& token, const std::string& draft, bool hasFinishedTurn) override;
-    StoreReply Exit(const std::string& token) override;
-    // Sends the whole batch in one round trip (pipelined FCALL), each script still atomic.
+    // Runs the batch together: the reads of all its commands in one round trip, then their writes.
     void RunBatch(std::vector<StoreOp*>& ops) override;
-    bool Healthy() override;
+    // The state the last command or ping found; never waits for Redis.
+    bool Healthy() override { return up_; }
     StoreStats Stats() override;
-    // Drops stale entries of the counting sets (the same script as Stats), so they stay bounded
-    // even when nobody reads /metrics; everything else expires by its TTL.
-    void Housekeeping() override { Stats(); }
+    // Pings Redis, takes expired queue places out of their queues, trims the counting sets.
+    void Housekeeping() override;
 
 private:
-    using Script = redis_scripts::Script;
+    struct Pending;
+    class Fetched;
+
+    // Runs the pending commands to their replies, within the deadline (steady ms).
+    void RunAll(std::vector<Pending>& pending, std::int64_t deadline);
     // A pooled connection, or nullptr when Redis cannot be reached now.
     redisContext* Acquire();
     // Back to the pool, or freed when it failed.
     void Release(redisContext* context, bool broken);
-    // Runs a script with the common arguments and `extra`; nullptr when Redis failed (logged).
-    redisReply* Run(Script script, const std::string& token, const std::vector<std::string>& extra);
-    StoreReply Command(Script script, const std::string& token, const std::vector<std::string>& extra);
-    // FCALL and its arguments (the function name filled in by the caller).
-    std::vector<std::string> Arguments(const std::string& token, const std::vector<std::string>& extra) const;
-    // The script and own arguments of a batched command.
-    static Script ScriptOf(const StoreOp& op);
-    static std::vector<std::string> ExtraOf(const StoreOp& op);
-    StoreReply Parse(redisReply* reply);
-    // The script's function name, or "" while the library is not known to be loaded.
-    std::string Function(Script script) const;
-    // Loads (or replaces) the function library; false when Redis refused or failed (logged).
-    bool Load(redisContext* context);
+    // Sends the commands in one write and reads every reply; false (replies freed) when the
+    // connection failed or the deadline passed.
+    bool Pipeline(redisContext* context, const std::vector<std::vector<std::string>>& commands,
+                  std::vector<redisReply*>& replies, std::int64_t deadline);
+    // Loads the compare-and-set script; false when Redis refused or failed.
+    bool LoadScript(redisContext* context);
     void NoteFailure(const std::string& what);
+    // The match id this node last saw for the token (0: none), so a poll reads both records at once.
+    std::uint64_t CachedMatch(const std::string& token);
+    void RememberMatch(const std::string& token, std::uint64_t id);
 
     const RedisAddress address_;
-    // The settings as the functions take them: one text, sent with every command.
-    const std::string settingsText_;
-    const std::string library_ = redis_scripts::Library();
-    std::atomic<bool> loaded_{false};
+    const MatchSettings settings_;
+    const int timeoutMs_;
+    const Clock clock_;
+    std::mutex scriptMutex_;
+    std::string scriptSha_;
     std::mutex poolMutex_;
     std::vector<redisContext*> pool_;
     // After a failed connect, commands fail at once until then (ms, steady clock), so a Redis that
@@ -71,6 +79,11 @@ private:
     std::atomic<std::int64_t> retryAfter_{0};
     std::atomic<bool> up_{false};
     std::atomic<std::int64_t> lastFailureLog_{0};
+    struct MatchCacheShard {
+        std::mutex mutex;
+        std::unordered_map<std::string, std::uint64_t> ids;
+    };
+    std::array<MatchCacheShard, 16> matchCache_;
 };
 
 }  // namespace pegora_server

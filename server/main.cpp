@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<MatchStore> store;
     std::string storeName;
     if (options.useRedis) {
-        store = std::make_unique<RedisStore>(options.redis, options.match);
+        store = std::make_unique<RedisStore>(options.redis, options.match, options.storeTimeoutMs);
         storeName = "redis " + options.redis.host + ":" + std::to_string(options.redis.port) + "/" +
                     std::to_string(options.redis.db);
         if (!store->Healthy())

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "multiplayer/protocol/PegoraServerPalette.h"
 #include "rules/PegoraGuessColorType.h"
 #include "rules/PegoraMatchRoundGuess.h"
 #include "rules/PegoraStaticBoardRawData.h"
@@ -142,10 +143,9 @@ std::unique_ptr<PegoraCurrentMatch> createMultiplayerMatch(PegoraRulesHost& host
         throw std::invalid_argument("two-player code of " + std::to_string(length) + " pins");
     if (report.previousTurns.size() > MAX_FINISHED_TURNS)
         throw std::invalid_argument("two-player match of " + std::to_string(report.previousTurns.size()) + " turns");
-    // Every colour of the palette must exist, or the player could not place the code's pins.
-    for (int i = 0; i < diff.diffColorNumber; ++i)
-        if (PegoraGuessColorType::GetValidPinByOrdinalSeq(report.availablePinsShift + i, &diff) == nullptr)
-            throw std::invalid_argument("two-player colour shift " + std::to_string(report.availablePinsShift));
+    // Only a shift of the two-player palette gives colours the player can place.
+    if (!PegoraServerPalette::IsValidShift(report.availablePinsShift))
+        throw std::invalid_argument("two-player colour shift " + std::to_string(report.availablePinsShift));
     auto board = PegoraStaticBoardRawData::CreateMultiplayerBoardData(diff, report.availablePinsShift, report.secretCode);
     auto match = std::make_unique<PegoraCurrentMatch>(host, std::move(board));
     match->isMultiplayerMatch = true;

@@ -64,7 +64,7 @@ void ClearServerData(PegoraCurrentMatch& match);
 // finished turns as finished rounds, then an empty round for the turn in progress. Throws
 // PegoraInvalidBoardDataError for a code with a character that is no colour code, and
 // std::invalid_argument for an empty code, one longer than MAX_CODE_LENGTH, more than
-// MAX_FINISHED_TURNS finished turns, or a colour shift whose palette runs past the level's colours.
+// MAX_FINISHED_TURNS finished turns, or a colour shift outside the two-player palette's (0-8).
 std::unique_ptr<PegoraCurrentMatch> createMultiplayerMatch(PegoraRulesHost& host, const PegoraDifficultyType& diff,
                                                            const Report& report, float gameTimeNow);
 

@@ -39,7 +39,7 @@ tree protocol_platform src/multiplayer/protocol/A.h '#include "platform/Services
 tree server_rules server/A.cpp '#include "rules/PegoraCurrentMatch.h"'
 tree server_platform server/A.cpp '#include "platform/Log.h"'
 tree art_engine src/tools/art_generator/A.cpp '#include "engine/Image.h"'
-tree game_server src/app/A.cpp '#include "server/MatchRules.h"'
+tree game_server src/app/A.cpp '#include "server/RuleBook.h"'
 for t in shell_up:src/shell/A.cpp rules_up:src/rules/A.h rules_engine:src/rules/A.cpp \
          screens_app:src/screens/menus/A.cpp multiplayer_tools:src/multiplayer/A.cpp \
          engine_game:src/engine/A.cpp platform_engine:src/platform/A.cpp sdl_outside:src/engine/A.cpp \

@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "ServerProcess.h"
-#include "server/MatchRules.h"
+#include "multiplayer/protocol/PegoraServerPalette.h"
+#include "server/RuleBook.h"
 
 namespace server_test {
 namespace {
@@ -52,7 +53,7 @@ protected:
 
     // A valid guess of the report's match that is not its code.
     static std::string WrongGuess(const Report& r) {
-        const std::string palette = pegora_server::rules::Palette(r.availablePinsShift);
+        const std::string palette = PegoraServerPalette::Colours(r.availablePinsShift);
         std::string guess = r.secretCode;
         guess[0] = guess[0] == palette[0] ? palette[1] : palette[0];
         return guess;
@@ -87,7 +88,7 @@ TEST_P(ServerBehaviourTest, PublicJoinsPairIntoOneMatchTheyBothSee) {
     EXPECT_LE(ra.secretCode.size(), 6u);
     EXPECT_GE(ra.availablePinsShift, 0);
     EXPECT_LE(ra.availablePinsShift, 8);
-    const std::string palette = pegora_server::rules::Palette(ra.availablePinsShift);
+    const std::string palette = PegoraServerPalette::Colours(ra.availablePinsShift);
     for (const char c : ra.secretCode) EXPECT_NE(palette.find(c), std::string::npos) << ra.secretCode;
     // No reply carries the other player's token.
     const auto header = a.CheckHeader();
@@ -158,7 +159,7 @@ TEST_P(ServerBehaviourTest, DraftsOfThePlayerOnTurnReachTheOpponentAndBadDraftsA
     Player& off = OffTurn(a, b);
     const Report r = on.Check();
     const std::size_t len = r.secretCode.size();
-    const std::string palette = pegora_server::rules::Palette(r.availablePinsShift);
+    const std::string palette = PegoraServerPalette::Colours(r.availablePinsShift);
     const char outside = static_cast<char>('A' + (r.availablePinsShift + 7) % 8);  // the one MEDIUM colour left out
 
     std::string draft(len, '0');
@@ -205,7 +206,10 @@ TEST_P(ServerBehaviourTest, AFinishedDraftEndsTheTurnAndTheCodeWinsTheMatch) {
     EXPECT_EQ(second.currentTurnPlayerNumber, second.localPlayerNumber);
     EXPECT_EQ(second.currentTurnDraft, "");
     EXPECT_GT(second.turnTimeLeft, 40);
-    EXPECT_EQ(on->Draft(wrong, true).reason, "NOT_YOUR_TURN");  // a repeated finish is not a second turn
+    // A repeated finish (a retry after a lost reply) answers as the first did and is not a second turn.
+    EXPECT_EQ(on->Draft(wrong, true).status, "OK");
+    EXPECT_EQ(off->Check().currentTurnNumber, 2);
+    EXPECT_EQ(on->Draft(WrongGuess(start) == wrong ? start.secretCode : wrong, false).reason, "NOT_YOUR_TURN");
     std::swap(on, off);
 
     ASSERT_EQ(on->Draft(start.secretCode, true).status, "OK");
@@ -217,7 +221,8 @@ TEST_P(ServerBehaviourTest, AFinishedDraftEndsTheTurnAndTheCodeWinsTheMatch) {
         EXPECT_EQ(r->previousTurns.back(), start.secretCode);
         EXPECT_EQ(r->secretCode, start.secretCode);
     }
-    EXPECT_EQ(on->Draft(start.secretCode, true).reason, "NO_MATCH");
+    EXPECT_EQ(on->Draft(start.secretCode, true).status, "OK");  // the winning draft again: as the first
+    EXPECT_EQ(off->Draft(start.secretCode, true).reason, "NO_MATCH");
     EXPECT_EQ(off->Exit().reason, "NO_MATCH");
     // A new join leaves the finished match behind; the other still sees it.
     ASSERT_EQ(on->Join().status, "OK");
@@ -250,7 +255,7 @@ TEST_P(ServerBehaviourTest, ATurnThatRunsOutTakesItsLastDraftOrAnEmptyGuess) {
     const Report r = first.Check();
     EXPECT_LE(r.turnTimeLeft, 2);
     std::string draft(r.secretCode.size(), '0');
-    draft[1] = pegora_server::rules::Palette(r.availablePinsShift)[3];
+    draft[1] = PegoraServerPalette::Colours(r.availablePinsShift)[3];
     ASSERT_EQ(first.Draft(draft, false).status, "OK");
     ASSERT_TRUE(WaitUntil([&] { return second.Check().currentTurnNumber == 2; }, 4s));
     Report after = second.Check();
@@ -397,7 +402,7 @@ TEST_P(ServerBehaviourTest, ManyPlayersJoiningAtOnceEndInExactlyOneMatchEach) {
     std::vector<std::unique_ptr<Player>> players;
     for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(NewPlayer("p" + std::to_string(i))));
     std::vector<std::thread> threads;
-    for (auto& p : players) threads.emplace_back([&p] { EXPECT_EQ(p->Join().status, "OK"); });
+    for (auto& p : players) threads.emplace_back([&p] { const auto h = p->Join(); EXPECT_EQ(h.status, "OK") << h.reason; });
     for (auto& t : threads) t.join();
     std::map<std::string, std::vector<int>> bySeat;  // code+shift+turn player -> local numbers
     ASSERT_TRUE(WaitUntil(

@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "ServerProcess.h"
-#include "server/MatchRules.h"
+#include "multiplayer/protocol/PegoraServerPalette.h"
+#include "server/RuleBook.h"
 
 namespace server_test {
 namespace {
@@ -27,7 +28,7 @@ protected:
 
 // A draft of the report's match that encodes `index` in palette colours (unique per index < 7^4).
 std::string DraftFor(const Report& r, int index) {
-    const std::string palette = pegora_server::rules::Palette(r.availablePinsShift);
+    const std::string palette = PegoraServerPalette::Colours(r.availablePinsShift);
     std::string draft;
     for (std::size_t i = 0; i < r.secretCode.size(); ++i, index /= 7) draft += palette[index % 7];
     return draft;
@@ -187,7 +188,7 @@ TEST_F(ServerClusterTest, EveryKeyOfAPlayerOrMatchExpiresAndFinishedOnesGoAfterT
     EXPECT_NE(RedisCommand(redis_.Port(), "ZCARD pegora:running").find(":0"), std::string::npos);
 }
 
-TEST_F(ServerClusterTest, FlushedFunctionsAreLoadedAgainAndPlayerRecordsOfTheOlderHashFormAreRead) {
+TEST_F(ServerClusterTest, AFlushedScriptIsLoadedAgainAndARecordOfAnotherFormIsReplacedNotFailed) {
     ServerProcess node;
     ASSERT_TRUE(node.Start({"--redis", redis_.Url()}));
     Player a(node.Port(), MakeToken("old-a")), b(node.Port(), MakeToken("old-b"));
@@ -196,29 +197,29 @@ TEST_F(ServerClusterTest, FlushedFunctionsAreLoadedAgainAndPlayerRecordsOfTheOld
     const Report before = a.Check();
     ASSERT_EQ(before.matchInfoType, 1);
 
-    // Redis loses the functions (FUNCTION FLUSH, or a restart without its data): the next commands
-    // still answer, one at a time and from two connections at once.
-    ASSERT_NE(RedisCommand(redis_.Port(), "FUNCTION FLUSH").find("+OK"), std::string::npos);
-    EXPECT_TRUE(SameMatch(before, a.Check()));
-    ASSERT_NE(RedisCommand(redis_.Port(), "FUNCTION FLUSH").find("+OK"), std::string::npos);
-    std::thread other([&] { EXPECT_EQ(b.Check().matchInfoType, 1); });
-    EXPECT_EQ(a.Check().matchInfoType, 1);
+    // Redis loses its scripts (SCRIPT FLUSH, or a restart without its data): the next commands
+    // still answer and still write, one at a time and from two connections at once.
+    Player& on = before.currentTurnPlayerNumber == before.localPlayerNumber ? a : b;
+    ASSERT_NE(RedisCommand(redis_.Port(), "SCRIPT FLUSH").find("+OK"), std::string::npos);
+    ASSERT_EQ(on.Draft(std::string(before.secretCode.size(), '0'), false).status, "OK");
+    EXPECT_EQ(a.Check().currentTurnDraft, std::string(before.secretCode.size(), '0'));
+    ASSERT_NE(RedisCommand(redis_.Port(), "SCRIPT FLUSH").find("+OK"), std::string::npos);
+    Player& off = &on == &a ? b : a;
+    std::thread other([&] { EXPECT_EQ(off.Check().matchInfoType, 1); });
+    EXPECT_EQ(on.Draft(std::string(before.secretCode.size(), '0'), true).status, "OK");
     other.join();
+    EXPECT_EQ(a.Check().currentTurnNumber, 2);
 
-    // A's record written as a hash, as earlier versions kept it: read as such, rewritten as a string.
-    const std::string keys = RedisCommand(redis_.Port(), "KEYS pegora:m:*");
-    const std::size_t at = keys.find("pegora:m:");
-    ASSERT_NE(at, std::string::npos) << keys;
-    const std::string id = keys.substr(at + 9, keys.find("\r\n", at) - at - 9);
+    // A record of a form this version does not write (a hash, damaged text) is taken as no
+    // record: the player is told he has no match and may join again, and it is replaced.
     const std::string key = "pegora:p:" + a.Token();
     RedisCommand(redis_.Port(), "DEL " + key);
-    ASSERT_NE(RedisCommand(redis_.Port(), "HSET " + key + " ls 1000 ws 0 wc 0 ru 0 m " + id + " n " +
-                                              std::to_string(before.localPlayerNumber) + " lo \"\" lu 0")
-                  .find(":8"),
-              std::string::npos);
-    EXPECT_TRUE(SameMatch(before, a.Check()));
+    ASSERT_NE(RedisCommand(redis_.Port(), "HSET " + key + " ls 1000 ws 0").find(":2"), std::string::npos);
+    EXPECT_EQ(a.Check().matchInfoType, 0);
+    EXPECT_EQ(a.LastHttpStatus(), 200);
+    ASSERT_EQ(a.Join(6161).status, "OK");
     EXPECT_NE(RedisCommand(redis_.Port(), "TYPE " + key).find("+string"), std::string::npos);
-    EXPECT_TRUE(SameMatch(before, a.Check()));
+    EXPECT_EQ(a.Check().matchInfoType, 2);
 }
 
 TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {

@@ -6,7 +6,8 @@
 
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraGuessColorType.h"
-#include "server/MatchRules.h"
+#include "multiplayer/protocol/PegoraServerPalette.h"
+#include "server/RuleBook.h"
 #include "server/Options.h"
 
 namespace {
@@ -14,11 +15,11 @@ namespace {
 using namespace pegora_server;
 
 TEST(ServerRulesTest, PaletteIsTheAppsMediumPaletteForEveryShift) {
-    for (int shift = 0; shift <= rules::MAX_SHIFT; ++shift) {
+    for (int shift = 0; shift <= PegoraServerPalette::MAX_SHIFT; ++shift) {
         std::string app;
         for (int i = 1; i <= PegoraDifficultyType::MEDIUM.diffColorNumber; ++i)
             app += PegoraGuessColorType::GetValidPinByOrdinalSeq(shift + i, &PegoraDifficultyType::MEDIUM)->colorCharCode;
-        EXPECT_EQ(rules::Palette(shift), app) << "shift " << shift;
+        EXPECT_EQ(PegoraServerPalette::Colours(shift), app) << "shift " << shift;
     }
 }
 
@@ -26,10 +27,10 @@ TEST(ServerRulesTest, DrawnMatchesUseOnlyTheirPaletteAndDraftsAreCheckedAgainstI
     std::mt19937_64 random(42);
     std::map<int, int> lengths, firsts;
     for (int n = 0; n < 2000; ++n) {
-        const MatchSeed seed = rules::DrawSeed(random);
+        const MatchSeed seed = rulebook::DrawSeed(random);
         ++lengths[static_cast<int>(seed.secretCode.size())];
         ++firsts[seed.firstPlayer];
-        ASSERT_TRUE(rules::IsValidDraft(seed.secretCode, seed.secretCode.size(), seed.shift)) << seed.secretCode;
+        ASSERT_TRUE(PegoraServerPalette::IsRoundString(seed.secretCode, seed.secretCode.size(), seed.shift)) << seed.secretCode;
         EXPECT_EQ(seed.secretCode.find('0'), std::string::npos);
         EXPECT_GE(seed.shift, 0);
         EXPECT_LE(seed.shift, 8);
@@ -37,23 +38,23 @@ TEST(ServerRulesTest, DrawnMatchesUseOnlyTheirPaletteAndDraftsAreCheckedAgainstI
     EXPECT_EQ(lengths.size(), 3u);  // 4, 5 and 6 all occur
     EXPECT_EQ(firsts.size(), 2u);
     // Shift 3: D..H, A, B; C is the colour left out.
-    EXPECT_TRUE(rules::IsValidDraft("DA0B", 4, 3));
-    EXPECT_FALSE(rules::IsValidDraft("DACB", 4, 3));
-    EXPECT_FALSE(rules::IsValidDraft("DA0", 4, 3));
-    EXPECT_FALSE(rules::IsValidDraft("DA0BB", 4, 3));
-    EXPECT_FALSE(rules::IsValidDraft("DAIB", 4, 3));
-    EXPECT_FALSE(rules::IsValidDraft("daab", 4, 3));
+    EXPECT_TRUE(PegoraServerPalette::IsRoundString("DA0B", 4, 3));
+    EXPECT_FALSE(PegoraServerPalette::IsRoundString("DACB", 4, 3));
+    EXPECT_FALSE(PegoraServerPalette::IsRoundString("DA0", 4, 3));
+    EXPECT_FALSE(PegoraServerPalette::IsRoundString("DA0BB", 4, 3));
+    EXPECT_FALSE(PegoraServerPalette::IsRoundString("DAIB", 4, 3));
+    EXPECT_FALSE(PegoraServerPalette::IsRoundString("daab", 4, 3));
 }
 
 TEST(ServerRulesTest, TokensArePrintableAsciiWithoutSpaces) {
-    EXPECT_TRUE(rules::IsValidToken("a"));
-    EXPECT_TRUE(rules::IsValidToken(std::string(128, '!')));
-    EXPECT_FALSE(rules::IsValidToken(""));
-    EXPECT_FALSE(rules::IsValidToken(std::string(129, 'a')));
-    EXPECT_FALSE(rules::IsValidToken("a b"));
-    EXPECT_FALSE(rules::IsValidToken("a\x7f"));
-    EXPECT_FALSE(rules::IsValidToken("\xc3\xa9"));
-    EXPECT_FALSE(rules::IsValidToken(std::string("a\0b", 3)));
+    EXPECT_TRUE(rulebook::IsValidToken("a"));
+    EXPECT_TRUE(rulebook::IsValidToken(std::string(128, '!')));
+    EXPECT_FALSE(rulebook::IsValidToken(""));
+    EXPECT_FALSE(rulebook::IsValidToken(std::string(129, 'a')));
+    EXPECT_FALSE(rulebook::IsValidToken("a b"));
+    EXPECT_FALSE(rulebook::IsValidToken("a\x7f"));
+    EXPECT_FALSE(rulebook::IsValidToken("\xc3\xa9"));
+    EXPECT_FALSE(rulebook::IsValidToken(std::string("a\0b", 3)));
 }
 
 TEST(ServerOptionsTest, DefaultsEnvironmentAndCommandLine) {
