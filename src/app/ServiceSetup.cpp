@@ -1,6 +1,7 @@
 // AppServices: the data folder, the log file, the SQLite store and the JSON-lines analytics.
 #include "app/ServiceSetup.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/AssetTextResources.h"
@@ -11,6 +12,23 @@
 #include "platform/SqlitePreferenceStore.h"
 #include "platform/StdRandom.h"
 #include "platform/SystemClock.h"
+
+namespace {
+
+// Creates folder (with its parents) private to the user, or tightens it when it exists; false with
+// `error` set when it cannot be made.
+bool makePrivateFolder(const std::string& folder, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        error = "State folder unusable: " + folder;
+        return false;
+    }
+    platform::makeFolderPrivate(folder);  // 0700, unless it is a shared folder or not the user's
+    return true;
+}
+
+}  // namespace
 
 AppServices::AppServices(const AppOptions& options) : previous_(platform::services()) {
     auto folder = platform::findAssetFolder(options.assetDir);
@@ -24,12 +42,24 @@ AppServices::AppServices(const AppOptions& options) : previous_(platform::servic
     files_ = std::make_unique<platform::LocalFileSystem>(options.dataDir.empty() ? platform::defaultDataFolder()
                                                                                  : options.dataDir);
     dataDir_ = files_->dataFolder();
-    log_ = std::make_unique<platform::StderrAndFileLog>(dataDir_ + "/" + platform::FileLog::kFileName, clock_.get());
+    stateDir_ = dataDir_;
+    std::string stateError;
+    int moved = 0;
+    if (options.dataDir.empty()) {
+        const std::string state = platform::defaultStateFolder();
+        if (makePrivateFolder(state, stateError)) {
+            stateDir_ = state;
+            moved = moveStateFilesFromDataFolder(dataDir_, stateDir_);
+        }
+    }
+    log_ = std::make_unique<platform::StderrAndFileLog>(stateDir_ + "/" + platform::FileLog::kFileName, clock_.get());
     auto& s = platform::services();
     s.log = log_.get();
     s.clock = clock_.get();
     s.files = files_.get();
     if (!files_->ready()) platform::log().error("Data folder unusable: " + dataDir_);
+    if (!stateError.empty()) platform::log().error(stateError + "; logs stay in the data folder");
+    if (moved > 0) platform::log().info("Moved " + std::to_string(moved) + " log and analytics files to " + stateDir_);
     resources_ = std::make_unique<platform::AssetTextResources>(assetDir_);
     random_ = std::make_unique<platform::StdRandom>();
     prefs_ = std::make_unique<platform::SqlitePreferenceStore>(dataDir_ + "/" +
@@ -41,7 +71,7 @@ AppServices::AppServices(const AppOptions& options) : previous_(platform::servic
     s.prefs = prefs_.get();
     s.engineAnalytics = engineAnalytics_.get();
     s.eventAnalytics = eventAnalytics_.get();
-    platform::log().info("Data folder " + dataDir_ + ", assets " + assetDir_);
+    platform::log().info("Data folder " + dataDir_ + ", state folder " + stateDir_ + ", assets " + assetDir_);
 }
 
 AppServices::~AppServices() {
@@ -59,11 +89,34 @@ AppServices::~AppServices() {
 }
 
 std::string AppServices::engineAnalyticsPath() const {
-    return dataDir_ + "/" + platform::JsonlEngineAnalytics::kFileName;
+    return stateDir_ + "/" + platform::JsonlEngineAnalytics::kFileName;
 }
 
 std::string AppServices::eventAnalyticsPath() const {
-    return dataDir_ + "/" + platform::JsonlEventAnalytics::kFileName;
+    return stateDir_ + "/" + platform::JsonlEventAnalytics::kFileName;
+}
+
+int moveStateFilesFromDataFolder(const std::string& dataDir, const std::string& stateDir) {
+    namespace fs = std::filesystem;
+    int moved = 0;
+    for (const char* base : {platform::FileLog::kFileName, platform::JsonlEngineAnalytics::kFileName,
+                             platform::JsonlEventAnalytics::kFileName}) {
+        for (const std::string suffix : {"", ".1", ".2", ".3"}) {
+            const fs::path from = fs::path(dataDir) / (base + suffix);
+            const fs::path to = fs::path(stateDir) / (base + suffix);
+            std::error_code ec;
+            if (!fs::is_regular_file(fs::symlink_status(from, ec))) continue;
+            if (fs::exists(fs::symlink_status(to, ec))) continue;
+            fs::rename(from, to, ec);
+            if (ec == std::errc::cross_device_link) {
+                // Another file system: copy, then drop the old file only once the copy is whole.
+                ec.clear();
+                if (fs::copy_file(from, to, ec) && !ec) fs::remove(from, ec);
+            }
+            if (!ec) ++moved;
+        }
+    }
+    return moved;
 }
 
 void AppServices::setDevice(std::unique_ptr<platform::Device> device) {

@@ -26,8 +26,11 @@ class SystemClock;
 // HTTP client come later through the setters because they depend on the backend.
 class AppServices {
 public:
-    // Makes the log (stderr + data folder file), files, assets, random, clock, preference store
-    // and analytics. Throws std::runtime_error when the assets folder cannot be found.
+    // Makes the log (stderr + state folder file), files, assets, random, clock, preference store
+    // and analytics. The store lives in the data folder; the log and the analytics files in the
+    // XDG state folder, or in the data folder itself when --data-dir names one (a folder given
+    // for a second player or a test keeps everything of its run). Throws std::runtime_error when
+    // the assets folder cannot be found.
     explicit AppServices(const AppOptions& options);
     ~AppServices();
     AppServices(const AppServices&) = delete;
@@ -36,6 +39,8 @@ public:
     // The packaged assets folder in use (sprites/, sounds/, fonts/, board data).
     const std::string& assetDir() const { return assetDir_; }
     const std::string& dataDir() const { return dataDir_; }
+    // The folder of the log and the analytics files.
+    const std::string& stateDir() const { return stateDir_; }
     // Paths of the two analytics JSON-lines files, read back by automation.
     std::string engineAnalyticsPath() const;
     std::string eventAnalyticsPath() const;
@@ -52,6 +57,7 @@ private:
     platform::Services previous_;
     std::string assetDir_;
     std::string dataDir_;
+    std::string stateDir_;
     std::unique_ptr<platform::SystemClock> clock_;
     std::unique_ptr<platform::StderrAndFileLog> log_;
     std::unique_ptr<platform::LocalFileSystem> files_;
@@ -64,6 +70,12 @@ private:
     std::unique_ptr<platform::Audio> audio_;
     std::unique_ptr<platform::HttpClient> http_;
 };
+
+// Moves the log and analytics files (with their old generations) that earlier versions kept in
+// the data folder into the state folder. A file moves only when the state folder has nothing of
+// its name, so nothing there is overwritten and a second call moves nothing; only regular files
+// move (never what a link points to). Returns the number of files moved.
+int moveStateFilesFromDataFolder(const std::string& dataDir, const std::string& stateDir);
 
 // A device whose language is fixed by --lang; everything else comes from the wrapped device.
 class LanguageOverrideDevice final : public platform::Device {

@@ -111,20 +111,31 @@ std::string dataFolderFor(const char* xdgDataHome, const char* home) {
     return "./pegora-data";
 }
 
-std::string defaultDataFolder() {
-    const char* home = std::getenv("HOME");
-    std::string pwHome;
-    if (!home || !*home) {
-        struct passwd pw {};
-        struct passwd* result = nullptr;
-        std::vector<char> buf(16384);
-        if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir) {
-            pwHome = result->pw_dir;
-            home = pwHome.c_str();
-        }
-    }
-    return dataFolderFor(std::getenv("XDG_DATA_HOME"), home);
+std::string stateFolderFor(const char* xdgStateHome, const char* home) {
+    if (xdgStateHome && xdgStateHome[0] == '/') return (fs::path(xdgStateHome) / "pegora").string();
+    if (home && home[0] != '\0') return (fs::path(home) / ".local" / "state" / "pegora").string();
+    return "./pegora-data";
 }
+
+namespace {
+
+// HOME, else the password database's home of the user; "" when neither is known.
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::string defaultDataFolder() { return dataFolderFor(std::getenv("XDG_DATA_HOME"), homeFolder().c_str()); }
+
+std::string defaultStateFolder() { return stateFolderFor(std::getenv("XDG_STATE_HOME"), homeFolder().c_str()); }
 
 int makeFolderPrivate(const std::string& folder) {
     struct stat st {};

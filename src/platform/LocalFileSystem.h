@@ -27,6 +27,13 @@ std::string dataFolderFor(const char* xdgDataHome, const char* home);
 // dataFolderFor applied to the environment (HOME falling back to the password database).
 std::string defaultDataFolder();
 
+// The state folder the XDG rules give for the app's logs and analytics: $XDG_STATE_HOME/pegora
+// when XDG_STATE_HOME is an absolute path, else <home>/.local/state/pegora; "./pegora-data" (the
+// data folder's own fallback) when no home is known.
+std::string stateFolderFor(const char* xdgStateHome, const char* home);
+// stateFolderFor applied to the environment, like defaultDataFolder.
+std::string defaultStateFolder();
+
 // Makes a data folder private to its user (the XDG rule): the folder 0700, the files and folders
 // directly in it without any group or other access. Only what the user owns is changed, nothing is
 // followed through a symbolic link, and a shared folder (sticky, like /tmp) or "/" is left as it

@@ -59,6 +59,13 @@ TEST(DataFolderTest, FollowsXdgRules) {
     EXPECT_EQ(dataFolderFor(nullptr, nullptr), "./pegora-data");
 }
 
+TEST(DataFolderTest, TheStateFolderFollowsTheSameRulesUnderItsOwnVariable) {
+    EXPECT_EQ(stateFolderFor("/xdg-state", "/home/u"), "/xdg-state/pegora");
+    EXPECT_EQ(stateFolderFor("relative", "/home/u"), "/home/u/.local/state/pegora");
+    EXPECT_EQ(stateFolderFor(nullptr, "/home/u"), "/home/u/.local/state/pegora");
+    EXPECT_EQ(stateFolderFor(nullptr, ""), "./pegora-data");
+}
+
 class LocalFileSystemTest : public ::testing::Test {
 protected:
     TempDir dir;
