@@ -22,7 +22,17 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static platform::MemoryLog log;
     static platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
-    static const fs::path folder = fs::temp_directory_path() / ("pegora-fuzz-legacy-" + std::to_string(::getpid()));
+    // The data folder of the fuzzed file; made before the file system that uses it, so it is
+    // removed after it when the process ends (a replay of the seeds leaves nothing behind).
+    struct ScratchFolder {
+        fs::path path;
+        ~ScratchFolder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    };
+    static const ScratchFolder scratch{fs::temp_directory_path() / ("pegora-fuzz-legacy-" + std::to_string(::getpid()))};
+    const fs::path& folder = scratch.path;
     static platform::LocalFileSystem files(folder.string());
     platform::MemoryPreferenceStore store;
     platform::services().log = &log;

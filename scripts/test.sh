@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite; exits non-zero when any test fails.
+# Builds everything and runs the whole test suite; exits non-zero when any test fails, or when the
+# tests left anything in their temporary folder (each run gets a fresh one as TMPDIR).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PEGORA_BUILD_DIR:-$root/build}"
@@ -7,4 +8,11 @@ build="${PEGORA_BUILD_DIR:-$root/build}"
 bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/build.sh"
 cd "$build"
-ctest --output-on-failure -j"${PEGORA_JOBS:-$(nproc)}" "$@"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/pegora-tests-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+TMPDIR="$scratch" ctest --output-on-failure -j"${PEGORA_JOBS:-$(nproc)}" "$@"
+if [ -n "$(ls -A "$scratch")" ]; then
+  echo "test: the tests left these in their temporary folder:" >&2
+  ls -A "$scratch" >&2
+  exit 1
+fi

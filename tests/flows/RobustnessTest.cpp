@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "flows/FlowsFixture.h"
@@ -230,10 +231,10 @@ struct Damage {
 class DamagedStore : public FlowsTest, public ::testing::WithParamInterface<Damage> {
 protected:
     void beforeServices() override {
-        dir_ = fs::temp_directory_path() / ("pegora_flows_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A fresh folder of its own (a parameterised test's name holds a '/', so it cannot name one).
+        std::string pattern = (fs::temp_directory_path() / "pegora-flows-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         sqlite_ = std::make_unique<platform::SqlitePreferenceStore>((dir_ / "prefs.sqlite3").string());
         store = sqlite_.get();
     }
