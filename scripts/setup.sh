@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth time
   libhiredis-dev redis-server wrk nginx
   clang libclang-rt-14-dev
+  lintian desktop-file-utils appstream librsvg2-bin systemd
 )
 
 missing=()

@@ -9,6 +9,8 @@ bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/build.sh"
 cd "$build"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/pegora-tests-XXXXXX")"
+# Shared like /tmp (sticky, open to all): some tests run a step as an unprivileged user.
+chmod 1777 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 TMPDIR="$scratch" ctest --output-on-failure -j"${PEGORA_JOBS:-$(nproc)}" "$@"
 if [ -n "$(ls -A "$scratch")" ]; then

@@ -26,6 +26,8 @@
 
 namespace {
 
+// The app's identifier: the store's package name, the desktop entry's and icon's name
+// (com.pegora.game.desktop) and the window's class that ties the window to that entry.
 constexpr const char* kPackageIdentifier = "com.pegora.game";
 
 // Taken during static initialisation, just before main(): the start of the start-up probe.
@@ -135,6 +137,8 @@ int runApp(const AppOptions& options) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;
         windowOptions.renderer = rendererConfig;
+        windowOptions.windowClass = kPackageIdentifier;  // the desktop entry's name
+        windowOptions.iconPath = services.assetDir() + "/sprites/APP_ICON.png";
         std::string error;
         auto window = platform::sdl::SdlWindow::open(windowOptions, error);
         if (!window) {

@@ -1,8 +1,11 @@
 // SdlWindow: window and renderer set-up, SDL events turned into platform input events; the clock.
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Services.h"
 
@@ -81,6 +84,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
     // The software renderer draws into the window's own framebuffer (shared memory with the X
     // server), not into a texture of a second, GL renderer that would be uploaded every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!options.windowClass.empty()) {
+        // SDL reads the class from the environment when the video driver starts.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -93,6 +101,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
         error = std::string("cannot open the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
+    }
+    if (!options.iconPath.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            platform::log().info("No window icon (" + options.iconPath + "): " + IMG_GetError());
+        }
     }
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (chosen && *chosen && SDL_strcasecmp(chosen, "software") != 0) {

@@ -33,6 +33,12 @@ struct SdlWindowOptions {
     int width = 540;   // window size in screen coordinates (pixels on a normal-DPI screen)
     int height = 960;
     std::string title = "Pegora";
+    // The window's class (X11 WM_CLASS, Wayland app id): desktops match it with the desktop entry
+    // of the same name to show that entry's icon and name. "" leaves SDL's own (the program name).
+    // SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS set by the user win.
+    std::string windowClass;
+    // PNG shown as the window's icon (task bar, title bar, window switcher); "" or unreadable: none.
+    std::string iconPath;
     bool vsync = true;  // hardware renderers only
     SdlRenderer::Config renderer;  // offscreenFrame is decided by the window
 };

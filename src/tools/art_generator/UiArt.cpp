@@ -1,6 +1,7 @@
 // The empty picture, generic UI pieces (panel, button, circle) and the app icon.
 #include "ArtParts.h"
 #include "Sprites.h"
+#include "VectorArt.h"
 
 namespace art {
 
@@ -29,20 +30,6 @@ Canvas button() {
 Canvas circle() {
     Canvas c(128, 128);
     c.fill([](Vec2 p) { return sdCircle(p, {64, 64}, 63); }, rgb(0xFFFFFF));
-    return c;
-}
-
-// Four pins in a 2 x 2 block on an indigo rounded square.
-Canvas appIcon() {
-    Canvas c(512, 512);
-    const auto tile = [](Vec2 p) { return sdRoundBox(p, {256, 256}, {256, 256}, 112); };
-    c.fill(tile, [](Vec2 p) { return mix(rgb(0x4A4FC8), rgb(0x1B1B5E), clamp01((p.x * 0.3f + p.y) / 660)); });
-    c.fill([&](Vec2 p) { return opSubtract(tile(p), tile(p - Vec2{0, 10})); }, rgb(0xFFFFFF, 0.25f), 3);
-    c.fill([](Vec2 p) { return sdRoundBox(p, {256, 256}, {176, 176}, 60); }, rgb(0x0B0C30, 0.45f));
-    drawPin(c, {186, 186}, 64, rgb(0xFF0000));
-    drawPin(c, {326, 186}, 64, rgb(0xFFFF00));
-    drawPin(c, {186, 326}, 64, rgb(0x87CEFA));
-    drawPin(c, {326, 326}, 64, rgb(0x008000));
     return c;
 }
 
@@ -82,7 +69,7 @@ void addUiSprites(std::vector<Sprite>& out) {
     out.push_back({"UI_PANEL", panel(), 120, 120});
     out.push_back({"UI_BUTTON", button(), 200, 100});
     out.push_back({"UI_CIRCLE", circle(), 60, 60});
-    out.push_back({"APP_ICON", appIcon(), 160, 160});
+    out.push_back({"APP_ICON", rasterize(appIconDrawing(), 512), 160, 160});  // the desktop icon's drawing
     out.push_back({"SettingsIcon", settingsIcon(), 64, 64});
     out.push_back({"StatisticsIcon", statisticsIcon(), 64, 64});
 }
