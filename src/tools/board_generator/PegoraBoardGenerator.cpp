@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/Services.h"
+#include "rules/PegoraCodeDraw.h"
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraGuessColorType.h"
 
@@ -29,6 +30,28 @@ LengthRange lengthRangeOf(const PegoraDifficultyType& diff) {
     if (&diff == &PegoraDifficultyType::HARD) return {6, 9};
     if (&diff == &PegoraDifficultyType::INSANE) return {8, 9};
     return {};
+}
+
+// What a level's pins are drawn from and the limits they keep.
+struct LevelDraw {
+    PegoraGuessColorList candidates;
+    PegoraCodeDrawLimits limits;
+};
+
+// The level's first diffColorNumber list entries, EMPTY included: a level draws from one colour
+// fewer than it offers, which the packaged catalogue was written with. A colour at most twice on a
+// level with repetition, one empty hole on a level with empty holes.
+LevelDraw levelDrawOf(const PegoraDifficultyType& diff) {
+    const PegoraGuessColorList list = PegoraGuessColorType::GetDiffValueList(&diff);
+    // The level's colour count never exceeds its list; the clamp only guards a mismatched table.
+    const int candidates = std::min(diff.diffColorNumber, static_cast<int>(list.size()));
+    return {list.first(static_cast<std::size_t>(std::max(candidates, 0))),
+            {diff.allowsColorRepetition ? 2 : 1, diff.allowsEmptyPosition ? 1 : 0}};
+}
+
+void logAttemptLimit(const PegoraDifficultyType& diff) {
+    platform::log().error(std::string("ERRO!!! PASSOU DE 10K TENTATIVAS!!!!!!!!! Cancelando!!!  boardDiffType = ") +
+                          std::string(diff.diffCode));
 }
 
 std::string_view trimSpaces(std::string_view text) {
@@ -142,58 +165,31 @@ int PegoraBoardGenerator::getRandomNumTargetPinsFromDifficulty(const PegoraDiffi
 }
 
 int PegoraBoardGenerator::getRandomColorShift(const PegoraDifficultyType& diff) {
-    const int listLength = static_cast<int>(PegoraGuessColorType::GetDiffValueList(&diff).size());
-    return rng().uniformInt(0, listLength);
+    return PegoraDrawColorShift(PegoraGuessColorType::GetDiffValueList(&diff), rng());
 }
 
 bool PegoraBoardGenerator::generatePinsArray(const PegoraDifficultyType& boardDiffType, int numPins, int colorShift,
                                              std::vector<const PegoraGuessColorType*>& out) {
-    out.clear();
-    out.reserve(static_cast<std::size_t>(numPins > 0 ? numPins : 0));
-    for (int i = 0; i < numPins; ++i) {
-        const PegoraGuessColorType* pin = generateRandomUnshiftedPin(boardDiffType, out);
-        if (pin == nullptr) return false;
-        out.push_back(pin);
-    }
-    for (const PegoraGuessColorType*& pin : out) pin = &shiftGeneratedPin(*pin, colorShift, boardDiffType);
-    return true;
+    const LevelDraw draw = levelDrawOf(boardDiffType);
+    if (PegoraDrawCode(draw.candidates, draw.limits, numPins, colorShift,
+                       PegoraGuessColorType::GetDiffValueList(&boardDiffType), rng(), out))
+        return true;
+    logAttemptLimit(boardDiffType);
+    return false;
 }
 
 const PegoraGuessColorType* PegoraBoardGenerator::generateRandomUnshiftedPin(
     const PegoraDifficultyType& boardDiffType, const std::vector<const PegoraGuessColorType*>& pinsArray) {
-    const auto& list = PegoraGuessColorType::GetDiffValueList(&boardDiffType);
-    const int maxSameColor = boardDiffType.allowsColorRepetition ? 2 : 1;
-    const int maxEmpty = boardDiffType.allowsEmptyPosition ? 1 : 0;
-    // The level's colour count never exceeds its list; the clamp only guards a mismatched table.
-    const int candidates = std::min(boardDiffType.diffColorNumber, static_cast<int>(list.size()));
-
-    for (int attempt = 0; attempt < MAX_PIN_ATTEMPTS; ++attempt) {
-        const int k = rng().uniformInt(0, candidates);
-        if (k < 0 || k >= static_cast<int>(list.size())) continue;  // a Random outside its contract
-        const PegoraGuessColorType* candidate = list[static_cast<std::size_t>(k)];
-        const bool candidateIsEmpty = candidate == &PegoraGuessColorType::EMPTY;
-        int sameColor = 1;
-        int empty = candidateIsEmpty ? 1 : 0;
-        for (const PegoraGuessColorType* pin : pinsArray) {
-            if (pin == candidate) ++sameColor;
-            if (pin == &PegoraGuessColorType::EMPTY) ++empty;
-        }
-        if (sameColor <= maxSameColor && empty <= maxEmpty) return candidate;
-    }
-    platform::log().error(std::string("ERRO!!! PASSOU DE 10K TENTATIVAS!!!!!!!!! Cancelando!!!  boardDiffType = ") +
-                          std::string(boardDiffType.diffCode));
+    const LevelDraw draw = levelDrawOf(boardDiffType);
+    if (const PegoraGuessColorType* pin = PegoraDrawUnshiftedPin(draw.candidates, draw.limits, pinsArray, rng()))
+        return pin;
+    logAttemptLimit(boardDiffType);
     return nullptr;
 }
 
 const PegoraGuessColorType& PegoraBoardGenerator::shiftGeneratedPin(const PegoraGuessColorType& unshiftedPin,
                                                                    int colorShift, const PegoraDifficultyType& diff) {
-    if (&unshiftedPin == &PegoraGuessColorType::EMPTY) return unshiftedPin;
-    const auto& list = PegoraGuessColorType::GetDiffValueList(&diff);
-    const int colours = static_cast<int>(list.size()) - 1;
-    if (colours <= 0) return unshiftedPin;
-    int index = (colorShift + unshiftedPin.ordinal - 1) % colours;
-    if (index < 0) index += colours;  // a negative shift still lands inside the palette
-    return *list[static_cast<std::size_t>(index) + 1];
+    return PegoraShiftPin(unshiftedPin, colorShift, PegoraGuessColorType::GetDiffValueList(&diff));
 }
 
 std::string PegoraBoardGenerator::GetTargetPinsString(const std::vector<const PegoraGuessColorType*>& pins) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/PegoraCodeDraw.h"
+
 class PegoraDifficultyType;
 class PegoraGuessColorType;
 
@@ -29,7 +31,7 @@ struct PegoraBoardGeneratorResult {
 class PegoraBoardGenerator {
 public:
     // Upper bound of draws for one pin before the run is cancelled.
-    static constexpr int MAX_PIN_ATTEMPTS = 10000;
+    static constexpr int MAX_PIN_ATTEMPTS = PEGORA_MAX_PIN_ATTEMPTS;
     // Largest run accepted in one click; a bigger count is refused rather than exhausting memory.
     static constexpr int MAX_BOARD_COUNT = 1000000;
 
