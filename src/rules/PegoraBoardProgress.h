@@ -34,6 +34,15 @@ public:
     // Deletes stored round string number roundCount.
     virtual void DeleteBoardStr(const PegoraDifficultyType& diff, int boardId, int roundCount) = 0;
 
+    // Deletes the game in progress of the board (its rounds, time and round count), so the board
+    // shows no game in progress; nothing else of the board changes.
+    virtual void ClearOnGoingBoard(const PegoraDifficultyType& diff, int boardId) {
+        const int count = GetCurrentBoardRoundCount(diff, boardId);
+        for (int k = 0; k < count && k < kMaxStoredRounds; ++k) DeleteBoardStr(diff, boardId, k);
+        SetCurrentBoardRoundCount(diff, boardId, 0);
+        SetCurrentBoardTimeInSec(diff, boardId, 0);
+    }
+
     // Groups the writes until the matching EndWriteBatch() so that they are stored together or not
     // at all (a round and its count must never be split by a crash). Batches nest.
     virtual void BeginWriteBatch() {}

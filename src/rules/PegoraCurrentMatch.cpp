@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Services.h"
+#include "rules/PegoraFreePlayProgress.h"
 #include "rules/PegoraInterMatchManager.h"
 
 namespace {
@@ -39,12 +40,43 @@ int PegoraCurrentMatch::GetBoardId() const {
     return boardRawData->boardId;
 }
 
+int PegoraCurrentMatch::PaletteSize() const {
+    return freePlay ? freePlay->colourCount : boardRawData->diffType->diffColorNumber;
+}
+
+std::vector<const PegoraGuessColorType*> PegoraCurrentMatch::Palette() const {
+    return PaletteOf(*boardRawData, PaletteSize());
+}
+
+std::vector<const PegoraGuessColorType*> PegoraCurrentMatch::PaletteOf(const PegoraStaticBoardRawData& board,
+                                                                       int colours) {
+    std::vector<const PegoraGuessColorType*> palette;
+    for (int i = 1; i <= colours; ++i)
+        if (const PegoraGuessColorType* c = PegoraGuessColorType::GetValidPinByOrdinalSeq(board.shiftNum + i, board.diffType))
+            palette.push_back(c);
+    return palette;
+}
+
+bool PegoraCurrentMatch::GuessMayRepeatColours() const {
+    return freePlay ? freePlay->repeats != PegoraRepeatRule::NONE : boardRawData->diffType->allowsColorRepetition;
+}
+
+int PegoraCurrentMatch::MaxEmptyHolesInGuess() const {
+    if (freePlay) return freePlay->MaxEmpty();
+    return boardRawData->diffType->allowsEmptyPosition ? 1 : 0;
+}
+
+PegoraBoardProgress& PegoraCurrentMatch::ProgressRecords() {
+    if (freePlay && freePlayRecords != nullptr) return *freePlayRecords;
+    return pegoraGame.GetBoardProgress();
+}
+
 void PegoraCurrentMatch::SaveMatchHeaderOnly() {
     if (boardRawData->boardId < 0) {
         return;
     }
     const PegoraDifficultyType& diff = pegoraGame.GetSelectedDiff();
-    PegoraBoardProgress& progress = pegoraGame.GetBoardProgress();
+    PegoraBoardProgress& progress = ProgressRecords();
     progress.SetCurrentBoardTimeInSec(diff, boardRawData->boardId, totalSecondsPlayed);
     progress.SetCurrentBoardRoundCount(diff, boardRawData->boardId, int(rounds.size()) - 1);
 }
@@ -53,12 +85,12 @@ void PegoraCurrentMatch::SaveMatchCurrentRoundOnly() {
     if (boardRawData->boardId < 0 || rounds.empty()) {
         return;
     }
-    pegoraGame.GetBoardProgress().SetCurrentBoardStr(pegoraGame.GetSelectedDiff(), boardRawData->boardId,
+    ProgressRecords().SetCurrentBoardStr(pegoraGame.GetSelectedDiff(), boardRawData->boardId,
                                                      int(rounds.size()) - 1, rounds.back()->GetRoundString());
 }
 
 void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId) {
-    PegoraBoardProgress& progress = pegoraGame.GetBoardProgress();
+    PegoraBoardProgress& progress = ProgressRecords();
     // Dropping damaged rounds and renumbering the kept ones is stored all at once or not at all.
     PegoraBoardProgress::WriteBatch batch(progress);
     const int storedCount = progress.GetCurrentBoardRoundCount(selectedDiff, boardId);
@@ -75,7 +107,9 @@ void PegoraCurrentMatch::PopulateBoardData(const PegoraDifficultyType& selectedD
         // Kept rounds are numbered by their place in the list: the screen finds a round by its
         // number, and the next round (numbered by the list's length) must not share one.
         auto round = PegoraMatchRoundGuess::BuildExistingRound(int(rounds.size()), stored, boardRawData->targetCount);
-        if (PegoraInterMatchManager::IsValidRoundForDiff(*round, selectedDiff)) {
+        const bool valid = freePlay ? round->GetUsedColorCount(PegoraGuessColorType::EMPTY) <= MaxEmptyHolesInGuess()
+                                    : PegoraInterMatchManager::IsValidRoundForDiff(*round, selectedDiff);
+        if (valid) {
             rounds.push_back(std::move(round));
             keptFrom.push_back(k);
         } else {

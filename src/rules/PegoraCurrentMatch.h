@@ -2,12 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "rules/PegoraDifficultyType.h"
+#include "rules/PegoraFreePlaySettings.h"
 #include "rules/PegoraMatchRoundGuess.h"
 #include "rules/PegoraRulesHost.h"
 #include "rules/PegoraStaticBoardRawData.h"
+
+class PegoraFreePlayProgress;
 
 // The server's report on a running two-player match; defined by the multiplayer library.
 class PegoraServerRawResponseInnerCheckOngoingMatchStatus;
@@ -30,6 +34,14 @@ public:
     int totalSecondsPlayed = 0;
     // The code was found.
     bool finished = false;
+    // The game ended without the code found: the player had it shown, or a free-play game used its
+    // last round. Like a win, no round opens after it; unlike one, nothing of a win is recorded.
+    bool endedUnsolved = false;
+    // Free play: the rules the player picked; none for a board or a two-player match.
+    std::optional<PegoraFreePlaySettings> freePlay;
+    // Where a free-play game keeps its game in progress and results; not owned. Null for a board
+    // (whose game in progress goes to the hub's board records) and a two-player match.
+    PegoraFreePlayProgress* freePlayRecords = nullptr;
     // A two-player match.
     bool isMultiplayerMatch = false;
     // The latest report of the match server on this two-player match; null until one arrives.
@@ -69,17 +81,35 @@ public:
     const PegoraMatchRoundGuess* getCurrentRound() const;
     // Appends an empty round whose roundIndex equals its position in rounds.
     void StartNewRound();
-    // The board's number (-1 for a two-player match).
+    // The board's number (-1 for a two-player match, 0 for free play).
     int GetBoardId() const;
+    // Over: won, or ended unsolved.
+    bool IsOver() const { return finished || endedUnsolved; }
+    // How many colours a guess may use: the free-play setting's, else the board's level's.
+    int PaletteSize() const;
+    // The colours offered, in tray order: PaletteSize() colours of the board's list from its shift.
+    std::vector<const PegoraGuessColorType*> Palette() const;
+    // The first `colours` colours of the board's palette (its level's list from its colour shift).
+    static std::vector<const PegoraGuessColorType*> PaletteOf(const PegoraStaticBoardRawData& board, int colours);
+    // A guess may hold one colour more than once (EASY and free play without repeats: no).
+    bool GuessMayRepeatColours() const;
+    // Most empty holes a finished guess may keep.
+    int MaxEmptyHolesInGuess() const;
+    // The rounds a free-play game has, 0 for no limit (always 0 for a board).
+    int RoundLimit() const { return freePlay ? freePlay->roundLimit : 0; }
+    // The game in progress' records: the free-play records for free play, else the hub's board
+    // records.
+    PegoraBoardProgress& ProgressRecords();
 
     // Stores the time played and (number of rounds - 1) as the round count, under the hub's
-    // selectedDiff. Does nothing for a board id below 0.
+    // selectedDiff (free play: in its own records). Does nothing for a board id below 0.
     void SaveMatchHeaderOnly();
     // Stores the last round's string as round number (number of rounds - 1). Does nothing for a
     // board id below 0 or a match without rounds.
     void SaveMatchCurrentRoundOnly();
     // Appends the stored finished rounds of the board, numbered 0.. by their place in the list;
-    // rounds that fail IsValidRound for selectedDiff are dropped, and then the store is rewritten
+    // rounds that fail IsValidRound for selectedDiff (free play: that keep more empty holes than
+    // the setting lets a guess keep) are dropped, and then the store is rewritten
     // to match: the kept rounds under numbers 0..m-1 and a round count of m.
     void PopulateBoardData(const PegoraDifficultyType& selectedDiff, int boardId);
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "rules/PegoraCurrentMatch.h"
+#include "rules/PegoraFreePlayProgress.h"
 #include "rules/PegoraHintRule.h"
 
 PegoraIntraMatchManager::PegoraIntraMatchManager(PegoraRulesHost& pegoraGame) : pegoraGame(pegoraGame) {}
@@ -55,17 +56,20 @@ const PegoraRoundFinishableType& PegoraIntraMatchManager::GetRoundFinishableStat
     }
     const PegoraMatchRoundGuess* previous =
         match->rounds.size() >= 2 ? match->rounds[match->rounds.size() - 2].get() : nullptr;
-    const bool emptyAllowed = pegoraGame.GetSelectedDiff().allowsEmptyPosition;
+    // A board keeps its level's rule (read from the selected level, which is the board's); free
+    // play its own setting's.
+    const int maxEmpty = match->freePlay ? match->MaxEmptyHolesInGuess()
+                                         : (pegoraGame.GetSelectedDiff().allowsEmptyPosition ? 1 : 0);
     const std::size_t holes = std::min(std::size_t(std::max(match->boardRawData->targetCount, 0)), open->guessColor.size());
     int emptyCount = 0;
     bool sameAsPrevious = previous != nullptr;
     for (std::size_t j = 0; j < holes; ++j) {
         const PegoraGuessColorType* pin = open->guessColor[j];
         if (pin == &PegoraGuessColorType::EMPTY) {
-            if (!emptyAllowed) {
+            if (maxEmpty == 0) {
                 return PegoraRoundFinishableType::NOT_FINISHABLE_GUESS_NOT_SET;
             }
-            if (++emptyCount >= 2) {
+            if (++emptyCount > maxEmpty) {
                 return PegoraRoundFinishableType::NOT_FINISHABLE_EXCEED_GUESS_NOT_SET;
             }
         }
@@ -86,8 +90,8 @@ bool PegoraIntraMatchManager::FinishCurrentRound(bool ForceRoundFinish) {
     }
     // A won match has no open round: its last round is the winning one. Finishing it again (even
     // forced) would append a round to a finished match and store a game in progress for a board
-    // that was just won and cleared.
-    if (match->finished) {
+    // that was just won and cleared. A game ended unsolved is over the same way.
+    if (match->IsOver()) {
         return false;
     }
     if (!GetRoundFinishableStatus().isFinishable && !ForceRoundFinish) {
@@ -103,6 +107,11 @@ bool PegoraIntraMatchManager::FinishCurrentRound(bool ForceRoundFinish) {
     match->SaveMatchCurrentRoundOnly();
     updateHintsForRoundIndex(int(match->rounds.size()) - 1);
     if (!checkIfMatchEnded()) {
+        if (match->RoundLimit() > 0 && int(match->rounds.size()) >= match->RoundLimit()) {
+            // The last round of a free-play game with a round limit: the game is lost.
+            endUnsolved(*match, int(match->rounds.size()));
+            return true;
+        }
         match->StartNewRound();
         match->isPendingAvailablePinsReset = true;
         // The count stored above excludes the round just finished; store it again now that the new
@@ -170,7 +179,30 @@ bool PegoraIntraMatchManager::checkIfMatchEnded() {
 
 void PegoraIntraMatchManager::finishCurrentMatchVictory() {
     PegoraCurrentMatch* match = pegoraGame.GetCurrentMatch();
-    pegoraGame.SetBoardStarAnimAsPending(match->GetBoardId());
+    if (!match->freePlay) pegoraGame.SetBoardStarAnimAsPending(match->GetBoardId());
     match->finished = true;
     pegoraGame.IncrementNumberOfMatchesFinished();
+    if (match->freePlay && match->freePlayRecords != nullptr)
+        match->freePlayRecords->RecordFreePlayResult(*match->freePlay, true, int(match->rounds.size()));
+}
+
+bool PegoraIntraMatchManager::RevealCode() {
+    PegoraCurrentMatch* match = pegoraGame.GetCurrentMatch();
+    if (match == nullptr || match->isMultiplayerMatch || match->IsOver() || match->GetBoardId() < 0) {
+        return false;
+    }
+    // The open round is not played: it counts for nothing.
+    endUnsolved(*match, int(match->rounds.size()) - 1);
+    return true;
+}
+
+void PegoraIntraMatchManager::endUnsolved(PegoraCurrentMatch& match, int finishedRounds) {
+    match.endedUnsolved = true;
+    if (match.freePlay) {
+        if (match.freePlayRecords != nullptr)
+            match.freePlayRecords->RecordFreePlayResult(*match.freePlay, false, finishedRounds);
+        return;
+    }
+    // A board stays unsolved: its best values are untouched, only the game in progress goes.
+    if (match.GetBoardId() > 0) match.ProgressRecords().ClearOnGoingBoard(pegoraGame.GetSelectedDiff(), match.GetBoardId());
 }
