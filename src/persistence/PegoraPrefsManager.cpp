@@ -186,6 +186,11 @@ bool PegoraPrefsManager::isColorBlindPinsOn() const { return getInt(COLOR_BLIND_
 void PegoraPrefsManager::setColorBlindPinsOn(bool isOn) { setInt(COLOR_BLIND_PINS, isOn ? 1 : 0); }
 bool PegoraPrefsManager::isCodesLeftHelperOn() const { return getInt(CODES_LEFT_HELPER, 0) > 0; }
 void PegoraPrefsManager::setCodesLeftHelperOn(bool isOn) { setInt(CODES_LEFT_HELPER, isOn ? 1 : 0); }
+std::int32_t PegoraPrefsManager::GetHintCountsMode() const {
+    const std::int32_t mode = getInt(HINT_COUNTS, 0);
+    return mode >= 0 && mode <= 2 ? mode : 0;
+}
+void PegoraPrefsManager::SetHintCountsMode(std::int32_t mode) { setInt(HINT_COUNTS, mode >= 0 && mode <= 2 ? mode : 0); }
 
 std::int32_t PegoraPrefsManager::GetParStreak(const PegoraDifficultyType& diffType) const {
     return std::max<std::int32_t>(0, getInt(std::string(PAR_STREAK) + std::string(diffType.diffCode), 0));

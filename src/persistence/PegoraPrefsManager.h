@@ -36,6 +36,9 @@ public:
     // Optional helps, off (0) until switched on in the settings.
     static constexpr std::string_view COLOR_BLIND_PINS = "COLOR_BLIND_PINS";
     static constexpr std::string_view CODES_LEFT_HELPER = "CODES_LEFT_HELPER";
+    // The counts beside a finished round's hint pins: 0 none (the default), 1 as numbers and
+    // symbols ("2 ● 1 ○"), 2 in words.
+    static constexpr std::string_view HINT_COUNTS = "HINT_COUNTS";
     // Per difficulty (code appended, as for the selection board): boards won in a row in par or
     // fewer rounds, and the longest such run.
     static constexpr std::string_view PAR_STREAK = "PAR_STREAK_";
@@ -97,6 +100,10 @@ public:
     void setColorBlindPinsOn(bool isOn);
     bool isCodesLeftHelperOn() const;
     void setCodesLeftHelperOn(bool isOn);
+    // How the counts beside hint pins show: 0 none, 1 numbers and symbols, 2 words (a stored value
+    // outside 0..2 reads as 0).
+    std::int32_t GetHintCountsMode() const;
+    void SetHintCountsMode(std::int32_t mode);
     std::int32_t GetParStreak(const PegoraDifficultyType& diffType) const;
     std::int32_t GetBestParStreak(const PegoraDifficultyType& diffType) const;
     // A board of the level was won: the streak grows when the win took par or fewer rounds (and the

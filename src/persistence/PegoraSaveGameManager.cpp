@@ -164,6 +164,11 @@ PegoraBoardWinResult PegoraSaveGameManager::RecordBoardWin(const PegoraDifficult
     return {GetBestBoardTimeInSec(diff, boardId), GetBestBoardScoreRounds(diff, boardId)};
 }
 
+void PegoraSaveGameManager::ClearOnGoingBoard(const PegoraDifficultyType& diff, int boardId) {
+    platform::PreferenceBatch batch(store());
+    ResetCurrentBoardData(diff, boardId);
+}
+
 void PegoraSaveGameManager::BeginWriteBatch() {
     if (platform::PreferenceStore* prefs = store()) prefs->beginBatch();
 }

@@ -73,6 +73,8 @@ public:
     void DeleteBoardStr(const PegoraDifficultyType& diff, std::int32_t boardId, std::int32_t roundCount) override;
     // Deletes rounds 0..count-1, the current time and the current round count of the board.
     void ResetCurrentBoardData(const PegoraDifficultyType& diff, std::int32_t boardId);
+    // The same, in one write batch (a board given up).
+    void ClearOnGoingBoard(const PegoraDifficultyType& diff, int boardId) override;
 
     // Records a win of the board in `seconds` and `rounds` as ONE store transaction: finished mark
     // (SetBoardAsFinished), best time and best rounds when better, the game in progress cleared,

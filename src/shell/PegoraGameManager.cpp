@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "persistence/PegoraDatabaseMigration.h"
+#include "persistence/PegoraFreePlayRecords.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
 #include "platform/Services.h"
@@ -77,6 +78,7 @@ bool PegoraGameManager::Awake() {
     saveGameManager = std::make_unique<PegoraSaveGameManager>(this);
     prefsManager = std::make_unique<PegoraPrefsManager>(this);
     translationManager = std::make_unique<PegoraTranslationManager>(this);
+    freePlayRecords = std::make_unique<PegoraFreePlayRecords>();
     if (commManagerFactory) commManager = commManagerFactory(*this);
     selectedLang = PegoraLanguageType::GetDeviceLang();
     return true;

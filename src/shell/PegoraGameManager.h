@@ -21,6 +21,8 @@ class PegoraIntraMatchManager;
 class PegoraInterMatchManager;
 class PegoraSaveGameManager;
 class PegoraPrefsManager;
+class PegoraFreePlayRecords;
+struct PegoraFreePlaySettings;
 class PegoraTranslationManager;
 class PegoraTextureManager;
 class PegoraMessageManager;
@@ -55,6 +57,8 @@ public:
     std::unique_ptr<PegoraSaveGameManager> saveGameManager;
     std::unique_ptr<PegoraPrefsManager> prefsManager;
     std::unique_ptr<PegoraTranslationManager> translationManager;
+    // Free play's own records: last setting, game in progress, results (made after the prefs).
+    std::unique_ptr<PegoraFreePlayRecords> freePlayRecords;
     // The match server client (PegoraCommManager); null when no factory was installed (tools, tests).
     std::unique_ptr<PegoraMatchServerClient> commManager;
     // Makes commManager in Awake; installed by the program before the hub is built.
@@ -130,6 +134,16 @@ public:
     // acting on the key, so a key still held when the next screen opens does not act there before
     // the interval has passed: one press walks back one screen, a long hold one screen each 0.5 s.
     bool TryHandleEscapePress();
+
+    // ---- Free play (PegoraGameManagerFreePlay.cpp) ----
+    // Remembers the setting as the last choice and makes a new free-play game of it the current
+    // match (a game in progress it replaces counts as not won). False for a setting no code
+    // satisfies; the caller then stays where it is.
+    bool StartFreePlay(const PegoraFreePlaySettings& settings);
+    // Makes the stored free-play game the current match; false when there is none to resume.
+    bool ResumeFreePlay();
+    // A free-play game is stored in progress.
+    bool HasFreePlayInProgress() const;
 
     // ---- Session and legacy import ----
     void IncrementSessionMatchCount() override;
