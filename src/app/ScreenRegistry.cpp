@@ -9,6 +9,7 @@
 #include "multiplayer/PegoraCommManager.h"
 #include "multiplayer/PegoraTwoPlayerMatchMode.h"
 #include "screens/match/MatchScene.h"
+#include "screens/menus/FreePlayScene.h"
 #include "screens/menus/MenuScenes.h"
 #include "screens/menus/SelectBoardScene.h"
 #include "screens/menus/StatisticsScene.h"
@@ -31,6 +32,7 @@ constexpr ScreenBuilder kScreenBuilders[] = {
     {MULTIPLAYER_SCREEN, &BuildMultiplayerScene},
     {JOINING_MATCH, &BuildJoiningMatchScene},
     {STATISTICS_SCREEN, &BuildStatisticsScene},
+    {FREEPLAY_SCREEN, &BuildFreePlayScene},
 };
 static_assert([] {
     if (std::size(kScreenBuilders) != PEGORA_SCREENS.size()) return false;

@@ -1,11 +1,11 @@
-// The six screens of the app and the names the scene loader knows them by.
+// The screens of the app and the names the scene loader knows them by.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-// A plain integer enumeration; the values are fixed (0..6).
+// A plain integer enumeration; the values are fixed (0..7).
 enum PegoraScreenType : int32_t {
     MENU_SCREEN = 0,
     SELECTBOARD_SCREEN = 1,
@@ -14,6 +14,8 @@ enum PegoraScreenType : int32_t {
     MULTIPLAYER_SCREEN = 4,
     JOINING_MATCH = 5,
     STATISTICS_SCREEN = 6,
+    // The free-play settings: the player's own rules, a new game or the one in progress.
+    FREEPLAY_SCREEN = 7,
 };
 
 // One screen: its type and the scene name its layout builder is registered under.
@@ -25,7 +27,7 @@ struct PegoraScreenInfo {
 // Every screen, in enumeration order. The program's screen registry pairs each row with the
 // screen's layout builder (app/ScreenRegistry.cpp), so a new screen is a row here, a row there and
 // its own folder.
-inline constexpr std::array<PegoraScreenInfo, 7> PEGORA_SCREENS{{
+inline constexpr std::array<PegoraScreenInfo, 8> PEGORA_SCREENS{{
     {MENU_SCREEN, "MenuScene"},
     {SELECTBOARD_SCREEN, "SelectBoardScene"},
     {MATCH_SCREEN, "MatchScene"},
@@ -33,6 +35,7 @@ inline constexpr std::array<PegoraScreenInfo, 7> PEGORA_SCREENS{{
     {MULTIPLAYER_SCREEN, "MultiplayerScene"},
     {JOINING_MATCH, "JoiningMatchScene"},
     {STATISTICS_SCREEN, "StatisticsScene"},
+    {FREEPLAY_SCREEN, "FreePlayScene"},
 }};
 
 // The scene name of a screen ("MenuScene", ...); "" for a value outside the enumeration.

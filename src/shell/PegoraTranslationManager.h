@@ -11,6 +11,9 @@ class PegoraGameManager;
 class PegoraLanguageType;
 class PegoraDifficultyType;
 class PegoraRoundFinishableType;
+struct PegoraFreePlaySettings;
+enum class PegoraRepeatRule : int;
+enum class PegoraEmptyRule : int;
 
 // Texts are compiled in. PT gives Portuguese, ES Spanish, any other language (EN, and the disabled
 // FR and DE) English. Constant texts come back as views of static storage (no allocation; valid for
@@ -130,6 +133,48 @@ public:
     // Told once when the older edition's progress could not be imported and its file was kept
     // under keptAs.
     std::string GetLegacySetAsideText(std::string_view keptAs) const;
+
+    // ---- Free play, giving up, undo and hints in words (PegoraTranslationManagerFreePlay.cpp) ----
+    // Free-play settings screen: title (also the main menu's entry), the five rows and their values.
+    std::string_view GetFreePlayText() const;
+    std::string_view GetFreePlayLengthLabel() const;
+    std::string_view GetFreePlayColoursLabel() const;
+    std::string_view GetFreePlayRepeatsLabel() const;
+    std::string_view GetFreePlayEmptiesLabel() const;
+    std::string_view GetFreePlayRoundLimitLabel() const;
+    std::string_view GetFreePlayRepeatsValue(PegoraRepeatRule rule) const;
+    std::string_view GetFreePlayEmptiesValue(PegoraEmptyRule rule) const;
+    // "12", or "None" for no limit.
+    std::string GetFreePlayRoundLimitValue(int roundLimit) const;
+    std::string_view GetFreePlayNewGameBtn() const;
+    std::string_view GetFreePlayContinueBtn() const;
+    // Toast of a step refused because no code would fit the setting.
+    std::string_view GetFreePlayNoCodeFitsMsg() const;
+    // "Game in progress: <summary> · 3 Rounds" (the rounds left out while none is played).
+    std::string GetFreePlayInProgressText(const PegoraFreePlaySettings& settings, int roundsPlayed) const;
+    // One line for a setting: "5 pegs · 8 colours · repeats ≤2 · ≤1 empty · 12 rounds".
+    std::string GetFreePlaySummary(const PegoraFreePlaySettings& settings) const;
+    // Statistics page: the free-play card's title, its games label and the line shown before any game.
+    std::string_view GetStatsFreePlayTitle() const;
+    std::string_view GetStatsGamesLabel() const;
+    std::string_view GetStatsNoFreePlayText() const;
+    // "Show the code": the button, and the confirmation's title or body.
+    std::string_view GetShowCodeBtn() const;
+    std::string_view GetShowCodeMsg(bool isTitle) const;
+    // The end panel of a game ended unsolved: its title (code shown, or out of rounds) and Retry.
+    std::string_view GetEndPanelUnsolvedTitle(bool outOfRounds) const;
+    std::string_view GetEndPanelRetryBtn() const;
+    // Names of the undo and redo buttons.
+    std::string_view GetUndoText() const;
+    std::string_view GetRedoText() const;
+    // The counts beside a round's hint pins: "2 ● 1 ○", or in words "2 black, 1 white".
+    std::string GetHintCountsText(int blacks, int whites, bool inWords) const;
+    // A hint spelled out: "2 right colour and place, 1 right colour" ("no colour right" for none).
+    std::string GetHintSpelledOut(int blacks, int whites) const;
+    // The same after the round: "Round 3: 2 right colour and place, 1 right colour".
+    std::string GetRoundHintSpelledOut(int roundNumber, int blacks, int whites) const;
+    // The settings row of the counts beside hint pins for mode 0 (off), 1 (symbols) or 2 (words).
+    std::string GetHintCountsSettingText(int mode) const;
 
 private:
     // The hub state the texts depend on; each is safe without a hub or a match.

@@ -7,6 +7,7 @@
 #include "engine/Image.h"
 #include "engine/Label.h"
 #include "engine/View.h"
+#include "screens/menus/FreePlayStatisticsControl.h"
 #include "screens/menus/StatisticsSceneManager.h"
 #include "shell/PegoraTheme.h"
 
@@ -17,9 +18,12 @@ using engine::Vec2;
 namespace theme = PegoraTheme;
 
 constexpr float kCardTop = 235;
-constexpr float kCardHeight = 318;
-constexpr float kCardGap = 22;
+constexpr float kCardHeight = 296;
+constexpr float kCardGap = 14;
+// Rows of two cells in a level's card.
+constexpr float kCellRowHeight = 52;
 constexpr float kCardWidth = 980;
+constexpr float kOnlineHeight = 150;
 
 void placeFromTop(engine::View& v, float top, Vec2 size, float x = 0) {
     v.rect().place({0.5f, 1}, {0.5f, 1}, {x, -top}, size);
@@ -47,10 +51,10 @@ void buildLevelCard(engine::View& root, std::size_t level, StatisticsSceneManage
     refs.title = &title;
     for (std::size_t i = 0; i < 8; ++i) {
         const float x = i % 2 == 0 ? 40.0f : 520.0f;
-        const float rowTop = 80.0f + float(i / 2) * 58.0f;
-        engine::Label& caption = cellLabel(card.view(), "Caption" + std::to_string(i), x, rowTop, 300, 54, 30,
-                                           theme::TextLightMuted, false);
-        engine::Label& value = cellLabel(card.view(), "Value" + std::to_string(i), x + 300, rowTop, 150, 54, 34,
+        const float rowTop = 78.0f + float(i / 2) * kCellRowHeight;
+        engine::Label& caption = cellLabel(card.view(), "Caption" + std::to_string(i), x, rowTop, 300, kCellRowHeight,
+                                           30, theme::TextLightMuted, false);
+        engine::Label& value = cellLabel(card.view(), "Value" + std::to_string(i), x + 300, rowTop, 150, kCellRowHeight, 34,
                                          theme::TextLight, true);
         refs.captions[i] = &caption;
         refs.values[i] = &value;
@@ -77,11 +81,13 @@ void BuildStatisticsScene() {
 
     const float onlineTop = kCardTop + 4 * (kCardHeight + kCardGap);
     engine::Image& online = theme::makePlate("OnlineCard", &root, theme::Surface, 40);
-    placeFromTop(online.view(), onlineTop, {kCardWidth, 160});
+    placeFromTop(online.view(), onlineTop, {kCardWidth, kOnlineHeight});
     online.setRaycastTarget(false);
     manager.OnlineTitleLbl = &cellLabel(online.view(), "OnlineTitle", 40, 14, 900, 64, 50, theme::Highlight, true);
     manager.OnlineMatchesCaption = &cellLabel(online.view(), "MatchesCaption", 40, 84, 300, 54, 30, theme::TextLightMuted, false);
     manager.OnlineMatchesValue = &cellLabel(online.view(), "MatchesValue", 340, 84, 150, 54, 34, theme::TextLight, true);
     manager.OnlineWinsCaption = &cellLabel(online.view(), "WinsCaption", 520, 84, 300, 54, 30, theme::TextLightMuted, false);
     manager.OnlineWinsValue = &cellLabel(online.view(), "WinsValue", 820, 84, 150, 54, 34, theme::TextLight, true);
+
+    BuildFreePlayStatisticsCard(root, onlineTop + kOnlineHeight + kCardGap, kCardWidth, 232);
 }

@@ -3,5 +3,6 @@
 
 // Builds "StatisticsScene": header with the title and a back button, one card per level (boards
 // finished, at or under par, total and average rounds, best and average time, par streak and best
-// par streak) and the online record, run by StatisticsSceneManager.
+// par streak), the online record, and the free-play card (FreePlayStatisticsControl), run by
+// StatisticsSceneManager.
 void BuildStatisticsScene();
