@@ -102,6 +102,9 @@ void MenuSceneManager::refreshSettingsChecks() {
     const PegoraTextureManager& textures = *pegoraGame->textureManager;
     if (ColorBlindCheck) ColorBlindCheck->setSprite(textures.GetCheckSprite(prefs.isColorBlindPinsOn()));
     if (CodesLeftCheck) CodesLeftCheck->setSprite(textures.GetCheckSprite(prefs.isCodesLeftHelperOn()));
+    if (HintCountsCheck) HintCountsCheck->setSprite(textures.GetCheckSprite(prefs.GetHintCountsMode() > 0));
+    if (HintCountsTxt && pegoraGame->translationManager != nullptr)
+        HintCountsTxt->setText(pegoraGame->translationManager->GetHintCountsSettingText(prefs.GetHintCountsMode()));
 }
 
 void MenuSceneManager::onSettingsBtnClick() {
@@ -124,6 +127,14 @@ void MenuSceneManager::onCodesLeftToggle() {
     if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr) return;
     playButtonSound();
     pegoraGame->prefsManager->setCodesLeftHelperOn(!pegoraGame->prefsManager->isCodesLeftHelperOn());
+    refreshSettingsChecks();
+}
+
+void MenuSceneManager::onHintCountsToggle() {
+    if (pegoraGame == nullptr || pegoraGame->prefsManager == nullptr) return;
+    playButtonSound();
+    PegoraPrefsManager& prefs = *pegoraGame->prefsManager;
+    prefs.SetHintCountsMode((prefs.GetHintCountsMode() + 1) % 3);
     refreshSettingsChecks();
 }
 

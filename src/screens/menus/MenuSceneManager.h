@@ -38,6 +38,9 @@ public:
     engine::Ref<engine::Image> ColorBlindCheck;
     engine::Ref<engine::Label> CodesLeftTxt;
     engine::Ref<engine::Image> CodesLeftCheck;
+    // The counts beside hint pins: the row's text names the mode (off, symbols, words).
+    engine::Ref<engine::Label> HintCountsTxt;
+    engine::Ref<engine::Image> HintCountsCheck;
     engine::Ref<engine::Label> SettingsCloseTxt;
 
     // ---- Button handlers ----
@@ -58,6 +61,8 @@ public:
     // Button sound, then the setting flipped and stored (new preference keys, off by default).
     void onColorBlindToggle();
     void onCodesLeftToggle();
+    // Button sound, then the counts beside hint pins go to their next mode: off, symbols, words.
+    void onHintCountsToggle();
     // Button sound, the panel hidden.
     void onSettingsCloseClick();
     bool IsSettingsShown() const;
@@ -81,6 +86,6 @@ private:
     // tests) nothing is asked.
     void checkOngoingMatchOnServer();
     void playButtonSound() const;
-    // The two switches' marks from the stored settings.
+    // The switches' marks, and the hint-counts row's text, from the stored settings.
     void refreshSettingsChecks();
 };

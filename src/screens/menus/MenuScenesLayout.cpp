@@ -95,13 +95,13 @@ engine::Button& settingsRow(engine::View& plate, const char* name, float top, en
 }
 
 // The settings panel: a dim layer over the whole menu (taps do not reach the menu) and a plate
-// with the title, the two switches and a close button. Hidden until the settings button is tapped.
+// with the title, the three switches and a close button. Hidden until the settings button is tapped.
 void buildSettingsPanel(engine::View& root, MenuSceneManager& m) {
     engine::View& panel = engine::View::create("SettingsPanel", &root);
     panel.rect().stretch();
     panel.addComponent<engine::Image>().setColor(theme::DimLayer);
     engine::Image& plate = theme::makePlate("SettingsPlate", &panel, theme::Plate, theme::RadiusPlate);
-    placeFromTop(plate.view(), 520, {900, 760});
+    placeFromTop(plate.view(), 440, {900, 930});
     engine::Label& title = theme::makeLabel("SettingsTitleTxt", &plate.view(), "", theme::FontHeader, theme::TextOnPlate,
                                             Alignment::MiddleCenter, true);
     placeFromTop(title.view(), 40, {820, 110});
@@ -112,9 +112,11 @@ void buildSettingsPanel(engine::View& root, MenuSceneManager& m) {
         .onClick().addListener(&m, &MenuSceneManager::onColorBlindToggle);
     settingsRow(plate.view(), "CodesLeftBtn", 360, m.CodesLeftTxt, m.CodesLeftCheck)
         .onClick().addListener(&m, &MenuSceneManager::onCodesLeftToggle);
+    settingsRow(plate.view(), "HintCountsBtn", 530, m.HintCountsTxt, m.HintCountsCheck)
+        .onClick().addListener(&m, &MenuSceneManager::onHintCountsToggle);
     engine::Button& close = theme::makeButton("SettingsCloseBtn", &plate.view(), "", theme::PrimaryStyle,
                                               theme::SmallButtonSize, theme::FontButton * 0.9f);
-    placeFromTop(close.view(), 570, theme::SmallButtonSize);
+    placeFromTop(close.view(), 740, theme::SmallButtonSize);
     close.onClick().addListener(&m, &MenuSceneManager::onSettingsCloseClick);
     m.SettingsCloseTxt = theme::namedButtonLabel(close, "SettingsCloseTxt");
     m.SettingsPanel = &panel;

@@ -157,6 +157,8 @@ TEST_F(KeyboardFocus, PanelsAndDialogsKeepTheFocusInsideThem) {
     EXPECT_EQ(store.getInt("COLOR_BLIND_PINS", -1), 1);
     press(platform::Key::Down);
     press(platform::Key::Down);
+    EXPECT_EQ(focused(), "HintCountsBtn");
+    press(platform::Key::Down);
     EXPECT_EQ(focused(), "SettingsCloseBtn");
     press(platform::Key::Down);
     EXPECT_EQ(focused(), "ColorBlindBtn");  // wraps inside the panel
