@@ -78,6 +78,7 @@ platform::Key keyOf(const std::string& k) {
         {"home", platform::Key::Home}, {"end", platform::Key::End}, {"tab", platform::Key::Tab},
         {"up", platform::Key::Up}, {"down", platform::Key::Down}, {"space", platform::Key::Space},
         {"pageup", platform::Key::PageUp}, {"pagedown", platform::Key::PageDown}, {"shift", platform::Key::Shift},
+        {"ctrl", platform::Key::Ctrl}, {"s", platform::Key::S}, {"y", platform::Key::Y}, {"z", platform::Key::Z},
         {"0", platform::Key::Digit0}, {"1", platform::Key::Digit1}, {"2", platform::Key::Digit2},
         {"3", platform::Key::Digit3}, {"4", platform::Key::Digit4}, {"5", platform::Key::Digit5},
         {"6", platform::Key::Digit6}, {"7", platform::Key::Digit7}, {"8", platform::Key::Digit8},

@@ -63,8 +63,17 @@ bool Input::keyDownShifted(platform::Key key) {
     return s && s->keyDownShifted(key);
 }
 
+bool Input::keyDownWithCtrl(platform::Key key) {
+    const InputState* s = state();
+    return s && s->keyDownWithCtrl(key);
+}
+
 bool InputState::keyDownShifted(platform::Key key) const {
     return std::find(keysDownShifted_.begin(), keysDownShifted_.end(), key) != keysDownShifted_.end();
+}
+
+bool InputState::keyDownWithCtrl(platform::Key key) const {
+    return std::find(keysDownWithCtrl_.begin(), keysDownWithCtrl_.end(), key) != keysDownWithCtrl_.end();
 }
 
 bool InputState::keyDown(platform::Key key) const {
@@ -95,6 +104,7 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
     backDown_ = backUp_ = false;
     keysDown_.clear();
     keysDownShifted_.clear();
+    keysDownWithCtrl_.clear();
     wheels_.clear();
     text_.clear();
     // A back press released within the frame it went down was held for that frame; it is up now.
@@ -124,7 +134,9 @@ void InputState::beginFrame(const std::vector<platform::InputEvent>& events) {
             changed_ = true;
             if (key->down) keysDown_.push_back(key->key);
             if (key->down && shiftHeld_) keysDownShifted_.push_back(key->key);
+            if (key->down && ctrlHeld_) keysDownWithCtrl_.push_back(key->key);
             if (key->key == platform::Key::Shift) shiftHeld_ = key->down;
+            if (key->key == platform::Key::Ctrl) ctrlHeld_ = key->down;
             if (key->key == platform::Key::Back) {
                 if (key->down && !backHeld_) {
                     backHeld_ = true;

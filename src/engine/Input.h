@@ -48,6 +48,8 @@ public:
     static bool keyDown(platform::Key key);
     // A key went down in this frame while a Shift key was held (Shift+Tab).
     static bool keyDownShifted(platform::Key key);
+    // A key went down in this frame while a Control key was held (Ctrl+Z).
+    static bool keyDownWithCtrl(platform::Key key);
 };
 
 // The state behind Input, owned by the engine and fed once per frame.
@@ -64,6 +66,7 @@ public:
     bool backUp() const { return backUp_; }
     bool keyDown(platform::Key key) const;
     bool keyDownShifted(platform::Key key) const;
+    bool keyDownWithCtrl(platform::Key key) const;
     // Wheel turns of this frame, in arrival order.
     const std::vector<platform::WheelEvent>& wheels() const { return wheels_; }
     // Text typed this frame (UTF-8), for the focused input field.
@@ -89,6 +92,8 @@ private:
     std::vector<platform::WheelEvent> wheels_;
     std::string text_;
     bool backHeld_ = false, backDown_ = false, backUp_ = false;
+    std::vector<platform::Key> keysDownWithCtrl_;  // those of keysDown_ pressed with Control held
+    bool ctrlHeld_ = false;   // kept across frames, from a Control key's press to its release
     bool shiftHeld_ = false;  // kept across frames, from the Shift key's press to its release
     bool backReleasePending_ = false;  // the back key went down and up in the last frame's events
     bool changed_ = false;

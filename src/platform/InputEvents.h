@@ -23,6 +23,8 @@ enum class Key {
     Back, Enter, Backspace, Delete, Left, Right, Home, End, Tab, Other,
     Up, Down, Space, PageUp, PageDown,
     Shift,  // either Shift key; held, it turns Tab backwards
+    Ctrl,   // either Control key; held, it makes Z and Y undo and redo
+    S, Y, Z,  // letter keys with a meaning of their own (show the code, redo, undo)
     Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
 

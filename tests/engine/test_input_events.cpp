@@ -133,6 +133,34 @@ TEST_F(InputTest, BackKeyHeldAndPressedThisFrame) {
     EXPECT_FALSE(Input::backKeyUp());
 }
 
+TEST_F(InputTest, ModifiersHeldAcrossFramesMarkTheKeysPressedMeanwhile) {
+    using K = platform::Key;
+    // Each frame: the key changes before it, then what Z and Y read in it.
+    struct Step {
+        std::vector<std::pair<K, bool>> keys;
+        bool zDown, zCtrl, zShift, yCtrl;
+    };
+    const Step steps[] = {
+        {{{K::Ctrl, true}}, false, false, false, false},
+        {{}, false, false, false, false},  // Control held over a frame with nothing else pressed
+        {{{K::Shift, true}, {K::Z, true}}, true, true, true, false},
+        {{{K::Z, false}, {K::Shift, false}}, false, false, false, false},  // only in the frame it went down
+        {{{K::Y, true}}, false, false, false, true},
+        {{{K::Y, false}, {K::Ctrl, false}}, false, false, false, false},
+        {{{K::Z, true}}, true, false, false, false},  // Control released: a plain Z
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        for (const auto& [k, down] : step.keys) window.queued.emplace_back(platform::KeyEvent{k, down, false});
+        frame();
+        EXPECT_EQ(Input::keyDown(K::Z), step.zDown) << "frame " << n;
+        EXPECT_EQ(Input::keyDownWithCtrl(K::Z), step.zCtrl) << "frame " << n;
+        EXPECT_EQ(Input::keyDownShifted(K::Z), step.zShift) << "frame " << n;
+        EXPECT_EQ(Input::keyDownWithCtrl(K::Y), step.yCtrl) << "frame " << n;
+        ++n;
+    }
+}
+
 TEST_F(InputTest, RaycastListsHitsTopmostFirstWithTheirCanvasTag) {
     View& board = makeCanvas("Board");
     View& under = box("Under", board, {0, 0, 400, 400});

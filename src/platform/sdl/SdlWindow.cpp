@@ -32,6 +32,11 @@ Key keyOf(SDL_Keycode k) {
         case SDLK_PAGEDOWN: return Key::PageDown;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return Key::Ctrl;
+        case SDLK_s: return Key::S;
+        case SDLK_y: return Key::Y;
+        case SDLK_z: return Key::Z;
         case SDLK_0: case SDLK_KP_0: return Key::Digit0;
         case SDLK_1: case SDLK_KP_1: return Key::Digit1;
         case SDLK_2: case SDLK_KP_2: return Key::Digit2;
