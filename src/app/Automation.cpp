@@ -228,6 +228,7 @@ struct AutomationCommands {
             j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
                 j["text"] = v.text ? Json(*v.text) : Json(nullptr);
                 j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
+                j["description"] = v.description ? Json(*v.description) : Json(nullptr);
                 j["alpha"] = v.alpha;
                 j["button"] = v.isButton;
                 j["interactable"] = v.interactable;

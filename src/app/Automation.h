@@ -34,12 +34,14 @@ struct AutomationContext {
 //   {"cmd":"wait","text":T,"seconds":S}    until a visible active view shows exactly T; answers
 //                                       {"ok":false,...} when S seconds of real time pass first
 //   {"cmd":"screen"}                    {"ok":true,"screen":name}
-//   {"cmd":"tree"}                      every view active in the hierarchy
+//   {"cmd":"tree"}                      every view active in the hierarchy (path, name, rect, text,
+//                                       sprite, description: a view's words such as a round's hint)
 //   {"cmd":"touch","phase":P,"x":X,"y":Y}   P = began|moved|stationary|ended|canceled, finger 0
 //   {"cmd":"tap","name":N}              touch at the centre of the first active view N, up 0.05 s later
 //   {"cmd":"drag","from":N1,"to":N2}    press on N1, move in steps, release on N2
 //   {"cmd":"key","key":K,"down":B}      K = back|enter|backspace|delete|left|right|home|end|tab|
-//                                       up|down|space|pageup|pagedown|shift|0-9 (shift held turns tab backwards)
+//                                       up|down|space|pageup|pagedown|shift|ctrl|s|y|z|0-9 (shift held
+//                                       turns tab backwards; ctrl held makes z undo, y and shift+z redo)
 //   {"cmd":"type","name":N,"text":T}    focuses the input field N and types T
 //   {"cmd":"prefs"} {"cmd":"events"} {"cmd":"sounds"} {"cmd":"screenshot","path":P} {"cmd":"quit"}
 // Failures answer {"ok":false,"error":"..."}; the run goes on.

@@ -42,6 +42,7 @@ void collectActiveViews(std::vector<ViewInfo>& out) {
         float groups = CanvasGroup::effectiveAlpha(v);
         info.alpha = groups;
         if (auto* label = v.getComponent<Label>()) info.text = label->text();
+        if (!v.description().empty()) info.description = v.description();
         if (auto* image = v.getComponent<Image>(); image && !image->sprite().empty()) info.sprite = image->sprite();
         if (auto* g = v.getComponent<Graphic>()) info.alpha = g->color().a * g->tint().a * groups;
         info.isButton = v.getComponent<Button>() != nullptr;

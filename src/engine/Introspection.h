@@ -21,6 +21,7 @@ struct ViewInfo {
     Rect screenRect;                    // pixels from the top-left: x, y, w, h
     std::optional<std::string> text;    // a label's raw text (markup included)
     std::optional<std::string> sprite;  // an image's sprite name (when set)
+    std::optional<std::string> description;  // the view's words (View::description), when it has any
     float alpha = 1;                    // graphic alpha × canvas group alphas (1 without graphic)
     bool isButton = false;              // carries a Button
     bool interactable = false;          // a selectable that is interactable now

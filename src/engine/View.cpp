@@ -305,6 +305,7 @@ std::unique_ptr<View> View::cloneTree(const View& src, View* parent, RemapTable&
                                       std::vector<Component*>& made) {
     std::unique_ptr<View> v(new View(src.name_));
     v->tag_ = src.tag_;
+    v->description_ = src.description_;
     v->active_ = src.active_;
     v->parent_ = parent;
     RectTransform& r = v->rect_;

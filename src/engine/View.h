@@ -38,6 +38,10 @@ public:
     // Free text tag (e.g. "UI" on overlay canvases, read by raycast users).
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
+    // What the view says in words for automation and screen readers (a round's hint spelled out);
+    // empty when it says nothing beyond its label. Copied with the view.
+    const std::string& description() const { return description_; }
+    void setDescription(std::string text) { description_ = std::move(text); }
 
     // The own active flag.
     bool activeSelf() const { return active_; }
@@ -144,6 +148,7 @@ private:
 
     std::string name_;
     std::string tag_;
+    std::string description_;
     View* parent_ = nullptr;
     std::vector<std::unique_ptr<View>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -86,3 +86,7 @@ std::string PegoraMatchRoundGuess::GetRoundString() const {
     }
     return text;
 }
+
+int PegoraMatchRoundGuess::GetHintCount(const PegoraHintColorType& hintColor) const {
+    return int(std::count(guessHint.begin(), guessHint.end(), &hintColor));
+}

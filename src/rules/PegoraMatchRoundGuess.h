@@ -41,6 +41,8 @@ public:
     void UpdateRoundPins(std::string_view roundString);
     // How many holes hold pinColor (EMPTY counts the empty holes).
     int GetUsedColorCount(const PegoraGuessColorType& pinColor) const;
+    // How many hint pins of that colour the round earned (0 before its hints are computed).
+    int GetHintCount(const PegoraHintColorType& hintColor) const;
     // The round string of the guess: one colorCharCode per hole, hole 0 first.
     std::string GetRoundString() const;
 };

@@ -72,7 +72,8 @@ TEST_F(HubTest, ScreensAreLoadedByName) {
         {MENU_SCREEN, "MenuScene"},           {SELECTBOARD_SCREEN, "SelectBoardScene"},
         {MATCH_SCREEN, "MatchScene"},         {HOW_TO_PLAY, "HowToPlay"},
         {MULTIPLAYER_SCREEN, "MultiplayerScene"}, {JOINING_MATCH, "JoiningMatchScene"},
-        {STATISTICS_SCREEN, "StatisticsScene"},   {static_cast<PegoraScreenType>(7), ""},
+        {STATISTICS_SCREEN, "StatisticsScene"},   {FREEPLAY_SCREEN, "FreePlayScene"},
+        {static_cast<PegoraScreenType>(8), ""},
         {static_cast<PegoraScreenType>(-1), ""},
     };
     for (const auto& [type, name] : table) {
