@@ -1,14 +1,28 @@
 // The in-memory store: the rule book run on records in hash maps, and the time-ordered clean-up.
 #include "server/MemoryStore.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace pegora_server {
 
 namespace {
 
-// One Housekeeping() call stops after this long (real time), so it never holds the lock longer.
-constexpr auto HOUSEKEEPING_SLICE = std::chrono::microseconds(1000);
+// Housekeeping holds the lock for one slice at a time (real time), so no command waits longer;
+// one call works through slices until nothing is due or its whole budget is spent.
+constexpr auto HOUSEKEEPING_SLICE = std::chrono::microseconds(500);
+constexpr auto HOUSEKEEPING_BUDGET = std::chrono::milliseconds(200);
+// Pause between slices: the lock is not fair, and without it the waiting commands would not get it.
+constexpr auto HOUSEKEEPING_PAUSE = std::chrono::microseconds(100);
+
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -141,14 +155,28 @@ std::size_t MemoryStore::MatchRecords() {
 }
 
 void MemoryStore::Housekeeping() {
+    const auto end = std::chrono::steady_clock::now() + HOUSEKEEPING_BUDGET;
+    while (HousekeepingSlice() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(HOUSEKEEPING_PAUSE);
+}
+
+MemoryStore::HousekeepingHolds MemoryStore::Holds() {
+    std::lock_guard lock(mutex_);
+    return holds_;
+}
+
+bool MemoryStore::HousekeepingSlice() {
     std::lock_guard lock(mutex_);
     const std::int64_t now = clock_();
-    const auto stopAt = std::chrono::steady_clock::now() + HOUSEKEEPING_SLICE;
+    const auto startedAt = std::chrono::steady_clock::now();
+    const double cpuAt = ThreadCpuUs();
+    const auto stopAt = startedAt + HOUSEKEEPING_SLICE;
     int sinceClockRead = 0;
+    bool sliceOver = false;
     auto outOfTime = [&] {
-        if (++sinceClockRead < 64) return false;
+        if (++sinceClockRead < 16) return false;
         sinceClockRead = 0;
-        return std::chrono::steady_clock::now() >= stopAt;
+        sliceOver = sliceOver || std::chrono::steady_clock::now() >= stopAt;
+        return sliceOver;
     };
     // Each step takes the earliest entry of an index and applies the rule book's time-outs to it
     // (which moves or removes the entry), so the loops end when nothing is due.
@@ -181,6 +209,11 @@ void MemoryStore::Housekeeping() {
         }
         ErasePlayer(token);
     }
+    ++holds_.holds;
+    holds_.longestWallUs = std::max(
+        holds_.longestWallUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - startedAt).count());
+    holds_.longestCpuUs = std::max(holds_.longestCpuUs, ThreadCpuUs() - cpuAt);
+    return sliceOver;
 }
 
 }  // namespace pegora_server

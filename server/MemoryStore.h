@@ -35,6 +35,15 @@ public:
     StoreStats Stats() override;
     void Housekeeping() override;
 
+    // The longest hold of the lock by one housekeeping slice so far, in wall-clock and in the
+    // thread's own CPU time (microseconds; for the benchmark in bench/).
+    struct HousekeepingHolds {
+        double longestWallUs = 0;
+        double longestCpuUs = 0;
+        std::int64_t holds = 0;
+    };
+    HousekeepingHolds Holds();
+
     // Number of player and match records held (for tests of the clean-up).
     std::size_t PlayerRecords();
     std::size_t MatchRecords();
@@ -57,6 +66,8 @@ private:
     void PutPlayer(const std::string& token, const rulebook::PlayerRecord& record, std::int64_t now);
     void PutMatch(std::uint64_t id, const rulebook::MatchRecord& record, std::int64_t now);
     void ErasePlayer(const std::string& token);
+    // One hold of the lock's worth of housekeeping; true when it stopped with work left.
+    bool HousekeepingSlice();
     void EraseMatch(std::uint64_t id);
 
     const MatchSettings settings_;
@@ -67,6 +78,7 @@ private:
     std::unordered_map<std::string, rulebook::ReservationRecord> reservations_;
     std::unordered_map<int, std::set<rulebook::QueueEntry>> queues_;
     std::uint64_t nextMatchId_ = 1;
+    HousekeepingHolds holds_;
     // Indexes ordered by time.
     std::set<std::pair<std::int64_t, std::string>> placesByExpiry_;
     std::set<std::pair<std::int64_t, std::string>> playersByGone_;

@@ -2,6 +2,9 @@
 // commands answer STORE_UNAVAILABLE meanwhile, and every match and draft is there afterwards.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -220,6 +223,61 @@ TEST_F(ServerClusterTest, AFlushedScriptIsLoadedAgainAndARecordOfAnotherFormIsRe
     ASSERT_EQ(a.Join(6161).status, "OK");
     EXPECT_NE(RedisCommand(redis_.Port(), "TYPE " + key).find("+string"), std::string::npos);
     EXPECT_EQ(a.Check().matchInfoType, 2);
+}
+
+// Milliseconds `f` took.
+template <class F>
+long long MsTaken(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ServerClusterTest, AStalledRedisFailsCommandsFastAndACommandAnsweredAsFailedNeverTakesEffect) {
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", redis_.Url(), "--store-timeout-ms", "300"}));
+    Player a(node.Port(), MakeToken("stall-a")), b(node.Port(), MakeToken("stall-b"));
+    ASSERT_EQ(a.Join(4242).status, "OK");
+    ASSERT_EQ(b.Join(4242).status, "OK");
+    const Report start = a.Check();
+    ASSERT_EQ(start.matchInfoType, 1);
+    Player& on = start.currentTurnPlayerNumber == start.localPlayerNumber ? a : b;
+    Player& off = &on == &a ? b : a;
+    const std::string guess = DraftFor(start, start.secretCode == DraftFor(start, 1) ? 2 : 1);
+
+    // Redis holds every write for 1.5 s: the finishing draft is answered as failed after the
+    // command's 300 ms, and its write, reaching Redis later, is dropped.
+    ASSERT_NE(RedisCommand(redis_.Port(), "CLIENT PAUSE 1500 WRITE").find("+OK"), std::string::npos);
+    PegoraServerRawResponseHeader failed;
+    EXPECT_LT(MsTaken([&] { failed = on.Draft(guess, true); }), 1200);
+    EXPECT_EQ(on.LastHttpStatus(), 503);
+    EXPECT_EQ(failed.reason, "STORE_UNAVAILABLE");
+    std::this_thread::sleep_for(1600ms);
+    EXPECT_EQ(off.Check().currentTurnNumber, 1);
+    EXPECT_TRUE(off.Check().previousTurns.empty());
+    // The app sends it again: it finishes the turn once, and a further repeat answers as the first.
+    EXPECT_EQ(on.Draft(guess, true).status, "OK");
+    EXPECT_EQ(on.Draft(guess, true).status, "OK");
+    const Report after = off.Check();
+    EXPECT_EQ(after.currentTurnNumber, 2);
+    EXPECT_EQ(after.previousTurns, std::vector<std::string>{guess});
+
+    // Redis stopped outright: commands and /healthz answer within about the command time.
+    ASSERT_EQ(::kill(redis_.Pid(), SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{redis_.Pid()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(MsTaken([&] { EXPECT_EQ(a.CheckHeader().reason, "STORE_UNAVAILABLE"); }), 1500);
+        EXPECT_LT(MsTaken([&] { EXPECT_NE(GetOnce(node.Port(), "/healthz").status, 0); }), 1500);
+    }
+    EXPECT_EQ(GetOnce(node.Port(), "/healthz").status, 503);
+    EXPECT_EQ(off.Draft(guess, true).reason, "STORE_UNAVAILABLE");
+    ::kill(redis_.Pid(), SIGCONT);
+    ASSERT_TRUE(WaitUntil([&] { return GetOnce(node.Port(), "/healthz").status == 200; }, 5s));
+    std::this_thread::sleep_for(500ms);  // anything still queued in Redis has run by now
+    EXPECT_TRUE(SameMatch(after, off.Check()));
 }
 
 TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {

@@ -94,6 +94,7 @@ public:
     void Stop() { process_.Stop(); }
     void Kill() { process_.Kill(); }
     int Port() const { return port_; }
+    int Pid() const { return process_.Pid(); }
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_) + "/0"; }
     static bool Available() { return !FindProgram("redis-server").empty(); }
 
