@@ -168,8 +168,9 @@ TEST_F(SdlAudioMix, AClipWithoutSamplesOrThatIsNoRegularFileIsRefusedWithALogLin
 
 }  // namespace
 
-// On SDL's dummy output: no device until the first sound, released after the silent time, opened
-// again by the next sound.
+// On SDL's dummy output: no device until the first sound, released after the silent time together
+// with the audio subsystem (whose device-watching thread would wake the process), opened again by
+// the next sound.
 TEST(SdlAudioDevice, OpensAtTheFirstSoundAndIsReleasedAfterSilence) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::MemoryLog log;
@@ -191,9 +192,44 @@ TEST(SdlAudioDevice, OpensAtTheFirstSoundAndIsReleasedAfterSilence) {
         SDL_Delay(100);
         EXPECT_LT(audio.releaseWhenSilent(), 0);
         EXPECT_FALSE(audio.hasDevice());
+        EXPECT_FALSE(audio.subsystemUp());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio subsystem outlived the device";
         source->play();
         EXPECT_TRUE(audio.hasDevice());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        SDL_Delay(100);
+        EXPECT_LT(audio.releaseWhenSilent(), 0);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "released again after the second sound";
     }
+    fs::remove_all(dir);
+    platform::services().log = nullptr;
+}
+
+// A device that cannot be opened (here ALSA with a device name it does not know, as on a machine
+// without sound hardware) leaves no audio subsystem behind: its hot-plug thread would otherwise
+// wake the process ten times a second for the rest of the run.
+TEST(SdlAudioDevice, AFailedOpenLeavesNoSubsystemRunning) {
+    if (SDL_AudioInit("alsa") != 0) GTEST_SKIP() << "no ALSA driver: " << SDL_GetError();
+    SDL_AudioQuit();
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "pegora_no_such_device", 1);
+    platform::MemoryLog log;
+    platform::services().log = &log;
+    const fs::path dir = fs::temp_directory_path() / ("pegora_nodevice_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    writeWav(dir / "tick.wav", 44100, 2, 441, 1000);
+    {
+        platform::sdl::SdlAudio audio(dir.string(), true, 50);
+        auto source = audio.createSource();
+        source->setClip("tick");
+        source->play();
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio subsystem stayed up without a device";
+        source->play();  // sounds stay off; nothing is started again
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::remove_all(dir);
     platform::services().log = nullptr;
 }

@@ -79,6 +79,7 @@ bool SdlAudio::openOutput() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
     if (!device_) {
         platform::log().info(std::string("No audio device, sounds are off: ") + SDL_GetError());
+        quitSubsystem();  // its hot-plug thread would poll for devices for the rest of the run
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -104,12 +105,22 @@ double SdlAudio::releaseWhenSilent() {
     SDL_UnlockAudioDevice(device_);
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    // The subsystem goes with the device: an initialised audio subsystem keeps a hot-plug thread
+    // (ALSA: SDLHotplugALSA) polling for devices ten times a second even with no device open.
+    // Starting it again with the next sound takes a few milliseconds (bench_AudioReopenBench).
+    quitSubsystem();
     return -1;
+}
+
+void SdlAudio::quitSubsystem() {
+    if (!initialised_) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    initialised_ = false;
 }
 
 SdlAudio::~SdlAudio() {
     if (device_) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitSubsystem();
 }
 
 std::unique_ptr<AudioSource> SdlAudio::createSource() { return std::make_unique<Source>(*this); }

@@ -15,8 +15,8 @@ namespace platform::sdl {
 // Plays on the default output device (44.1 kHz, 16-bit stereo). Without a device (CI, dummy driver)
 // it logs once and its sources stay silent. Clips are read from <soundDir>/<name>.wav on first use,
 // converted to the device format and kept for the run. Sources must not outlive this object.
-// The device is closed after a few silent seconds (releaseWhenSilent) and opened again by the next
-// play, so a quiet app has no audio thread waking it.
+// The device and SDL's audio subsystem are closed after a few silent seconds (releaseWhenSilent)
+// and opened again by the next play, so a quiet app has no audio thread waking it.
 class SdlAudio final : public Audio {
 public:
     // openDevice false makes no device at all (for tests of the mixer through mixInto).
@@ -30,6 +30,8 @@ public:
     double releaseWhenSilent() override;
     // Whether an output device is open (from the first play until a few silent seconds later).
     bool hasDevice() const { return device_ != 0; }
+    // Whether SDL's audio subsystem is up (only while a device is open).
+    bool subsystemUp() const { return initialised_; }
     // Mixes the next `samples` interleaved stereo samples of every playing source into out
     // (adding, with clipping), advancing them. The device callback calls it with the device
     // locked; tests call it on an SdlAudio made without a device.
@@ -47,6 +49,8 @@ private:
 
     static void callback(void* self, Uint8* stream, int len);
     bool openOutput();
+    // Shuts SDL's audio subsystem down (with its device-watching thread), if it is up.
+    void quitSubsystem();
     // Opens the device again if it was released; notes how long the clip keeps it busy.
     void prepareToPlay(const std::shared_ptr<const Samples>& clip);
     std::shared_ptr<const Samples> clip(const std::string& name);
