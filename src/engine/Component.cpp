@@ -55,6 +55,9 @@ void Component::destroy() {
 }
 
 void Component::requestRedraw() const {
+    // What this component draws (or how its view's subtree is drawn) changes: the draw pass must
+    // walk the view again rather than skip it on its last reach.
+    if (view_) view_->invalidateDrawReach();
     if (Engine* e = Engine::current()) e->requestRedraw();
 }
 

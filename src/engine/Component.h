@@ -128,7 +128,9 @@ protected:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
+    // The default marks the component as one without a per-frame step: the engine then leaves it
+    // out of the update pass (images, labels and most controls cost nothing per frame).
+    virtual void update() { noUpdate_ = true; }
     virtual void onDestroy() {}
     // Called when the view's rectangle may have changed (it is marked for recomputation), for
     // components that cache something derived from it.
@@ -151,6 +153,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyPending_ = false;
+    bool noUpdate_ = false;  // update() is the default one (found at its first call)
     std::uint16_t roles_ = 0;  // detail::ComponentRole bits of the dynamic type
 };
 

@@ -80,6 +80,7 @@ void DrawRecorder::record(DrawOp op, float margin) {
         b = {floorPx(r.x - margin), floorPx(r.y - margin), ceilPx(static_cast<double>(r.x) + r.w + margin),
              ceilPx(static_cast<double>(r.y) + r.h + margin)};
     }
+    reach_ = unite(reach_, intersect(b, output_));
     if (op.clipped) b = intersect(b, clipPixels(op.clip));
     op.bounds = intersect(b, output_);
     ops_.push_back(op);

@@ -55,6 +55,15 @@ public:
     // Forgets the last frame's list (the next comparison finds every call changed).
     void forgetLastFrame() { last_.clear(); }
     const std::vector<DrawOp>& ops() const { return ops_; }
+    // The output pixels the calls recorded since the last takeReach could change if no clip
+    // applied: where they draw, whatever the clip. Taken (and reset) per view by the draw pass.
+    PixelRect takeReach() {
+        const PixelRect r = reach_;
+        reach_ = {};
+        return r;
+    }
+    // Adds pixels to the reach being gathered (an enclosing view's, after a child's was taken).
+    void addReach(const PixelRect& r) { reach_ = unite(reach_, r); }
 
     // Disjoint pixel rectangles outside which the recorded frame looks exactly like the last one:
     // every call of either list that is not matched, in order, by the same call of the other.
@@ -98,6 +107,7 @@ private:
     bool clipped_ = false;
     platform::RectF clip_;
     PixelRect output_;
+    PixelRect reach_;
 };
 
 }  // namespace engine

@@ -16,6 +16,12 @@ namespace engine {
 namespace {
 Engine* runningEngine = nullptr;
 
+// The whole pixels a screen rectangle touches, rounded outwards.
+PixelRect outerPixels(const Rect& r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.x + r.w)),
+            static_cast<int>(std::ceil(r.y + r.h))};
+}
+
 int rootSortingOrder(const View& root) {
     const Canvas* c = root.getComponent<Canvas>();
     return c ? c->sortingOrder() : 0;
@@ -139,10 +145,27 @@ void Engine::run() {
             const double wait = timeout < 0 ? -1.0 : std::max(0.0, frameStart + timeout - window_.clock().nowSeconds());
             if (wait != 0) window_.clock().waitForEvent(wait);
             waitAllowance_ = timeout < 0 ? 0.0 : timeout + period;
+            if (window_.clock().nowSeconds() < next && window_.closeRequested()) break;
         }
-        double wait = next - window_.clock().nowSeconds();
-        if (wait > 0) window_.clock().sleepFor(wait);
+        if (!pauseUntil(next)) break;
     }
+}
+
+bool Engine::pauseUntil(double until) {
+    platform::FrameClock& clock = window_.clock();
+    double left = until - clock.nowSeconds();
+    if (left <= 0) return true;
+    // The first event to arrive ends the pause. A close of the window then ends the run at once;
+    // anything else waits for the next frame, slept out plainly so that a stream of input (a drag)
+    // wakes the loop at most once more per frame.
+    if (!clock.pauseFor(left)) return true;
+    if (window_.closeRequested()) {
+        quit_ = true;
+        return false;
+    }
+    left = until - clock.nowSeconds();
+    if (left > 0) clock.sleepFor(left);
+    return true;
 }
 
 void Engine::handleWindowEvents() {
@@ -183,7 +206,8 @@ void Engine::runStarts() {
 void Engine::collectUpdatables(View& v) {
     if (!v.active_) return;
     for (auto& c : v.components_)
-        if (c->enabled_ && c->started_ && !c->destroyPending_ && c->alive()) updateList_.push_back(c.get());
+        if (c->enabled_ && c->started_ && !c->noUpdate_ && !c->destroyPending_ && c->alive())
+            updateList_.push_back(c.get());
     for (auto& child : v.children_) collectUpdatables(*child);
 }
 
@@ -208,6 +232,7 @@ void Engine::runUpdates() {
             componentReadTime_ = false;
             c->update();
             if (componentReadTime_) active_ = true;
+            if (c->noUpdate_) noteTreeChanged();  // the list is made again without it
         }
     }
     componentReadTime_ = false;
@@ -442,10 +467,13 @@ void Engine::recordViews() {
     drawing_ = false;
 }
 
-void Engine::drawView(View& v, DrawContext& ctx) {
-    if (!v.active_) return;
+bool Engine::drawView(View& v, DrawContext& ctx) {
+    if (!v.active_) return true;  // draws nothing and cannot be hit; setActive clears ancestors' reach
+    // The reach gathered so far belongs to the enclosing views; this view's own starts empty.
+    const PixelRect enclosingReach = recorder_.takeReach();
     float savedAlpha = ctx.groupAlpha;
     bool masked = false;
+    bool known = true;
     const std::uint16_t roles = v.componentRoles_;
     if (roles & (detail::roleCanvasGroup | detail::roleRectMask))
         for (auto& c : v.components_) {
@@ -456,7 +484,9 @@ void Engine::drawView(View& v, DrawContext& ctx) {
         if (roles & detail::roleGraphic)
             for (auto& c : v.components_) {
                 auto* g = View::asType<Graphic>(c.get());
-                if (g && g->enabled()) g->draw(ctx);
+                if (!g || !g->enabled()) continue;
+                g->draw(ctx);
+                if (g->raycastTarget()) recorder_.addReach(outerPixels(v.rect_.screenRect()));
             }
         std::optional<Rect> savedClip = ctx.clip;
         if (masked) {
@@ -464,13 +494,32 @@ void Engine::drawView(View& v, DrawContext& ctx) {
             ctx.clip = ctx.clip ? intersectRects(*ctx.clip, own) : own;
             ctx.renderer.setClip(ctx.clip);
         }
-        for (auto& child : v.children_) drawView(*child, ctx);
+        const PixelRect clipPx = ctx.clip ? clipPixels({ctx.clip->x, ctx.clip->y, ctx.clip->w, ctx.clip->h}) : PixelRect{};
+        for (auto& child : v.children_) {
+            View& c = *child;
+            // A subtree known to draw only outside the clip shows nothing (rows scrolled out of a
+            // list): it is not walked, so hidden rows cost nothing per frame. Its reach still
+            // counts in this view's.
+            if (ctx.clip && c.drawReachValid_ && intersect(c.drawReach_, clipPx).empty()) {
+                ++skippedViews_;
+                recorder_.addReach(c.drawReach_);
+                continue;
+            }
+            known = drawView(c, ctx) && known;
+        }
         if (masked) {
             ctx.clip = savedClip;
             ctx.renderer.setClip(ctx.clip);
         }
+    } else {
+        known = false;  // nothing walked: the subtree's raycast targets are not gathered
     }
     ctx.groupAlpha = savedAlpha;
+    v.drawReach_ = recorder_.takeReach();
+    v.drawReachValid_ = known;
+    recorder_.addReach(enclosingReach);
+    recorder_.addReach(v.drawReach_);
+    return known;
 }
 
 }  // namespace engine

@@ -97,6 +97,8 @@ public:
     std::uint64_t drawCount() const { return drawCount_; }
     // Output pixels the last drawn frame redrew (the whole output for a full frame).
     long long lastDrawnPixels() const { return lastDrawnPixels_; }
+    // Subtrees the draw passes have skipped so far because they lie wholly outside the clip.
+    std::uint64_t skippedDrawViews() const { return skippedViews_; }
     // Whether the last drawn frame redrew only the changed regions.
     bool lastDrawWasPartial() const { return lastDrawPartial_; }
     // Whether a frame may redraw only its changed regions (when the renderer keeps its frame);
@@ -161,13 +163,17 @@ private:
         std::function<void()> fn;
     };
     void handleWindowEvents();
+    // The pause of run() until the next frame is due (clock seconds); false when the window was
+    // closed meanwhile (quit is then requested).
+    bool pauseUntil(double until);
     void runStarts();
     void runUpdates();
     void runCalls();
     void runDestroys();
     void draw();
     void recordViews();
-    void drawView(View& v, DrawContext& ctx);
+    // Draws a view's subtree; false when part of it was not walked (its reach stays unknown).
+    bool drawView(View& v, DrawContext& ctx);
     void collectUpdatables(View& v);
 
     platform::Window& window_;
@@ -189,6 +195,7 @@ private:
     std::vector<std::shared_ptr<detail::Anchor>> destroyViews_;
     std::vector<std::shared_ptr<detail::Anchor>> destroyComponents_;
     std::vector<const View*> drawRoots_;
+    std::uint64_t skippedViews_ = 0;  // subtrees the draw pass skipped, wholly outside the clip
     DrawRecorder recorder_;
     std::vector<PixelRect> regions_;
     std::vector<platform::RectF> regionRects_;

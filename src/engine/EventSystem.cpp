@@ -51,12 +51,23 @@ const std::string& RaycastHit::canvasTag() const { return canvas ? canvas->view(
 
 EventSystem& EventSystem::current() { return Engine::instance().eventSystem(); }
 
-void EventSystem::collect(const View& v, Vec2 p, std::vector<RaycastHit>& out, bool clippedOut) const {
+void EventSystem::collect(const View& v, Vec2 p, std::vector<RaycastHit>& out) const {
+    // Nothing under a mask that clips the point away can be hit: the subtree is not walked, so
+    // rows scrolled out of a list cost a raycast nothing.
     if (!v.activeSelf() || blocksNoRaycasts(v)) return;
-    bool childrenClipped = clippedOut || (hasMask(v) && !rectContains(v.rect().screenRect(), p));
+    // A subtree whose every raycast target lies elsewhere (its reach from the last draw pass,
+    // still valid) is not walked: rows scrolled away or far from the finger cost a raycast nothing.
+    if (v.drawReachValid_) {
+        const PixelRect& r = v.drawReach_;
+        if (!(p.x >= static_cast<float>(r.x0) && p.x <= static_cast<float>(r.x1) && p.y >= static_cast<float>(r.y0) &&
+              p.y <= static_cast<float>(r.y1)))
+            return;
+    }
+    const bool childrenClipped = hasMask(v) && !rectContains(v.rect().screenRect(), p);
     // Children are drawn after (over) their parent, later siblings over earlier ones.
-    for (std::size_t i = v.childCount(); i-- > 0;) collect(*v.child(i), p, out, childrenClipped);
-    if (clippedOut || !(v.componentRoles() & detail::roleGraphic)) return;
+    if (!childrenClipped)
+        for (std::size_t i = v.childCount(); i-- > 0;) collect(*v.child(i), p, out);
+    if (!(v.componentRoles() & detail::roleGraphic)) return;
     for (std::size_t i = v.componentCount(); i-- > 0;) {
         auto* g = View::asType<Graphic>(v.component(i));
         if (!g || !g->enabled() || !g->raycastTarget() || !g->hitTest(p)) continue;
@@ -81,7 +92,7 @@ void EventSystem::raycastAll(Vec2 screenPoint, std::vector<RaycastHit>& out) con
         }
         rootsScratch_[j] = v;
     }
-    for (std::size_t i = rootsScratch_.size(); i-- > 0;) collect(*rootsScratch_[i], screenPoint, out, false);
+    for (std::size_t i = rootsScratch_.size(); i-- > 0;) collect(*rootsScratch_[i], screenPoint, out);
 }
 
 bool EventSystem::isPointerOverAny(Vec2 screenPoint) const {

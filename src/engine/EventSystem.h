@@ -115,7 +115,7 @@ private:
         bool dragging = false;
         bool clickEligible = true;
     };
-    void collect(const View& v, Vec2 p, std::vector<RaycastHit>& out, bool clippedOut) const;
+    void collect(const View& v, Vec2 p, std::vector<RaycastHit>& out) const;
     void onDown(const Touch& t);
     void onMove(Press& press, const Touch& t);
     void onUp(Press& press, const Touch& t);

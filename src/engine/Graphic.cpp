@@ -25,6 +25,12 @@ void Graphic::setTint(Color c) {
     requestRedraw();
 }
 
+void Graphic::setRaycastTarget(bool on) {
+    if (raycastTarget_ == on) return;
+    raycastTarget_ = on;
+    requestRedraw();  // raycasts go by the reach the draw pass gathers, which counts raycast targets
+}
+
 bool Graphic::hitTest(Vec2 screenPoint) const { return rectContains(view().rect().screenRect(), screenPoint); }
 
 Color Graphic::finalColor(const DrawContext& ctx) const {

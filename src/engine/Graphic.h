@@ -31,7 +31,7 @@ public:
     void setAlpha(float a);
     // Whether raycasts can hit it (default true).
     bool raycastTarget() const { return raycastTarget_; }
-    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+    void setRaycastTarget(bool on);
 
     // Extra multiplier set by a selectable's colour tint (engine-internal; default white).
     Color tint() const { return tint_; }

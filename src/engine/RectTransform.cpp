@@ -24,6 +24,7 @@ Vec2 screenSizePx() {
 }  // namespace
 
 void RectTransform::changed() {
+    view_->invalidateDrawReach();
     invalidate();
     if (View* p = view_->parent_) {
         if (p->componentRoles_ & detail::roleLayoutGroup)
@@ -36,6 +37,7 @@ void RectTransform::changed() {
 }
 
 void RectTransform::invalidate() {
+    view_->drawReachValid_ = false;  // it moves with the rectangle; ancestors are cleared by changed()
     if (!cacheValid_) return;  // descendants of an invalid rectangle are invalid already
     cacheValid_ = false;
     for (auto& c : view_->components_) {

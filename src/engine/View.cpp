@@ -69,6 +69,7 @@ void View::setActive(bool active) {
     if (active_ == active) return;
     bool before = activeInHierarchy();
     active_ = active;
+    invalidateDrawReach();
     if (Engine* e = Engine::current()) e->noteTreeChanged();
     bool after = activeInHierarchy();
     if (before != after) onActiveChanged(after);
@@ -270,6 +271,7 @@ void View::attachComponent(std::unique_ptr<Component> c, std::vector<RefSlot*> s
     comp.roles_ = detail::classifyComponent(comp);
     componentRoles_ |= comp.roles_;
     components_.push_back(std::move(c));
+    invalidateDrawReach();
     if (parent_) parent_->markLayoutDirty();
     if (Engine* e = Engine::current()) e->noteTreeChanged();
     refreshComponent(comp);
@@ -287,7 +289,14 @@ void View::refreshRoles() {
     for (auto& c : components_) componentRoles_ |= c->roles_;
 }
 
+void View::invalidateDrawReach() {
+    // Up to the root every time: a subtree skipped by the draw pass may hold valid reaches below
+    // an invalid one, so stopping at the first invalid ancestor is not safe. Depth is small.
+    for (View* v = this; v; v = v->parent_) v->drawReachValid_ = false;
+}
+
 void View::childListChanged() {
+    invalidateDrawReach();
     markLayoutDirty();
     if (Engine* e = Engine::current()) {
         e->noteTreeChanged();

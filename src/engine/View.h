@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/DrawList.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
 #include "engine/Ref.h"
@@ -126,6 +127,7 @@ private:
     friend class Component;
     friend class SceneManager;
     friend class Engine;
+    friend class EventSystem;
     friend View& instantiate(const View& templ, View* parent);
     explicit View(std::string name);
 
@@ -144,6 +146,8 @@ private:
     static void remapCopies(const std::vector<Component*>& made, const RemapTable& table);
     void onActiveChanged(bool nowActive);
     void childListChanged();
+    // Clears the draw reach of this view and its ancestors (see drawReach_).
+    void invalidateDrawReach();
     std::vector<std::unique_ptr<View>>* siblingList() const;
 
     std::string name_;
@@ -157,6 +161,16 @@ private:
     bool destroyPending_ = false;
     bool persistentRoot_ = false;
     std::uint16_t componentRoles_ = 0;  // OR of the components' roles()
+    // Where this view and its subtree drew in the last draw pass that walked them, without clips
+    // (output pixels), together with the rectangles of its raycast targets, while drawReachValid_.
+    // Any change that can move or alter that drawing (a rectangle, a graphic's state, the child
+    // list, active flags, components) clears the flag of the view and of every ancestor; the draw
+    // pass then walks the subtree again. A valid reach wholly outside the clip in effect lets the
+    // draw pass skip the subtree (nothing of it shows); a raycast skips a subtree whose valid reach
+    // misses its point (nothing of it can be hit). A subtree under a fully transparent group is
+    // not walked by the draw pass and keeps no valid reach.
+    PixelRect drawReach_;
+    bool drawReachValid_ = false;
 };
 
 // Deep-copies a template view (its subtree, every component by copy constructor) as the last child

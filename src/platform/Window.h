@@ -24,6 +24,13 @@ public:
     virtual void waitForEvent(double timeoutSeconds) {
         if (timeoutSeconds > 0) sleepFor(timeoutSeconds);
     }
+    // Blocks for the given seconds like sleepFor, but returns as soon as an event arrives; true
+    // when an event cut it short (it stays queued). The loop's pause between two frames, so it can
+    // look for a close of the window. The default (clocks without events) sleeps it whole.
+    virtual bool pauseFor(double seconds) {
+        sleepFor(seconds);
+        return false;
+    }
 };
 
 // One output surface with its input: the engine's loop polls it once per frame.
@@ -38,6 +45,11 @@ public:
     virtual FrameClock& clock() = 0;
     // Starts or stops delivering text input (on phones: shows the on-screen keyboard).
     virtual void setTextInputActive(bool active) = 0;
+    // Whether the user has closed the window (the system's quit is waiting in the event queue,
+    // which it leaves as it is). The loop asks when its pause between two frames is cut short by
+    // an event (FrameClock::pauseFor), so a close ends the run at once instead of after the rest
+    // of the frame period.
+    virtual bool closeRequested() { return false; }
 };
 
 }  // namespace platform

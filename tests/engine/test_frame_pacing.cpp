@@ -2,6 +2,7 @@
 // handled together and in order, no wake-ups while nothing is due, planned waits counted in full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -48,6 +49,16 @@ public:
         const double end = timeout < 0 ? arrival : std::min(arrival, now + timeout);
         now = std::max(now, end);
     }
+    bool pauseFor(double s) override {
+        ++wakeUps;
+        const double end = now + std::max(0.0, s);
+        if (!script.empty() && script.front().at < end) {
+            now = std::max(now, script.front().at);
+            return true;
+        }
+        now = end;
+        return false;
+    }
     void pollEvents(std::vector<platform::InputEvent>& out) override {
         while (!script.empty() && script.front().at <= now) {
             out.push_back(script.front().event);
@@ -57,6 +68,11 @@ public:
     platform::Renderer& renderer() override { return fake; }
     platform::FrameClock& clock() override { return *this; }
     void setTextInputActive(bool) override {}
+    bool closeRequested() override {
+        return std::any_of(script.begin(), script.end(), [this](const Timed& t) {
+            return t.at <= now && std::holds_alternative<platform::QuitEvent>(t.event);
+        });
+    }
     void at(double t, platform::InputEvent e) { script.push_back({t, std::move(e)}); }
 };
 
@@ -218,6 +234,21 @@ TEST_F(PacingTest, WorkInFlightAsksForFramesAndTheLoopSleepsOnceItIsDone) {
     EXPECT_LE(log->frames.size(), 34u);
     ASSERT_EQ(window.waits.size(), 1u);
     EXPECT_GE(log->frames.back().real, 29.0 / 24 - 1e-9);  // at the frame rate, not at once
+}
+
+// A close of the window ends the run when it arrives, not at the next frame: on a screen that keeps
+// frames coming (an animation) the close lands in the pause between two frames.
+TEST_F(PacingTest, AWindowCloseEndsTheRunAtOnceInThePauseBetweenFrames) {
+    struct Animating : Component {
+        void update() override { Engine::instance().requestFrame(); }
+    };
+    View::create("Animation").addComponent<Animating>();
+    const double closedAt = 1.01;  // a quarter of the way into a 41.7 ms pause
+    quitAt(closedAt);
+    engine.run();
+    EXPECT_NEAR(window.now, closedAt, 1e-9) << "the loop slept out the rest of the frame period";
+    ASSERT_FALSE(log->frames.empty());
+    EXPECT_LT(log->frames.back().real, closedAt) << "no frame runs after the close";
 }
 
 TEST(PacingStall, AFrameAfterAnUnplannedStallStillCountsAsOneShortFrame) {

@@ -80,6 +80,16 @@ void SdlFrameClock::waitForEvent(double timeoutSeconds) {
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
+bool SdlFrameClock::pauseFor(double seconds) {
+    if (!(seconds > 0)) return false;
+    const double end = nowSeconds() + std::min(seconds, 10.0);
+    // Whole milliseconds, rounded down: the rest is slept by sleepFor so a frame never starts early.
+    const int ms = static_cast<int>(std::floor(std::min(seconds, 10.0) * 1000.0));
+    if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1 && nowSeconds() < end) return true;
+    sleepFor(end - nowSeconds());
+    return false;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std::string& error) {
     // Mouse and touch stay separate: no synthetic touches from the mouse or the reverse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -159,6 +169,13 @@ void SdlWindow::setTextInputActive(bool active) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+bool SdlWindow::closeRequested() {
+    SDL_PumpEvents();
+    SDL_Event e;
+    return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+           SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_APP_TERMINATING, SDL_APP_TERMINATING) > 0;
 }
 
 void SdlWindow::toPixels(float wx, float wy, float& px, float& py) const {

@@ -22,6 +22,7 @@ public:
     double nowSeconds() const override;
     void sleepFor(double seconds) override;
     void waitForEvent(double timeoutSeconds) override;
+    bool pauseFor(double seconds) override;
 
 private:
     Uint64 start_;
@@ -62,6 +63,7 @@ public:
     Renderer& renderer() override { return *renderer_; }
     FrameClock& clock() override { return clock_; }
     void setTextInputActive(bool active) override;
+    bool closeRequested() override;
 
     SDL_Window* sdlWindow() const { return window_; }
     // The concrete renderer (pixel readback for screenshots and tests).
