@@ -89,9 +89,18 @@ std::string UnplayableCodeFault(const PegoraStaticBoardRawData& board) {
 // the text is loaded once per resource rather than per lookup; missing resources are remembered too,
 // so their error is logged once. Keyed on the loader instance: installing another loader (a test, a
 // reload) starts afresh. Main thread only.
+// The first line of a board number in a level's text, and its second line if it has one.
+struct BoardLines {
+    std::string_view first;
+    std::string_view second;
+};
+
 struct ResourceCache {
     const platform::TextResources* loader = nullptr;
     std::map<std::string, std::optional<std::string>, std::less<>> texts;
+    // Per loaded text: the lines of each board number (index = number), made on the first lookup
+    // so that finding a board costs the same on any page of any catalogue.
+    std::map<const std::string*, std::vector<BoardLines>> lineByBoard;
 };
 
 ResourceCache& Cache() {
@@ -105,6 +114,7 @@ const std::string* LoadBoardText(const PegoraDifficultyType& diffType) {
     platform::TextResources* loader = platform::services().resources;
     ResourceCache& cache = Cache();
     if (cache.loader != loader) {
+        cache.lineByBoard.clear();
         cache.texts.clear();
         cache.loader = loader;
     }
@@ -137,6 +147,29 @@ void ForEachLine(std::string_view text, Visit&& visit) {
         }
         start = end + 1;
     }
+}
+
+// The lines of each board number in a level's text: the lines that start with the board's key
+// ("<number>;<LEVEL>;") and have more after it. One pass over the text, kept with it.
+const std::vector<BoardLines>& BoardLineIndex(const std::string& text, const PegoraDifficultyType& diffType) {
+    auto& index = Cache().lineByBoard;
+    auto it = index.find(&text);
+    if (it != index.end()) return it->second;
+    std::vector<BoardLines> lines;
+    ForEachLine(text, [&](std::string_view line) {
+        const std::size_t sep = line.find(PegoraStaticBoardRawData::BOARD_DATA_SEPARATOR);
+        if (sep == std::string_view::npos) return false;
+        const std::optional<int> id = ParseDecimal(line.substr(0, sep));
+        if (!id || *id < 1 || *id > PegoraStaticBoardRawData::kMaxBoardNumber) return false;
+        const std::string key = PegoraStaticBoardRawData::BuildStaticBoardKey(*id, diffType.diffCode);
+        if (line.size() <= key.size() || !line.starts_with(key)) return false;
+        const auto slot = static_cast<std::size_t>(*id);
+        if (lines.size() <= slot) lines.resize(slot + 1);
+        if (lines[slot].first.empty()) lines[slot].first = line;
+        else if (lines[slot].second.empty()) lines[slot].second = line;
+        return false;
+    });
+    return index.emplace(&text, std::move(lines)).first->second;
 }
 
 }  // namespace
@@ -172,34 +205,21 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::ReadRe
     if (boardId < 1 || boardId > kMaxBoardNumber) {
         return nullptr;
     }
-    const std::string key = BuildStaticBoardKey(boardId, diffType.diffCode);
-    // The whole text is scanned: a board number on two lines leaves no way to tell which line
-    // is the board, so the board is refused like a damaged line.
-    std::string_view found;
-    bool hasLine = false;
-    bool repeated = false;
-    ForEachLine(*text, [&](std::string_view line) {
-        if (line.size() > key.size() && line.starts_with(key)) {
-            if (hasLine) {
-                repeated = true;
-                found = line;
-                return true;
-            }
-            found = line;
-            hasLine = true;
-        }
-        return false;
-    });
-    if (!hasLine) {
+    const std::vector<BoardLines>& index = BoardLineIndex(*text, diffType);
+    if (static_cast<std::size_t>(boardId) >= index.size() || index[static_cast<std::size_t>(boardId)].first.empty()) {
         return nullptr;
     }
-    if (repeated) {
+    const BoardLines& lines = index[static_cast<std::size_t>(boardId)];
+    // A board number on two lines leaves no way to tell which line is the board, so the board is
+    // refused like a damaged line.
+    if (!lines.second.empty()) {
+        std::string_view found = lines.second;
         while (!found.empty() && found.back() == '\r') found.remove_suffix(1);
         platform::log().error("ERROR malformed board line (board number on more than one line): " +
                               std::string(found));
         return nullptr;
     }
-    return BuildBoardFromReadLine(found);
+    return BuildBoardFromReadLine(lines.first);
 }
 
 std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::BuildBoardFromReadLine(
@@ -312,6 +332,7 @@ std::shared_ptr<const PegoraStaticBoardRawData> PegoraStaticBoardRawData::Create
 }
 
 void PegoraStaticBoardRawData::ClearBoardDataCache() {
+    Cache().lineByBoard.clear();
     Cache().texts.clear();
     Cache().loader = nullptr;
     // The pars belong to the same catalogue: whoever reloads the boards reloads them too.
