@@ -125,17 +125,17 @@ struct MemoryServices {
     MemoryServices& operator=(const MemoryServices&) = delete;
 };
 
-// With the persistent objects built and the match scene registered, starts EASY board 1 with 39
-// finished rounds (hints filled in) and the open one, shows the match screen, and picks up the
+// With the persistent objects built and the match scene registered, starts EASY board 1 with
+// `rounds` - 1 finished rounds (hints filled in) and the open one, shows the match screen, and picks up the
 // first pin of the available row and holds it. `frame` runs one engine frame. Returns the screen
 // (null when it did not open) and sets `finger` to where the pin was picked up.
 template <class Frame>
-MatchSceneManager* openFortyRoundMatchHoldingAPin(Frame&& frame, engine::Vec2& finger) {
+MatchSceneManager* openMatchHoldingAPin(Frame&& frame, engine::Vec2& finger, int rounds = 40) {
     PegoraGameManager& hub = *PegoraGameManager::pegoraGame;
     hub.SetSelectedDiff(PegoraDifficultyType::EASY);
     if (!hub.interMatchManager->startOrResumeMatch(1)) return nullptr;
     PegoraCurrentMatch& match = *hub.currentMatch;
-    for (int r = 0; r < 39; ++r) {
+    for (int r = 0; r < rounds - 1; ++r) {
         PegoraMatchRoundGuess& round = *match.getCurrentRound();
         for (std::size_t i = 0; i < round.guessColor.size(); ++i) {
             round.guessColor[i] = PegoraGuessColorType::values[1 + (r + i) % 8];

@@ -1,7 +1,8 @@
-// Per-frame cost of the match screen with 40 rounds shown and a pin being dragged: the frame's
+// Per-frame cost of the match screen with 40 rounds (and with 200) and a pin being dragged: the frame's
 // updates (controller, touch reader, rows), a layout pass and a raycast under the finger; and the
 // allocations of a simulated 10-minute session of such frames (24 per second), which must not
-// grow the heap. Target: a frame under 1% of the 24 fps budget (0.42 ms).
+// grow the heap. Target: a frame under 1% of the 24 fps budget (0.42 ms), and 200 rounds within
+// 1.5x of 40 (rows scrolled out of sight cost nothing).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -56,8 +57,8 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
-// Services, engine, hub and a match screen showing a 40-round game of EASY board 1, with a pin of
-// the available row picked up and held (the drag runs).
+// Services, engine, hub and a match screen showing a game of EASY board 1 with the given number of
+// rounds, with a pin of the available row picked up and held (the drag runs).
 struct MatchRig {
     bench::MemoryServices<platform::AssetTextResources> services{bench::assetFolder()};
     bench::NullWindow window;
@@ -65,12 +66,12 @@ struct MatchRig {
     MatchSceneManager* screen = nullptr;
     engine::Vec2 finger;
 
-    MatchRig() {
+    explicit MatchRig(int rounds = 40) {
         eng = std::make_unique<engine::Engine>(window);
         BuildPegoraPersistentObjects();
         RegisterMatchScene(eng->scenes());
         frame();
-        screen = bench::openFortyRoundMatchHoldingAPin([this] { frame(); }, finger);
+        screen = bench::openMatchHoldingAPin([this] { frame(); }, finger, rounds);
     }
     ~MatchRig() { eng.reset(); }
     void frame() {
@@ -81,8 +82,9 @@ struct MatchRig {
     void moveFinger(long i) { bench::moveHeldFinger(finger, i); }
 };
 
-void BM_MatchFrameWith40RoundsAndADrag(benchmark::State& state) {
-    MatchRig rig;
+// Arg: the rounds on the board.
+void BM_MatchFrameWithRoundsAndADrag(benchmark::State& state) {
+    MatchRig rig(static_cast<int>(state.range(0)));
     if (!rig.dragging()) {
         state.SkipWithError("the drag did not start");
         return;
@@ -101,6 +103,7 @@ void BM_MatchFrameWith40RoundsAndADrag(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(g_allocs.load() - allocsBefore) / static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(rig.screen->BoardViews().RoundList.size());
+    state.counters["drawing_calls"] = static_cast<double>(rig.eng->recorder().ops().size());
     if (!rig.dragging()) state.SkipWithError("the drag ended during the run");
 }
 
@@ -132,7 +135,7 @@ void BM_MatchTenMinuteSessionMemory(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_MatchFrameWith40RoundsAndADrag);
+BENCHMARK(BM_MatchFrameWithRoundsAndADrag)->Arg(40)->Arg(200);
 BENCHMARK(BM_MatchTenMinuteSessionMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,8 +33,8 @@ platform::sdl::SdlRenderer::Config rendererConfig() {
     return config;
 }
 
-// Services, engine, hub and a match screen showing a 40-round game of EASY board 1 drawn into a
-// 1080x1920 software image, with a pin of the available row picked up and held.
+// Services, engine, hub and a match screen showing a game of EASY board 1 with the given number of
+// rounds drawn into a 1080x1920 software image, with a pin of the available row picked up and held.
 struct DrawnMatchRig {
     bench::MemoryServices<platform::AssetTextResources> services{bench::assetFolder()};
     std::unique_ptr<platform::headless::HeadlessWindow> window;
@@ -42,13 +42,13 @@ struct DrawnMatchRig {
     MatchSceneManager* screen = nullptr;
     engine::Vec2 finger;
 
-    DrawnMatchRig() {
+    explicit DrawnMatchRig(int rounds) {
         window = std::make_unique<platform::headless::HeadlessWindow>(1080, 1920, rendererConfig());
         eng = std::make_unique<engine::Engine>(*window);
         BuildPegoraPersistentObjects();
         RegisterMatchScene(eng->scenes());
         frame();
-        screen = bench::openFortyRoundMatchHoldingAPin([this] { frame(); }, finger);
+        screen = bench::openMatchHoldingAPin([this] { frame(); }, finger, rounds);
     }
     ~DrawnMatchRig() {
         eng.reset();
@@ -62,9 +62,10 @@ struct DrawnMatchRig {
     void moveFinger(long i) { bench::moveHeldFinger(finger, i); }
 };
 
-// Arg 1: frames redraw only their changed regions (the default); arg 0: every frame drawn whole.
-void BM_MatchFrameWith40RoundsAndADragDrawnInSoftware(benchmark::State& state) {
-    DrawnMatchRig rig;
+// Args: partial (1: frames redraw only their changed regions, the default; 0: every frame drawn
+// whole), then the rounds on the board.
+void BM_MatchFrameWithRoundsAndADragDrawnInSoftware(benchmark::State& state) {
+    DrawnMatchRig rig(static_cast<int>(state.range(1)));
     rig.eng->setPartialRedraw(state.range(0) != 0);
     if (!rig.dragging()) {
         state.SkipWithError("the drag did not start");
@@ -89,6 +90,11 @@ void BM_MatchFrameWith40RoundsAndADragDrawnInSoftware(benchmark::State& state) {
     if (!rig.dragging()) state.SkipWithError("the drag ended during the run");
 }
 
-BENCHMARK(BM_MatchFrameWith40RoundsAndADragDrawnInSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchFrameWithRoundsAndADragDrawnInSoftware)
+    ->Args({1, 40})
+    ->Args({1, 200})
+    ->Args({0, 40})
+    ->Args({0, 200})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

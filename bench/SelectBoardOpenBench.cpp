@@ -1,6 +1,8 @@
-// Opening the board selection screen on the last page of 200 boards: the load frame (layout
-// builder, opening steps, tiles filled from the progress records), the first update, the layout
-// pass and a raycast. Drawing is left out (a renderer that draws nothing). Target: within 0.42 ms.
+// Opening the board selection screen on the last page of a catalogue of 200 boards (the shipped
+// size) and of 20,000: the load frame (layout builder, opening steps, tiles filled from the
+// progress records), the first update, the layout pass and a raycast. Drawing is left out (a
+// renderer that draws nothing). Target: within 0.42 ms, and the same for either size (a tile finds
+// its board through an index, not by reading the catalogue from its start).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,11 +24,12 @@
 
 namespace {
 
-void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
+void BM_OpenSelectBoardOnLastPage(benchmark::State& state) {
+    const int boards = static_cast<int>(state.range(0));
     bench::MemoryServices<platform::MemoryTextResources> services;
     platform::services().eventAnalytics = nullptr;  // this run has always had no event sink
     std::string catalogue;
-    for (int id = 1; id <= 200; ++id) catalogue += std::to_string(id) + ";MEDIUM;4;" + std::to_string(id % 7) + ";ABCA\n";
+    for (int id = 1; id <= boards; ++id) catalogue += std::to_string(id) + ";MEDIUM;4;" + std::to_string(id % 7) + ";ABCA\n";
     services.resources.set("MEDIUMBOARDDATA", catalogue);
     PegoraStaticBoardRawData::ClearBoardDataCache();
 
@@ -40,14 +43,14 @@ void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
         PegoraGameManager& hub = *PegoraGameManager::pegoraGame;
         hub.SetSelectedDiff(PegoraDifficultyType::MEDIUM);
         const PegoraDifficultyType& diff = PegoraDifficultyType::MEDIUM;
-        hub.prefsManager->SetSelectionBoardNumber(diff, 200);
+        hub.prefsManager->SetSelectionBoardNumber(diff, boards);
         // Some progress on the last page: finished boards with best values, one in progress.
-        for (int id : {193, 195, 198}) {
+        for (int id : {boards - 7, boards - 5, boards - 2}) {
             hub.saveGameManager->SetBoardAsFinished(diff, id);
             hub.saveGameManager->UpdateBestBoardTimeInSecIfNeeded(diff, id, 90 + id);
             hub.saveGameManager->UpdateBestBoardScoreRoundsIfNeeded(diff, id, 5);
         }
-        hub.saveGameManager->SetCurrentBoardTimeInSec(diff, 197, 30);
+        hub.saveGameManager->SetCurrentBoardTimeInSec(diff, boards - 3, 30);
         hub.ClearPendingBoardList();
 
         std::vector<engine::RaycastHit> hits;
@@ -77,6 +80,6 @@ void BM_OpenSelectBoardOnLastPageOf200(benchmark::State& state) {
     }
     PegoraStaticBoardRawData::ClearBoardDataCache();
 }
-BENCHMARK(BM_OpenSelectBoardOnLastPageOf200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenSelectBoardOnLastPage)->Arg(200)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,10 +9,17 @@ the median of the rounds:
   idle    each program's first screen left alone: CPU and wake-ups (context switches) a second
   startup time from launch to the first drawn frame, and from it to the process end (exit),
           Pegora's --startup-probe against the bare SDL2 program
+  close   the user's close: the window manager's close message (WM_DELETE_WINDOW) sent to each
+          program's first screen (and Pegora's match screen), to the process gone
+  Pegora alone, each left at rest: the lobby, the joining screen (a server that has no other player),
+          a two-player match (two games against one local pegora-server, both measured: one on its
+          turn, one waiting), the main menu after a sound (SDL's own audio driver, no dummy), and a
+          board of 200 rounds (dragged, and left alone)
 Targets come from the performance goals; the exit status is 1 when one is missed.
 """
 import argparse
 import ctypes
+import json
 import math
 import os
 import shutil
@@ -46,6 +53,22 @@ class XTest:
 
     def button(self, down):
         self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
+        self.x11.XFlush(self.dpy)
+
+    def close_window(self, window):
+        """Sends WM_DELETE_WINDOW to a window, as a window manager does when its close box is hit."""
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 16)]
+        intern = self.x11.XInternAtom
+        intern.restype = ctypes.c_ulong
+        intern.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        protocols, delete = intern(self.dpy, b"WM_PROTOCOLS", 0), intern(self.dpy, b"WM_DELETE_WINDOW", 0)
+        ev = ClientMessage(type=33, send_event=1, display=self.dpy, window=window, message_type=protocols, format=32)
+        ev.data[0], ev.data[1] = delete, 0
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        self.x11.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
         self.x11.XFlush(self.dpy)
 
     def click(self, x, y):
@@ -83,7 +106,7 @@ def wakeups(before, after):
 
 
 def window_origin(pid, timeout=10.0):
-    """Top-left corner of the program's largest window, found with xdotool."""
+    """Top-left corner and size of the program's largest window, found with xdotool, and its id."""
     end = time.time() + timeout
     while time.time() < end:
         ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True).stdout.split()
@@ -93,7 +116,7 @@ def window_origin(pid, timeout=10.0):
             v = dict(line.split("=", 1) for line in geo.split() if "=" in line)
             w, h = int(v.get("WIDTH", 0)), int(v.get("HEIGHT", 0))
             if w * h > 400 and (best is None or w * h > best[2] * best[3]):
-                best = (int(v.get("X", 0)), int(v.get("Y", 0)), w, h)
+                best = (int(v.get("X", 0)), int(v.get("Y", 0)), w, h, int(wid))
         if best:
             return best
         time.sleep(0.2)
@@ -156,6 +179,39 @@ def measure(prog, xt, seconds, drag):
         prog.stop()
 
 
+def measure_rest(progs, xt, seconds, settle=0.0):
+    """Starts the programs in order (each prepared), lets them settle, measures them together."""
+    pids = []
+    try:
+        for prog in progs:
+            pids.append(prog.start(xt))
+        time.sleep(settle)
+        before = [(cpu_seconds(p), switches(p)) for p in pids]
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        t1 = time.monotonic()
+        return [(100.0 * (cpu_seconds(p) - c0) / (t1 - t0), wakeups(s0, switches(p)) / (t1 - t0))
+                for p, (c0, s0) in zip(pids, before)]
+    finally:
+        for prog in progs:
+            if getattr(prog, "proc", None) and prog.proc.poll() is None:
+                prog.stop()
+
+
+def close_time(prog, xt):
+    """ms from the window manager's close message to the process gone."""
+    prog.start(xt)
+    time.sleep(4.0)  # past the release of the audio device (3 s after the last sound), which blocks
+    t0 = time.monotonic()
+    xt.close_window(prog.origin[4])
+    try:
+        prog.proc.wait(10)
+    except subprocess.TimeoutExpired:
+        prog.stop()
+        return float("nan")
+    return 1000 * (time.monotonic() - t0)
+
+
 def startup(argv, env=None):
     """(ms from launch to the first drawn frame, ms from it to the process end)."""
     t0 = time.monotonic()
@@ -183,7 +239,13 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=8.0)
     ap.add_argument("--renderer", default="", help="SDL render driver for Pegora and the bare program (opengl, software)")
+    ap.add_argument("--server", default="", help="pegora-server, for the two-player rows (skipped without it)")
+    ap.add_argument("--only", default="", help="comma-separated scenarios to run (drag,alone,idle,startup,close,lobby,joining,match2,sound,rounds200)")
     a = ap.parse_args()
+    wanted = set(filter(None, a.only.split(",")))
+
+    def want(name):
+        return not wanted or name in wanted
 
     data = tempfile.mkdtemp(prefix="pegora-bench-")
     env = {"SDL_AUDIODRIVER": "dummy"}
@@ -213,16 +275,87 @@ def main():
     results = {}
 
     def run(scenario, progs, drag):
+        if not want(scenario):
+            return
         for r in range(a.rounds):
             for prog in rotate(progs, r):
                 cpu, wake = measure(prog, xt, a.seconds, drag)
                 results.setdefault((scenario, prog.name), []).append((cpu, wake))
 
+    # A board of 200 rounds: 199 finished rounds played into a data folder of its own by the
+    # headless game (keys 1-4 put colours, Enter finishes), then opened in the window.
+    rounds_data = tempfile.mkdtemp(prefix="pegora-bench-200-")
+    if want("rounds200"):
+        script = [{"cmd": "tap", "name": "EasyBtn"}, {"cmd": "advance", "seconds": 1.5},
+                  {"cmd": "tap", "name": "Toast1"}, {"cmd": "advance", "seconds": 3}]
+        for _ in range(199):
+            for k in ["2", "1", "4", "3", "enter"]:
+                script += [{"cmd": "key", "key": k, "down": True}, {"cmd": "advance", "seconds": 0.15},
+                           {"cmd": "key", "key": k, "down": False}, {"cmd": "advance", "seconds": 0.35}]
+            script.append({"cmd": "advance", "seconds": 1.0})
+        script.append({"cmd": "quit"})
+
+        subprocess.run([a.pegora, "--headless", "--automation", "--data-dir", rounds_data, "--size", "540x960"],
+                       input="\n".join(json.dumps(c) for c in script) + "\n", text=True, capture_output=True, check=True)
+    pegora_200 = Program("pegora-200", [a.pegora, "--data-dir", rounds_data, "--size", "540x960"], env, open_board,
+                         pin=(85, 807), target=(85, 420), settle=2.5)
+
+    server = None
+    url = ""
+    if a.server and (want("lobby") or want("joining") or want("match2")):
+        server = subprocess.Popen([a.server, "--listen", "127.0.0.1:0", "--log-level", "error"], stdout=subprocess.PIPE, text=True)
+        line = server.stdout.readline()
+        url = "http://" + line.rsplit(" ", 1)[1].strip() + "/drovikapi/PegoraAPI"
+
+    def to_lobby(prog, xt):
+        xt.click(*prog.at((270, 847)))  # MULTIPLAYER
+        time.sleep(2.0)
+
+    def to_joining(prog, xt):
+        to_lobby(prog, xt)
+        xt.click(*prog.at((270, 845)))  # PLAY: the server has nobody else waiting
+        time.sleep(3.0)
+
+    def after_sound(prog, xt):
+        xt.click(*prog.at((270, 377)))  # EASY: the button sound, then the board grid
+        time.sleep(4.5)  # past the audio device's 3 silent seconds
+
+    def mp(name, prepare, data_dir):
+        return Program(name, [a.pegora, "--data-dir", data_dir, "--size", "540x960", "--server-url", url], env, prepare, settle=2.5)
+
+    def rest(scenario, make, settle=0.0):
+        if not want(scenario):
+            return
+        for r in range(a.rounds):
+            progs = make()
+            for prog, figures in zip(progs, measure_rest(progs, xt, a.seconds, settle)):
+                results.setdefault((scenario, prog.name), []).append(figures)
+
     run("drag", [pegora_match, bare] + peers, True)
     run("alone", [pegora_match], False)
     run("idle", [pegora_menu, bare] + peers, False)
+    if want("rounds200"):
+        run("drag200", [pegora_200], True)
+        run("alone200", [pegora_200], False)
+    sound_env = {k: v for k, v in env.items() if k != "SDL_AUDIODRIVER"}
+    rest("sound", lambda: [Program("pegora", pegora_args, sound_env, after_sound, settle=2.5)])
+    if url:
+        mp_dirs = [tempfile.mkdtemp(prefix="pegora-bench-mp-") for _ in range(3)]
+        rest("lobby", lambda: [mp("pegora", to_lobby, mp_dirs[0])])
+        rest("joining", lambda: [mp("pegora", to_joining, mp_dirs[0])])
+        # Two players: the second PLAY pairs them; the match runs 45 s turns, the measurement
+        # stays within one (one game on its turn, the other waiting).
+        rest("match2", lambda: [mp("player-1", to_joining, mp_dirs[1]), mp("player-2", to_joining, mp_dirs[2])], settle=3.0)
+    closes = {}
+    if want("close"):
+        for r in range(max(5, a.rounds)):
+            for prog in rotate([pegora_menu, pegora_match, bare] + peers, r):
+                closes.setdefault(prog.name + ("-match" if prog is pegora_match else ""), []).append(close_time(prog, xt))
+    if server:
+        server.terminate()
+        server.wait()
     starts = {"pegora": [], "sdl2-bare": []}
-    for r in range(max(5, a.rounds)):
+    for r in range(max(5, a.rounds) if want("startup") else 0):
         for name, argv in rotate([("pegora", [a.pegora, "--data-dir", data, "--size", "540x960", "--startup-probe"]),
                                   ("sdl2-bare", [a.bare_startup])], r):
             starts[name].append(startup(argv, env))
@@ -238,10 +371,23 @@ def main():
         print(f"{n:18} {med('drag', n):11.2f} {med('idle', n):11.3f} {med('idle', n, 1):16.1f}")
     alone_cpu, alone_wake = med("alone", "pegora"), med("alone", "pegora", 1)
     print(f"pegora match screen left alone: {alone_cpu:.3f}% of a core, {alone_wake:.1f} wake-ups/s")
-    first = {n: statistics.median(x[0] for x in v) for n, v in starts.items()}
-    exit_ = {n: statistics.median(x[1] for x in v) for n, v in starts.items()}
-    print(f"start-up to first frame: pegora {first['pegora']:.1f} ms, sdl2-bare {first['sdl2-bare']:.1f} ms; "
-          f"exit: pegora {exit_['pegora']:.1f} ms, sdl2-bare {exit_['sdl2-bare']:.1f} ms")
+    print("Pegora at rest (CPU % of a core / wake-ups a second of the whole process):")
+    for scenario, name, label in [("lobby", "pegora", "lobby"), ("joining", "pegora", "joining screen"),
+                                  ("match2", "player-1", "two-player match, first player"),
+                                  ("match2", "player-2", "two-player match, second player"),
+                                  ("sound", "pegora", "board grid 4.5 s after a button sound"),
+                                  ("drag200", "pegora-200", "200 rounds, pin dragged"),
+                                  ("alone200", "pegora-200", "200 rounds, left alone")]:
+        if (scenario, name) in results:
+            print(f"  {label:40} {med(scenario, name):8.3f} % {med(scenario, name, 1):8.1f} /s")
+    close_med = {n: statistics.median(v) for n, v in closes.items()}
+    if close_med:
+        print("window close to process gone (ms): " + ", ".join(f"{n} {v:.1f}" for n, v in close_med.items()))
+    first = {n: statistics.median(x[0] for x in v) for n, v in starts.items() if v}
+    exit_ = {n: statistics.median(x[1] for x in v) for n, v in starts.items() if v}
+    if first:
+        print(f"start-up to first frame: pegora {first['pegora']:.1f} ms, sdl2-bare {first['sdl2-bare']:.1f} ms; "
+              f"exit: pegora {exit_['pegora']:.1f} ms, sdl2-bare {exit_['sdl2-bare']:.1f} ms")
 
     ok = True
 
@@ -252,16 +398,34 @@ def main():
         print(f"  {label:44} {value:9.2f}{unit}  target <= {limit:g}{unit}  {'ok' if good else 'MISSED'}")
 
     print("ratios and targets:")
-    if peers:
-        lighter = min(med("drag", p.name) for p in peers)
-        check("drag CPU / lighter peer's drag CPU", med("drag", "pegora") / lighter, 2.0, "x")
-    print(f"  {'drag CPU / bare SDL2 drawing each motion':44} {med('drag', 'pegora') / max(med('drag', 'sdl2-bare'), 1e-9):9.2f}x")
-    check("drag CPU, % of one core", med("drag", "pegora"), 10.0, "%")
-    check("match left alone, % of one core", alone_cpu, 0.5, "%")
-    check("idle wake-ups a second", med("idle", "pegora", 1), 0.5)
-    check("start-up / bare SDL2", first["pegora"] / first["sdl2-bare"], 1.2, "x")
-    check("exit / bare SDL2", exit_["pegora"] / max(exit_["sdl2-bare"], 1e-9), 2.0, "x")
+    if ("drag", "pegora") in results:
+        if peers:
+            lighter = min(med("drag", p.name) for p in peers)
+            check("drag CPU / lighter peer's drag CPU", med("drag", "pegora") / lighter, 2.0, "x")
+        print(f"  {'drag CPU / bare SDL2 drawing each motion':44} {med('drag', 'pegora') / max(med('drag', 'sdl2-bare'), 1e-9):9.2f}x")
+        check("drag CPU, % of one core", med("drag", "pegora"), 10.0, "%")
+    if ("alone", "pegora") in results:
+        check("match left alone, % of one core", alone_cpu, 0.5, "%")
+    if ("idle", "pegora") in results:
+        check("idle wake-ups a second", med("idle", "pegora", 1), 0.5)
+    if ("lobby", "pegora") in results:
+        check("lobby wake-ups a second", med("lobby", "pegora", 1), 2.0)
+    if ("joining", "pegora") in results:
+        check("joining screen wake-ups a second", med("joining", "pegora", 1), 2.0)
+    if ("match2", "player-1") in results:
+        check("two-player match wake-ups a second (busier)",
+              max(med("match2", "player-1", 1), med("match2", "player-2", 1)), 3.0)
+    if ("sound", "pegora") in results:
+        check("at rest after a sound, wake-ups a second", med("sound", "pegora", 1), 0.5)
+    if ("drag200", "pegora-200") in results and ("drag", "pegora") in results:
+        check("drag CPU at 200 rounds / at 1 round", med("drag200", "pegora-200") / max(med("drag", "pegora"), 1e-9), 1.5, "x")
+    if "pegora" in close_med:
+        check("window close / bare SDL2", close_med["pegora"] / max(close_med["sdl2-bare"], 1e-9), 1.2, "x")
+    if first:
+        check("start-up / bare SDL2", first["pegora"] / first["sdl2-bare"], 1.2, "x")
+        check("exit / bare SDL2", exit_["pegora"] / max(exit_["sdl2-bare"], 1e-9), 2.0, "x")
     shutil.rmtree(data, ignore_errors=True)
+    shutil.rmtree(rounds_data, ignore_errors=True)
     return 0 if ok else 1
 
 

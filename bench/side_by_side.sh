@@ -2,13 +2,15 @@
 # Side-by-side benchmark: Pegora against a bare SDL2 program and two code-breaking games from Debian
 # (sgt-puzzles' guess, gnome-mastermind; installed here for comparison only) under one private Xvfb,
 # the pointer driven through XTest. Prints CPU for dragging, a match screen left alone, idle CPU and
-# wake-ups, start-up and exit against the bare program, with their ratios and targets.
+# wake-ups, the two-player screens (against a local pegora-server on loopback), a screen after a
+# sound, a board of 200 rounds, the user's window close, start-up and exit against the bare
+# program, with their ratios and targets.
 # Slow (several minutes): not a test, never run by CI.
-# Usage: bench/side_by_side.sh [--rounds N] [--seconds S] [--renderer opengl|software]
+# Usage: bench/side_by_side.sh [--rounds N] [--seconds S] [--renderer opengl|software] [--only a,b]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PEGORA_BUILD_DIR:-$root/build}"
-bash "$root/scripts/build.sh" --target pegora >&2
+bash "$root/scripts/build.sh" --target pegora --target pegora-server >&2
 
 need=()
 [ -x /usr/games/sgt-guess ] || need+=(sgt-puzzles)
@@ -35,4 +37,5 @@ trap 'kill "$xpid" 2>/dev/null || true' EXIT
 sleep 1
 
 DISPLAY=":$display" python3 "$root/bench/side_by_side.py" --pegora "$build/src/app/pegora" \
-  --bare-loop "$build/bench/sdl_bare_loop" --bare-startup "$build/bench/sdl_baseline" "$@"
+  --bare-loop "$build/bench/sdl_bare_loop" --bare-startup "$build/bench/sdl_baseline" \
+  --server "$build/server/pegora-server" "$@"
