@@ -57,10 +57,23 @@ public:
     }
 };
 
+// Lets the preference store tidy its files a moment after the last write (so a quit has nothing
+// left to copy); wakes the loop for that once per burst of writes.
+class StorePump final : public engine::Component {
+public:
+    void update() override {
+        auto* prefs = platform::services().prefs;
+        if (!prefs) return;
+        const double again = prefs->tidyWhenIdle();
+        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
+    }
+};
+
 void installPump() {
     auto& holder = engine::View::create("PlatformServices");
     holder.addComponent<HttpPump>();
     holder.addComponent<AudioPump>();
+    holder.addComponent<StorePump>();
     engine::dontDestroyOnLoad(holder);
 }
 

@@ -64,6 +64,10 @@ public:
     // Tries the writes that failed again now, outside any batch (the app is leaving the screen or
     // quitting, so no later write may come to carry them). Whether every write is on disk after it.
     virtual bool retryPendingWrites() { return saveState() == SaveState::Saved; }
+    // Lets the store tidy its files once writes have stopped for a moment, so that closing it later
+    // has nothing left to do. Called once per frame by the app; returns the seconds after which
+    // it wants to be called again, negative when it needs no call.
+    virtual double tidyWhenIdle() { return -1; }
     // Writes kept in memory because they failed, waiting for a retry.
     virtual std::size_t pendingWriteCount() const { return 0; }
     // Where an unreadable file found at open (garbage, another program's database) was moved, so

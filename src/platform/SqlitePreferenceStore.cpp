@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -108,6 +109,11 @@ std::optional<PreferenceStore::Value> rowValue(sqlite3_stmt* stmt, int kindCol) 
     if (kind == "text" && sqlite3_column_type(stmt, kindCol + 2) == SQLITE_TEXT)
         return PreferenceStore::Value(columnText(stmt, kindCol + 2));
     return std::nullopt;
+}
+
+// Seconds on the steady clock (for the idle checkpoint's timing).
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -414,6 +420,7 @@ void SqlitePreferenceStore::flush() {
     const int rc = commitPending(failedKey, message);
     lastWriteOk_ = rc == SQLITE_OK;
     if (lastWriteOk_) {
+        if (persistent_) tidyAt_ = steadySeconds() + tidyDelay_;
         const std::size_t written = pending_.size();
         pending_.clear();
         if (persistent_ && saveState_ != SaveState::Saved) {
@@ -430,6 +437,19 @@ void SqlitePreferenceStore::flush() {
         platform::log().error("preference store: writing " + failedKey + " failed: " + message + "; " +
                               std::to_string(pending_.size()) + " values kept in memory and tried again");
     if (persistent_) saveState_ = state;
+}
+
+double SqlitePreferenceStore::tidyWhenIdle() {
+    if (tidyAt_ < 0 || !db_) return -1;
+    const double left = tidyAt_ - steadySeconds();
+    if (left > 0) return left;
+    tidyAt_ = -1;
+    // Passive: copies what no reader holds and never waits; what it leaves, the close copies.
+    int logFrames = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        platform::log().info("preference store " + path_ + ": checkpoint failed: " + sqlite3_errmsg(db_));
+    return -1;
 }
 
 int SqlitePreferenceStore::commitPending(std::string& failedKey, std::string& message) {

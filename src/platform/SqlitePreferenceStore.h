@@ -56,6 +56,12 @@ public:
     void endBatch() override;
     SaveState saveState() const override { return saveState_; }
     bool retryPendingWrites() override;
+    // Copies the write-ahead log into the database file (an SQLite checkpoint) a little while after
+    // the last commit, while the game is idle. Closing the store checkpoints too, with a sync of
+    // both files; done earlier, the close (the user's quit) has nothing left to copy or sync.
+    double tidyWhenIdle() override;
+    // Seconds after the last commit before tidyWhenIdle checkpoints (default 2; tests shorten it).
+    void setTidyDelay(double seconds) { tidyDelay_ = seconds; }
     std::size_t pendingWriteCount() const override { return pending_.size(); }
 
     // False when the file could not be opened or created and values live only for this run.
@@ -98,6 +104,10 @@ private:
     // connection opened on a read-only file stays read-only after the file is writable again.
     bool reopenBeforeCommit_ = false;
     SaveState saveState_ = SaveState::Saved;
+    // Steady-clock seconds at which the log written since the last checkpoint is to be copied into
+    // the database file; negative when nothing waits.
+    double tidyAt_ = -1;
+    double tidyDelay_ = 2.0;
     // Why the last openAt() failed.
     SaveState openFailure_ = SaveState::Failed;
 };

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "platform/MemoryLog.h"
 #include "platform/MemoryPreferenceStore.h"
@@ -159,6 +161,42 @@ TEST_F(SqliteStoreTest, AWriteThatReturnedSurvivesAProcessKilledWithoutClosing) 
     SqlitePreferenceStore store(path);
     EXPECT_EQ(store.getInt("MATCHES", 0), 17);
     EXPECT_EQ(store.getString("LAST", ""), "board 4");
+}
+
+// Once writes stop, the write-ahead log is copied into the database file while the game is idle:
+// the database file alone then holds every value, and closing the store (a quit) has nothing left
+// to copy or sync.
+TEST_F(SqliteStoreTest, WritesReachTheDatabaseFileItselfOnceTheyStop) {
+    // What the database file holds without its log, read from a copy of that file alone.
+    auto inMainFile = [&](const char* key) {
+        const std::string copy = dir.file("main-only.sqlite3");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            found = sqlite3_step(stmt) == SQLITE_ROW;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        std::filesystem::remove(copy);
+        return found;
+    };
+    SqlitePreferenceStore store(path);
+    store.setTidyDelay(0.05);
+    EXPECT_LT(store.tidyWhenIdle(), 0) << "nothing written yet";
+    store.setInt("BEST_TIME", 90);
+    const double wait = store.tidyWhenIdle();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 0.05);
+    EXPECT_FALSE(inMainFile("BEST_TIME")) << "a fresh write lives in the log first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_LT(store.tidyWhenIdle(), 0);
+    EXPECT_TRUE(inMainFile("BEST_TIME")) << "the log was not copied into the database file";
+    EXPECT_EQ(store.getInt("BEST_TIME", 0), 90);
+    EXPECT_LT(store.tidyWhenIdle(), 0) << "once copied, no more calls are wanted";
 }
 
 TEST_F(SqliteStoreTest, NormalSynchronousLevelStoresToo) {
