@@ -8,13 +8,12 @@
 #include <stdexcept>
 
 #include "app/Automation.h"
+#include "app/PlatformPump.h"
 #include "app/ServiceSetup.h"
 #include "app/ScreenRegistry.h"
-#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "engine/View.h"
 #include "multiplayer/PegoraCommManager.h"
 #include "platform/EnvDevice.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -33,50 +32,6 @@ constexpr const char* kPackageIdentifier = "com.pegora.game";
 // Taken during static initialisation, just before main(): the start of the start-up probe.
 const auto kProgramStart = std::chrono::steady_clock::now();
 
-// Hands finished HTTP exchanges to their handlers once per frame, on the main thread. It lives on
-// a view that survives screen changes, so replies arriving after a screen change are delivered.
-// While an exchange is in flight the loop keeps running, so its reply is handled when it lands.
-class HttpPump final : public engine::Component {
-public:
-    void update() override {
-        auto* http = platform::services().http;
-        if (!http) return;
-        http->poll();
-        if (http->pendingCount() > 0) engine::Engine::instance().requestFrame();
-    }
-};
-
-// Lets the audio backend free its device after a few silent seconds; wakes the loop for that once.
-class AudioPump final : public engine::Component {
-public:
-    void update() override {
-        auto* audio = platform::services().audio;
-        if (!audio) return;
-        const double again = audio->releaseWhenSilent();
-        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
-    }
-};
-
-// Lets the preference store tidy its files a moment after the last write (so a quit has nothing
-// left to copy); wakes the loop for that once per burst of writes.
-class StorePump final : public engine::Component {
-public:
-    void update() override {
-        auto* prefs = platform::services().prefs;
-        if (!prefs) return;
-        const double again = prefs->tidyWhenIdle();
-        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
-    }
-};
-
-void installPump() {
-    auto& holder = engine::View::create("PlatformServices");
-    holder.addComponent<HttpPump>();
-    holder.addComponent<AudioPump>();
-    holder.addComponent<StorePump>();
-    engine::dontDestroyOnLoad(holder);
-}
-
 std::unique_ptr<platform::Device> withLanguage(std::unique_ptr<platform::Device> device, const AppOptions& o) {
     if (o.language.empty()) return device;
     return std::make_unique<LanguageOverrideDevice>(std::move(device), o.language);
@@ -86,7 +41,7 @@ int runEngine(platform::Window& window, const AppOptions& options, AppServices& 
               platform::headless::RecordingAudio* recording, platform::headless::HeadlessWindow* headless) {
     engine::Engine engine(window);
     if (recording) recording->setTimeSource([] { return engine::Time::timeAsDouble(); });
-    installPump();
+    installPlatformPump();
     const std::string first = setUpScreens(engine.scenes(), options);
     engine.scenes().loadScene(first);
     if (options.automation) {

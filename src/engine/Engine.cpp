@@ -168,6 +168,16 @@ bool Engine::pauseUntil(double until) {
     return true;
 }
 
+double Engine::planNextFrame(double frameStart) {
+    const double period = 1.0 / targetFps_;
+    const double now = window_.clock().nowSeconds();
+    if (active_) return std::max(0.0, frameStart + period - now);
+    const double timeout = idleTimeout();
+    waitAllowance_ = timeout < 0 ? 0.0 : timeout + period;
+    if (timeout < 0) return -1;
+    return std::max(0.0, frameStart + std::max(timeout, period) - now);
+}
+
 void Engine::handleWindowEvents() {
     events_buffer_.clear();
     window_.pollEvents(events_buffer_);

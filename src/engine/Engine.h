@@ -65,6 +65,12 @@ public:
     void runFrame();
     // Runs frames at the target rate until quit is requested.
     void run();
+    // For a loop driven from outside (a browser's callbacks) instead of run(): called right after
+    // runFrame() with the real time the frame started, it returns the seconds from now until the
+    // next frame is due with run()'s pacing (0: at once), or a negative value when only input (or
+    // a requested frame) should wake the loop. After a quiet frame it plans the wait as run() does,
+    // so a frame woken at a due moment counts the whole wait.
+    double planNextFrame(double frameStart);
     // Asks run() to stop after the current frame.
     void requestQuit() { quit_ = true; }
     bool quitRequested() const;

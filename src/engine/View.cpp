@@ -329,7 +329,8 @@ std::unique_ptr<View> View::cloneTree(const View& src, View* parent, RemapTable&
         detail::ClonedComponent cloned;
         if (sc->cloner_) cloned = sc->cloner_(*sc);
         if (!cloned.component) {
-            platform::log().error(std::string("engine: component ") + typeid(*sc).name() + " of view '" +
+            const Component& uncopyable = *sc;
+            platform::log().error(std::string("engine: component ") + typeid(uncopyable).name() + " of view '" +
                                   src.name_ + "' is not copyable; left out of the copy");
             continue;
         }

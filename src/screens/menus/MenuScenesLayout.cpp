@@ -171,10 +171,9 @@ void BuildMenuScene() {
 
 namespace {
 
-// Height of the light plate that holds a page's content (the canvas minus header and footer).
+// Where the light plate that holds a page's content ends: below the header, above the footer.
 constexpr float kPlateTop = 250;
 constexpr float kPlateBottom = 270;
-constexpr float kPlateHeight = 1920 - kPlateTop - kPlateBottom;
 
 // A page: full-screen view with its title in the header band and a light plate for the content.
 // Returns the plate; the page view is its parent.

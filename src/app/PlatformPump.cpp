@@ -1,0 +1,56 @@
+// The platform pumps: HTTP completions and the audio device's release, once per frame.
+#include "app/PlatformPump.h"
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/View.h"
+#include "platform/Services.h"
+
+namespace {
+
+// Hands finished HTTP exchanges to their handlers once per frame, on the main thread. It lives on
+// a view that survives screen changes, so replies arriving after a screen change are delivered.
+// While an exchange is in flight the loop keeps running, so its reply is handled when it lands.
+class HttpPump final : public engine::Component {
+public:
+    void update() override {
+        auto* http = platform::services().http;
+        if (!http) return;
+        http->poll();
+        if (http->pendingCount() > 0) engine::Engine::instance().requestFrame();
+    }
+};
+
+// Lets the audio backend free its device after a few silent seconds; wakes the loop for that once.
+class AudioPump final : public engine::Component {
+public:
+    void update() override {
+        auto* audio = platform::services().audio;
+        if (!audio) return;
+        const double again = audio->releaseWhenSilent();
+        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
+    }
+};
+
+// Lets the preference store tidy its files a moment after the last write (so a quit has nothing
+// left to copy); wakes the loop for that once per burst of writes.
+class StorePump final : public engine::Component {
+public:
+    void update() override {
+        auto* prefs = platform::services().prefs;
+        if (!prefs) return;
+        const double again = prefs->tidyWhenIdle();
+        if (again >= 0) engine::Engine::instance().scheduleFrame(again);
+    }
+};
+
+}  // namespace
+
+void installPlatformPump() {
+    auto& holder = engine::View::create("PlatformServices");
+    holder.addComponent<HttpPump>();
+    holder.addComponent<AudioPump>();
+    holder.addComponent<StorePump>();
+    engine::dontDestroyOnLoad(holder);
+}
