@@ -22,4 +22,9 @@ function(pegora_web_page target)
   # The assets (with the copied font) must be in place before the data file is packed.
   add_dependencies(${target} pegora_assets pegora_fonts)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/page/pre.js)
+  # A library rebuilt in the prefix (a new recipe) relinks the program, though it comes by -l.
+  if(PEGORA_WEB_PREFIX)
+    file(GLOB prefix_libraries ${PEGORA_WEB_PREFIX}/lib/*.a)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${prefix_libraries})
+  endif()
 endfunction()

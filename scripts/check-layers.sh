@@ -12,7 +12,7 @@
 #   - tools/art_generator builds on its own (libpng only) and includes only shell/PegoraHowToPlayPages.h;
 #   - SDL only under platform/sdl, platform/headless and platform/web; SQLite only in persistence
 #     and the SQLite-backed store; libcurl only under platform/http; emscripten only under
-#     platform/web and in the app's browser start-up (app/WebAppMain.cpp, app/BrowserLoop.*).
+#     platform/web and in the app's browser start-up (app/Web*.cpp, app/BrowserLoop.*).
 # Usage: scripts/check-layers.sh [repository root]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -45,7 +45,7 @@ while IFS=: read -r file line header; do
       case "$file" in src/platform/sdl/* | src/platform/headless/* | src/platform/web/*) ;; *) fail "$where (SDL only under platform/sdl, platform/headless and platform/web)" ;; esac
       continue ;;
     emscripten.h | emscripten/*)
-      case "$file" in src/platform/web/* | src/app/WebAppMain.cpp | src/app/BrowserLoop.*) ;; *) fail "$where (emscripten only under platform/web and the app's browser start-up)" ;; esac
+      case "$file" in src/platform/web/* | src/app/Web*.cpp | src/app/BrowserLoop.*) ;; *) fail "$where (emscripten only under platform/web and the app's browser start-up)" ;; esac
       continue ;;
     sqlite3.h)
       case "$file" in src/persistence/* | src/platform/SqlitePreferenceStore.*) ;; *) fail "$where (SQLite only in persistence and the SQLite-backed store)" ;; esac

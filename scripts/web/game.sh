@@ -8,7 +8,7 @@ web_build_game() {
   # Libraries come from the private prefix only, never from the machine's own (native) ones.
   PKG_CONFIG_LIBDIR="$WEB_PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
     emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEGORA_BUILD_TESTS=OFF \
-    -DPEGORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fexceptions" -DCMAKE_FIND_ROOT_PATH="$WEB_PREFIX" \
+    -DPEGORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fexceptions" -DCMAKE_FIND_ROOT_PATH="$WEB_PREFIX" -DPEGORA_WEB_PREFIX="$WEB_PREFIX" \
     -DPEGORA_WERROR=OFF >/dev/null
   cmake --build "$build" -j"$jobs" --target pegora
   python3 "$root/scripts/web/assemble-site.py" "$build/src/app" "$root/src/platform/web/page/index.html" "$build/site"

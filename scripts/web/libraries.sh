@@ -2,7 +2,7 @@
 # into a private prefix, once; later runs find them there and build nothing.
 
 # Bump when a recipe below changes, so cached libraries built the old way are made again.
-WEB_LIBRARY_RECIPE=1
+WEB_LIBRARY_RECIPE=2
 
 # Writes a private apt sources folder with a deb-src twin of every configured deb entry (one-line
 # and deb822 forms), so apt-get source works without touching the machine's apt configuration.
@@ -139,10 +139,12 @@ web_build_sqlite() {
   install -m 644 "$out/sqlite3.h" "$out/sqlite3ext.h" "$WEB_PREFIX/include/"
 }
 
-# nlohmann/json is header-only: Debian's headers and CMake package files copied into the sysroot.
-web_install_json() {
+# nlohmann/json and CLI11 are header-only: Debian's headers (and json's CMake package files) are
+# copied into the prefix on every run, which takes no time and follows package upgrades.
+web_install_headers() {
   mkdir -p "$WEB_PREFIX/include" "$WEB_PREFIX/share/cmake"
-  cp -a /usr/include/nlohmann "$WEB_PREFIX/include/"
+  rm -rf "$WEB_PREFIX/include/nlohmann" "$WEB_PREFIX/include/CLI" "$WEB_PREFIX/share/cmake/nlohmann_json"
+  cp -a /usr/include/nlohmann /usr/include/CLI "$WEB_PREFIX/include/"
   cp -a /usr/share/cmake/nlohmann_json "$WEB_PREFIX/share/cmake/"
 }
 
@@ -153,20 +155,17 @@ web_build_libraries() {
   mkdir -p "$WEB_BUILD_TMP" "$WEB_PREFIX/lib" "$WEB_PREFIX/include/SDL2"
   for entry in "sdl2 libsdl2 libsdl2-dev" "freetype freetype libfreetype-dev" \
                "sdl2_ttf libsdl2-ttf libsdl2-ttf-dev" "sdl2_image libsdl2-image libsdl2-image-dev" \
-               "sqlite sqlite3 libsqlite3-dev" "json - nlohmann-json3-dev"; do
+               "sqlite sqlite3 libsqlite3-dev"; do
     read -r name pkg dev <<<"$entry"
     stamp="$WEB_PREFIX/.pegora-$name"
     local want="recipe $WEB_LIBRARY_RECIPE $(dpkg-query -W -f='${Version}' "$dev" 2>/dev/null || echo none)"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then continue; fi
     echo "web: building $name for wasm" >&2
     local start=$SECONDS
-    if [ "$pkg" = - ]; then
-      web_install_json
-    else
-      dir="$(web_fetch_source "$cache" "$pkg" "$dev")"
-      "web_build_$name" "$dir" "$jobs"
-    fi
+    dir="$(web_fetch_source "$cache" "$pkg" "$dev")"
+    "web_build_$name" "$dir" "$jobs"
     echo "web: $name built in $((SECONDS - start)) s" >&2
     echo "$want" > "$stamp"
   done
+  web_install_headers
 }

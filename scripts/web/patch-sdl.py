@@ -2,12 +2,35 @@
 """Patches SDL 2.26's emscripten window framebuffer (argument: the SDL source folder).
 
 The framebuffer is made at the canvas's pixel size (device pixel ratio included) instead of the
-window's CSS size, and an update sends only the given rectangles to the canvas instead of copying
-and uploading the whole picture on every frame. A tree patched already is left as it is."""
+window's CSS size (and wrapped in a surface of that size), the software renderer reports that
+size as its output before it first draws,
+and an update sends only the given rectangles to the canvas instead of copying and uploading the
+whole picture on every frame. A tree patched already is left as it is."""
 import pathlib
 import sys
 
-path = pathlib.Path(sys.argv[1]) / "src/video/emscripten/SDL_emscriptenframebuffer.c"
+source = pathlib.Path(sys.argv[1])
+renderer = source / "src/render/software/SDL_render_sw.c"
+code = renderer.read_text()
+old_output = "    if (renderer->window) {\n        SDL_GetWindowSize(renderer->window, w, h);"
+new_output = "    if (renderer->window) {\n        SDL_GetWindowSizeInPixels(renderer->window, w, h);"
+if new_output not in code:
+    assert old_output in code, "software renderer output size call not found"
+    renderer.write_text(code.replace(old_output, new_output))
+
+video = source / "src/video/SDL_video.c"
+code = video.read_text()
+old_wrap = "    return SDL_CreateRGBSurfaceFrom(pixels, window->w, window->h, bpp, pitch, Rmask, Gmask, Bmask, Amask);"
+new_wrap = """    {
+        int pixel_w = window->w, pixel_h = window->h;
+        SDL_GetWindowSizeInPixels(window, &pixel_w, &pixel_h);
+        return SDL_CreateRGBSurfaceFrom(pixels, pixel_w, pixel_h, bpp, pitch, Rmask, Gmask, Bmask, Amask);
+    }"""
+if new_wrap not in code:
+    assert old_wrap in code, "window framebuffer surface not found"
+    video.write_text(code.replace(old_wrap, new_wrap))
+
+path = source / "src/video/emscripten/SDL_emscriptenframebuffer.c"
 text = path.read_text()
 if "SDL_GetWindowSizeInPixels(window, &w, &h);" in text:
     sys.exit(0)  # patched already

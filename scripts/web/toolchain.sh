@@ -2,7 +2,7 @@
 
 # Debian packages of the browser build and its tests; apt-get only when one is missing.
 web_install_packages() {
-  local packages=(emscripten chromium dpkg-dev npm python3 fonts-dejavu-core nlohmann-json3-dev)
+  local packages=(emscripten chromium dpkg-dev npm python3 fonts-dejavu-core nlohmann-json3-dev libcli11-dev)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -123,6 +123,26 @@ bool someViewShows(const std::string& text) {
 
 }  // namespace
 
+nlohmann::json describeActiveViews() {
+    std::vector<engine::ViewInfo> views;
+    engine::collectActiveViews(views);
+    Json list = Json::array();
+    for (const auto& v : views) {
+        Json j;
+        j["path"] = v.path;
+        j["name"] = v.name;
+        j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
+        j["text"] = v.text ? Json(*v.text) : Json(nullptr);
+        j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
+        j["description"] = v.description ? Json(*v.description) : Json(nullptr);
+        j["alpha"] = v.alpha;
+        j["button"] = v.isButton;
+        j["interactable"] = v.interactable;
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
 Automation::Automation(AutomationContext context) : c_(std::move(context)) {
     if (!c_.engine || !c_.window) throw std::invalid_argument("automation needs an engine and a headless window");
 }
@@ -217,25 +237,7 @@ struct AutomationCommands {
         answer["screen"] = engine.scenes().activeSceneName();
     }
 
-    static void tree(Automation&, const Json&, Json& answer) {
-        std::vector<engine::ViewInfo> views;
-        engine::collectActiveViews(views);
-        Json list = Json::array();
-        for (const auto& v : views) {
-            Json j;
-            j["path"] = v.path;
-            j["name"] = v.name;
-            j["rect"] = {v.screenRect.x, v.screenRect.y, v.screenRect.w, v.screenRect.h};
-                j["text"] = v.text ? Json(*v.text) : Json(nullptr);
-                j["sprite"] = v.sprite ? Json(*v.sprite) : Json(nullptr);
-                j["description"] = v.description ? Json(*v.description) : Json(nullptr);
-                j["alpha"] = v.alpha;
-                j["button"] = v.isButton;
-                j["interactable"] = v.interactable;
-                list.push_back(std::move(j));
-            }
-            answer["views"] = std::move(list);
-    }
+    static void tree(Automation&, const Json&, Json& answer) { answer["views"] = describeActiveViews(); }
 
     static void touch(Automation& a, const Json& cmd, Json&) {
         auto& window = *a.c_.window;

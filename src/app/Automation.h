@@ -18,6 +18,11 @@ class RecordingAudio;
 }  // namespace headless
 }  // namespace platform
 
+// Every view active in the hierarchy as the "tree" command answers it: path, name, rect (pixels
+// from the top-left: x, y, w, h), text, sprite, alpha, button, interactable. Also read by the
+// browser edition's page tests.
+nlohmann::json describeActiveViews();
+
 // What the automation drives and reads. Nothing is owned.
 struct AutomationContext {
     engine::Engine* engine = nullptr;

@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/Automation.h"
 #include "app/BrowserLoop.h"
 #include "app/PlatformPump.h"
 #include "app/ScreenRegistry.h"
@@ -100,10 +103,24 @@ void startGame(bool loaded) {
 
 }  // namespace
 
+// What the page tells its tests and benchmarks.
 extern "C" {
 // Frames run and drawn so far, for the page's tests and benchmarks.
 EMSCRIPTEN_KEEPALIVE double pegora_web_frames() { return game && game->loop ? double(game->loop->frames()) : 0; }
 EMSCRIPTEN_KEEPALIVE double pegora_web_draws() { return game && game->engine ? double(game->engine->drawCount()) : 0; }
+// The active screen's name ("" before the first); the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pegora_web_screen() {
+    static std::string name;
+    name = game && game->engine ? game->engine->scenes().activeSceneName() : std::string();
+    return name.c_str();
+}
+// The views active in the hierarchy as JSON, as the automation's "tree" command lists them, with
+// rectangles in canvas pixels; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* pegora_web_tree() {
+    static std::string tree;
+    tree = game && game->engine ? describeActiveViews().dump() : std::string("[]");
+    return tree.c_str();
+}
 // Writes done of the data folder to IndexedDB, started and finished.
 EMSCRIPTEN_KEEPALIVE int pegora_web_syncs_started() { return platform::web::dataSyncsStarted(); }
 EMSCRIPTEN_KEEPALIVE int pegora_web_syncs_finished() { return platform::web::dataSyncsFinished(); }
