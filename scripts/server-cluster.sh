@@ -6,11 +6,15 @@
 # Environment: PEGORA_CLUSTER_PORT (nginx port, default 8787), PEGORA_CLUSTER_DIR (folder for the
 # Redis data, logs and nginx files; default a new temp folder removed at the end), PEGORA_BUILD_DIR,
 # and any PEGORA_SERVER_<NAME> option, which both nodes read (e.g. PEGORA_SERVER_TURN_SECONDS=30).
+# When the browser edition is built (build-web/site, or PEGORA_WEB_SITE), nginx serves its files at /
+# on the same origin as the API, as pegora-server --web-root does: gzip copies to clients that take
+# them, hashed names cached for a year, the page revalidated on every load.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PEGORA_BUILD_DIR:-$root/build}"
 server="$build/server/pegora-server"
 port="${PEGORA_CLUSTER_PORT:-8787}"
+site="${PEGORA_WEB_SITE:-$root/build-web/site}"
 
 for tool in redis-server nginx setpriv; do
   if ! command -v "$tool" >/dev/null 2>&1 && [ ! -x "/usr/sbin/$tool" ]; then
@@ -93,6 +97,35 @@ for n in 1 2; do
   node_ports+=("$p")
 done
 
+# The API always goes to the nodes; with a built page its files are nginx's own, at /.
+if [ -f "$site/index.html" ]; then
+  site="$(cd "$site" && pwd)"
+  site_locations="
+    root $site;
+    index index.html;
+    location / {
+      gzip_static on;
+      add_header Cache-Control \"no-cache\";
+      try_files \$uri \$uri/ =404;
+    }
+    location ~ \"\\.[0-9a-f]{8,}\\.[a-z]+\$\" {
+      gzip_static on;
+      add_header Cache-Control \"public, max-age=31536000, immutable\";
+    }
+    location ~ ^/(drovikapi/|healthz\$|metrics\$) {
+      proxy_pass http://pegora;
+      proxy_http_version 1.1;
+      proxy_set_header Connection \"\";
+    }"
+else
+  site_locations="
+    location / {
+      proxy_pass http://pegora;
+      proxy_http_version 1.1;
+      proxy_set_header Connection \"\";
+    }"
+fi
+
 cat >"$dir/nginx.conf" <<CONF
 worker_processes 2;
 daemon off;
@@ -113,13 +146,11 @@ http {
     server 127.0.0.1:${node_ports[1]};
     keepalive 64;
   }
+  include /etc/nginx/mime.types;
+  types { application/octet-stream data; }
   server {
     listen 127.0.0.1:$port;
-    location / {
-      proxy_pass http://pegora;
-      proxy_http_version 1.1;
-      proxy_set_header Connection "";
-    }
+$site_locations
   }
 }
 CONF
@@ -129,5 +160,6 @@ wait_port "$port" 10 || { echo "server-cluster: nginx did not start on $port, se
 
 echo "pegora cluster ready on http://127.0.0.1:$port/drovikapi/PegoraAPI" \
   "(nodes ${node_ports[*]}, redis $redis_port, files in $dir)"
+[ -f "$site/index.html" ] && echo "browser edition: http://127.0.0.1:$port/ (files of $site)"
 wait -n "${pids[@]}" || true
 echo "server-cluster: a process ended; stopping the rest" >&2

@@ -1,5 +1,9 @@
-// Match rounds in the solver's form, the open-guess contradiction check, and the worker-thread count.
+// Match rounds in the solver's form, the open-guess contradiction check, and the worker-thread (or
+// sliced) count.
 #include "rules/solver/PegoraCodesLeftCounter.h"
+
+#include <algorithm>
+#include <system_error>
 
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraGuessColorType.h"
@@ -76,13 +80,61 @@ std::uint64_t PegoraCodesLeftCounter::Request(PegoraMatchCodes codes) {
         pending_ = std::move(codes);
         cancel_ = true;  // the count in flight is for older rounds
         latest_ = id;
-        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        if (!slices_ && !worker_.joinable()) {
+            try {
+                worker_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                slices_ = true;  // no threads here: the count runs in slices of Poll
+            }
+        }
+    }
+    if (slices_) {
+        job_.reset(new SlicedJob{id, PegoraConsistentCodes(pending_->rules, std::move(pending_->rounds)), false, 0,
+                                 std::mt19937_64(), 0, 0});
+        pending_.reset();
+        // The estimate's draws are fixed by the rounds, as the worker's are.
+        job_->random.seed(0x636f646573ULL ^ std::uint64_t(job_->codes.Rounds().size()));
+        return id;
     }
     wake_.notify_one();
     return id;
 }
 
+void PegoraCodesLeftCounter::RunSlice() {
+    SlicedJob& job = *job_;
+    const auto end = std::chrono::steady_clock::now() + SLICE_BUDGET;
+    if (!job.exactTried) {
+        job.exactTried = true;
+        PegoraSearchBudget budget;
+        // As on the worker: a space no larger than the estimate's draws is always counted exactly.
+        if (job.codes.Rules().SpaceSize() > ESTIMATE_DRAWS) budget.deadline = end;
+        const PegoraCodeCount count = job.codes.CountExact(budget);
+        if (count.exact) {
+            result_ = Result{job.id, count};
+            job_.reset();
+            return;
+        }
+        job.exactCount = count.count;
+        return;  // the estimate starts with the next slice
+    }
+    // Draws in parts of 4096 until the slice's time is up.
+    while (job.drawn < ESTIMATE_DRAWS && std::chrono::steady_clock::now() < end) {
+        const std::uint64_t part = std::min<std::uint64_t>(4096, ESTIMATE_DRAWS - job.drawn);
+        job.hits += job.codes.CountHits(part, job.random);
+        job.drawn += part;
+    }
+    if (job.drawn < ESTIMATE_DRAWS) return;
+    const std::uint64_t estimate = job.codes.EstimateFromHits(job.hits, job.drawn);
+    result_ = Result{job.id, PegoraCodeCount{estimate > job.exactCount ? estimate : job.exactCount, false}};
+    job_.reset();
+}
+
 std::optional<PegoraCodesLeftCounter::Result> PegoraCodesLeftCounter::Poll() {
+    if (slices_) {
+        if (job_) RunSlice();
+        if (!result_ || result_->request != pendingId_) return std::nullopt;
+        return result_;
+    }
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock() || !result_ || result_->request != pendingId_) return std::nullopt;
     return result_;

@@ -147,6 +147,18 @@ std::uint64_t PegoraConsistentCodes::EstimateCount(std::uint64_t draws, std::mt1
         }
         if (IsConsistent(PegoraPack(rules_, PegoraRandomCode(rules_, random)))) ++hits;
     }
+    return EstimateFromHits(hits, draws);
+}
+
+std::uint64_t PegoraConsistentCodes::CountHits(std::uint64_t draws, std::mt19937_64& random) const {
+    std::uint64_t hits = 0;
+    for (std::uint64_t i = 0; i < draws; ++i)
+        if (IsConsistent(PegoraPack(rules_, PegoraRandomCode(rules_, random)))) ++hits;
+    return hits;
+}
+
+std::uint64_t PegoraConsistentCodes::EstimateFromHits(std::uint64_t hits, std::uint64_t draws) const {
+    if (draws == 0) return 0;
     // At least one code is consistent while the secret is unknown: never estimate below 1.
     const double estimate = double(hits) / double(draws) * double(rules_.SpaceSize());
     return estimate < 1.0 ? 1 : std::uint64_t(std::llround(estimate));

@@ -60,6 +60,12 @@ public:
     std::uint64_t EstimateCount(std::uint64_t draws, std::mt19937_64& random,
                                 const std::atomic<bool>* cancel = nullptr) const;
 
+    // How many of `draws` uniform random codes of the space are consistent: EstimateCount's draws
+    // made in parts (the same generator state continued gives the same codes as one call).
+    std::uint64_t CountHits(std::uint64_t draws, std::mt19937_64& random) const;
+    // EstimateCount's answer for `hits` consistent codes among `draws` (never below 1).
+    std::uint64_t EstimateFromHits(std::uint64_t hits, std::uint64_t draws) const;
+
     // Exact when the budget allows, else the estimate from `draws` random codes.
     PegoraCodeCount Count(const PegoraSearchBudget& budget, std::uint64_t draws, std::uint64_t seed) const;
 

@@ -1,6 +1,7 @@
 // Codes-left helper: the setting, the worker's count and the contradiction warning.
 #include "screens/match/CodesLeftHelperControl.h"
 
+#include "engine/Engine.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraMatchRoundGuess.h"
@@ -37,6 +38,8 @@ void CodesLeftHelperControl::update() {
         if (CountBadge) CountBadge->setActive(false);
     }
     refreshCount(*match);
+    // A count that runs in slices moves on only in frames: keep them coming until it is done.
+    if (counter_->NeedsPolling()) engine::Engine::instance().requestFrame();
     refreshWarning(*match);
 }
 

@@ -87,6 +87,48 @@ TEST_F(CodesLeftTest, WorkerCountsExactlyOrEstimatesAndTheLatestRequestWins) {
     busy.reset();
 }
 
+// Without threads the count runs in slices of Poll: each Poll returns within a few slice budgets,
+// and the answers are the worker's, exact and estimated alike.
+TEST_F(CodesLeftTest, SlicedCountGivesTheWorkersAnswersInShortPolls) {
+    struct Case {
+        const PegoraDifficultyType* level;
+        const char* code;
+        std::vector<const char*> rounds;
+    };
+    const Case cases[] = {
+        {&D::MEDIUM, "ABCD", {"AABB", "ACEF"}},  // small: exact
+        {&D::INSANE, "ABCDEFGH", {"AABBCCDD"}},  // huge: estimated
+        {&D::INSANE, "ABCDEFGH", {}},            // no round yet: the whole space, estimated
+    };
+    for (const Case& c : cases) {
+        StartMatch(*c.level, c.code);
+        for (const char* round : c.rounds) Play(round);
+        const auto codes = PegoraMatchCodes::FromMatch(*host.currentMatch);
+        ASSERT_TRUE(codes);
+        PegoraCodesLeftCounter worker;
+        const PegoraCodesLeftCounter::Result expected = WaitFor(worker, worker.Request(*codes));
+
+        PegoraCodesLeftCounter sliced(PegoraCodesLeftCounter::Mode::Slices);
+        EXPECT_FALSE(sliced.NeedsPolling());
+        sliced.Request(*codes);  // superseded at once: only the latest request is answered
+        const std::uint64_t id = sliced.Request(*codes);
+        std::optional<PegoraCodesLeftCounter::Result> got;
+        int polls = 0;
+        while (!got && polls < 10000) {
+            EXPECT_TRUE(sliced.NeedsPolling());
+            got = sliced.Poll();
+            ++polls;
+        }
+        ASSERT_TRUE(got) << c.code;
+        EXPECT_FALSE(sliced.NeedsPolling());
+        EXPECT_EQ(got->request, id);
+        EXPECT_EQ(got->count.exact, expected.count.exact) << c.code;
+        EXPECT_EQ(got->count.count, expected.count.count) << c.code;
+        // The answer stays until the next request.
+        EXPECT_TRUE(sliced.Poll());
+    }
+}
+
 TEST_F(CodesLeftTest, OpenGuessThatCannotBeTheCode) {
     StartMatch(D::HARD, "ABCDEF");
     EXPECT_FALSE(PegoraOpenGuessContradictsHints(*host.currentMatch));  // no finished round yet
