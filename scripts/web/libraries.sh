@@ -60,7 +60,11 @@ web_build_sdl2() {
   local src="$1" jobs="$2" out="$WEB_BUILD_TMP/sdl2"
   rm -rf "$out"
   python3 "$WEB_SCRIPTS/patch-sdl.py" "$src"
-  emcmake cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$WEB_PREFIX" \
+  local answers=()
+  case "$(dpkg-query -W -f='${Version}' emscripten)" in
+    3.1.6*) answers=(-C "$WEB_SCRIPTS/sdl-configure-answers.cmake") ;;
+  esac
+  emcmake cmake "${answers[@]}" -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$WEB_PREFIX" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
     -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_LOCALE=ON -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_CCACHE=OFF \
     -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=ON >&2
