@@ -1,6 +1,7 @@
 // BrowserLoop: requestAnimationFrame and timers around Engine::runFrame.
 #include "app/BrowserLoop.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -86,6 +87,11 @@ void BrowserLoop::frame() {
     wokenInFrame_ = false;
     engine_.runFrame();
     ++frames_;
+    if (!firstDrawMarked_ && engine_.drawCount() > 0) {
+        firstDrawMarked_ = true;
+        // The page's time of its first drawn frame, for the start-up benchmark.
+        EM_ASM({ Module.pegoraFirstDrawMs = performance.now(); });
+    }
     running_ = false;
     const double next = engine_.planNextFrame(start);
     if (next >= 0) schedule(next);

@@ -41,5 +41,6 @@ private:
     bool animationFrame_ = false;
     bool running_ = false;       // inside frame(): a wake waits for the plan made at its end
     bool wokenInFrame_ = false;  // a wake came while the frame ran
+    bool firstDrawMarked_ = false;
     unsigned long frames_ = 0;
 };

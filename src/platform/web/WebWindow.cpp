@@ -9,9 +9,10 @@
 namespace {
 int backRequests = 0;
 
-// Any SDL event wakes the loop: the browser delivered input between two frames.
-int wakeOnEvent(void*, SDL_Event*) {
-    platform::web::wakeLoop();
+// An SDL event wakes the loop: the browser delivered input between two frames. The marker SDL
+// queues at the end of each poll of its own is not input.
+int wakeOnEvent(void*, SDL_Event* event) {
+    if (event->type != SDL_POLLSENTINEL) platform::web::wakeLoop();
     return 0;
 }
 }  // namespace
