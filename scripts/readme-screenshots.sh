@@ -26,6 +26,8 @@ PEGORA_SCREENSHOT_DIR="$out" "$match" --gtest_brief=1 --gtest_also_run_disabled_
     --gtest_filter='*MatchScreenshot*:Shapes/MatchWindowShapes.*:*ExtrasScreenshot*' >/dev/null
 echo "two-player match"
 python3 scripts/multiplayer-screenshots.py --build "$build" --out "$out" >/dev/null
+echo "browser edition in headless Chromium (builds build-web/ when missing)"
+PEGORA_BUILD_DIR="$build" PEGORA_WEB_SCREENSHOT_DIR="$out" bash scripts/web-test.sh screenshots >/dev/null
 
 [ "$out" = "$root/docs/screenshots" ] || { echo "screenshots written to $out"; exit 0; }
 named=$(mktemp)

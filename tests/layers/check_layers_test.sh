@@ -40,13 +40,15 @@ tree server_rules server/A.cpp '#include "rules/PegoraCurrentMatch.h"'
 tree server_platform server/A.cpp '#include "platform/Log.h"'
 tree art_engine src/tools/art_generator/A.cpp '#include "engine/Image.h"'
 tree game_server src/app/A.cpp '#include "server/RuleBook.h"'
+tree emscripten_outside src/app/AppMain.cpp '#include <emscripten.h>'
+tree emscripten_shell src/shell/A.cpp '#include <emscripten/fetch.h>'
 for t in shell_up:src/shell/A.cpp rules_up:src/rules/A.h rules_engine:src/rules/A.cpp \
          screens_app:src/screens/menus/A.cpp multiplayer_tools:src/multiplayer/A.cpp \
          engine_game:src/engine/A.cpp platform_engine:src/platform/A.cpp sdl_outside:src/engine/A.cpp \
          sqlite_outside:src/shell/A.cpp curl_outside:src/multiplayer/A.cpp \
          protocol_engine:src/multiplayer/protocol/A.h protocol_platform:src/multiplayer/protocol/A.h \
          server_rules:server/A.cpp server_platform:server/A.cpp art_engine:src/tools/art_generator/A.cpp \
-         game_server:src/app/A.cpp; do
+         game_server:src/app/A.cpp emscripten_outside:src/app/AppMain.cpp emscripten_shell:src/shell/A.cpp; do
   expect_fail "${t%%:*}" "${t#*:}"
 done
 
@@ -61,6 +63,9 @@ tree clean src/platform/sdl/E.cpp '#include <SDL.h>' '#include "platform/Window.
 tree clean src/persistence/F.cpp '#include <sqlite3.h>'
 tree clean src/platform/SqlitePreferenceStore.cpp '#include <sqlite3.h>'
 tree clean src/platform/http/G.cpp '#include <curl/curl.h>'
+tree clean src/platform/web/W.cpp '#include <emscripten/fetch.h>' '#include <SDL.h>' '#include "platform/Http.h"'
+tree clean src/app/WebAppMain.cpp '#include <emscripten.h>' '#include "engine/Engine.h"'
+tree clean src/app/BrowserLoop.cpp '#include <emscripten/html5.h>'
 tree clean src/multiplayer/protocol/H.h '#include "platform/Json.h"' '#include "multiplayer/protocol/I.h"'
 tree clean server/J.cpp '#include "multiplayer/protocol/K.h"' '#include "server/L.h"' '#include <hiredis/hiredis.h>'
 tree clean src/tools/art_generator/M.cpp '#include "shell/PegoraHowToPlayPages.h"' '#include "Canvas.h"'

@@ -95,6 +95,31 @@ async function main() {
         if (!page.url().startsWith(server.url)) throw new Error('the back button left the page: ' + page.url());
       }],
 
+      ['the canvas follows a rotation and a resize at the device pixel ratio, and taps still land', async () => {
+        const page = await h.newPage(browser, h.PHONE);
+        await h.openGame(page, server.url);
+        const sizes = [
+          { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },  // landscape
+          { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true },  // another phone
+        ];
+        for (const size of sizes) {
+          await page.setViewport(size);
+          page.profile = size;
+          const want = [size.width * size.deviceScaleFactor, size.height * size.deviceScaleFactor];
+          await h.waitFor(page, 'the canvas at ' + want, async () => {
+            const got = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+            return got[0] === want[0] && got[1] === want[1];
+          }, 5);
+          // The screen is laid out again over the whole canvas.
+          await h.waitFor(page, 'the menu over the whole canvas', async () => {
+            const root = (await h.views(page)).find((v) => v.name === 'MenuCanvas');
+            return root && Math.round(root.rect[2]) === want[0] && Math.round(root.rect[3]) === want[1];
+          }, 5);
+        }
+        await h.tap(page, 'EasyBtn');
+        await h.waitForScreen(page, 'SelectBoardScene');
+      }],
+
       ['with the match server stopped PLAY shows the server error toast and the page keeps answering', async () => {
         const own = await h.startServer();
         const page = await h.newPage(browser, h.PHONE);
