@@ -120,6 +120,31 @@ async function main() {
         await h.waitForScreen(page, 'SelectBoardScene');
       }],
 
+      ['the private code is typed with a phone\'s on-screen keyboard, Backspace included', async () => {
+        const page = await h.newPage(browser, h.PHONE);
+        await h.openGame(page, server.url);
+        await h.tap(page, 'MultiplayerBtn');
+        await h.waitForScreen(page, 'MultiplayerScene');
+        await h.sleep(500);
+        await h.tap(page, 'PrivateCheck');
+        await h.sleep(500);
+        await h.tap(page, 'PrivateCodeField');
+        // The page's text box holds the focus, so the phone shows its keyboard.
+        await h.waitFor(page, 'the text box focused', () =>
+          page.evaluate(() => document.activeElement && document.activeElement.id === 'pegora-text'), 5);
+        // An on-screen keyboard sends text without key codes (as Input.insertText does).
+        for (const ch of '43219') {
+          await page.keyboard.sendCharacter(ch);
+          await h.sleep(150);
+        }
+        await page.evaluate(() => {
+          const box = document.getElementById('pegora-text');
+          box.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
+        });
+        const typed = async () => (await h.views(page)).some((v) => v.path.includes('PrivateCodeField') && v.text === '4321');
+        await h.waitFor(page, 'the code 4321 in the field', typed, 5);
+      }],
+
       ['with the match server stopped PLAY shows the server error toast and the page keeps answering', async () => {
         const own = await h.startServer();
         const page = await h.newPage(browser, h.PHONE);

@@ -37,6 +37,19 @@ void SyncedPreferenceStore::endBatch() {
     written();
 }
 
+bool SyncedPreferenceStore::retryPendingWrites() {
+    const bool saved = inner_.retryPendingWrites();
+    syncDataFolder();
+    return saved && dataSyncState() == DataSyncState::Synced;
+}
+
+double SyncedPreferenceStore::tidyWhenIdle() {
+    const double again = inner_.tidyWhenIdle();
+    if (tidyPending_ && again < 0) syncDataFolder();
+    tidyPending_ = again >= 0;
+    return again;
+}
+
 PreferenceStore::SaveState SyncedPreferenceStore::saveState() const {
     const SaveState own = inner_.saveState();
     if (own != SaveState::Saved) return own;

@@ -27,6 +27,12 @@ public:
     void endBatch() override;
     // The store's own state when its file write failed, else the state of the last IndexedDB write.
     SaveState saveState() const override;
+    // The store's retry, then the folder written again.
+    bool retryPendingWrites() override;
+    // The store's tidying; once it has tidied (it asks for no further call) the folder is written.
+    double tidyWhenIdle() override;
+    std::size_t pendingWriteCount() const override { return inner_.pendingWriteCount(); }
+    std::string movedAsidePath() const override { return inner_.movedAsidePath(); }
 
     PreferenceStore& inner() { return inner_; }
 
@@ -35,6 +41,7 @@ private:
 
     PreferenceStore& inner_;
     int batchDepth_ = 0;
+    bool tidyPending_ = false;  // the store asked to be called again to tidy
 };
 
 }  // namespace platform::web
