@@ -120,7 +120,7 @@ async function main() {
         await h.waitForScreen(page, 'SelectBoardScene');
       }],
 
-      ['the private code is typed with a phone\'s on-screen keyboard, Backspace included', async () => {
+      ['the private code is typed with a phone\'s on-screen keyboard (Backspace included) and with a real key', async () => {
         const page = await h.newPage(browser, h.PHONE);
         await h.openGame(page, server.url);
         await h.tap(page, 'MultiplayerBtn');
@@ -141,8 +141,14 @@ async function main() {
           const box = document.getElementById('pegora-text');
           box.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward' }));
         });
-        const typed = async () => (await h.views(page)).some((v) => v.path.includes('PrivateCodeField') && v.text === '4321');
-        await h.waitFor(page, 'the code 4321 in the field', typed, 5);
+        const shows = (code) => async () =>
+          (await h.views(page)).some((v) => v.path.includes('PrivateCodeField') && v.text === code);
+        await h.waitFor(page, 'the code 4321 in the field', shows('4321'), 5);
+        // A physical key in the same field types once (through SDL), not also through the text box.
+        await h.key(page, '5');
+        await h.waitFor(page, 'the code 43215 in the field', shows('43215'), 5);
+        await h.sleep(300);
+        if (!(await shows('43215')())) throw new Error('the physical key typed twice');
       }],
 
       ['with the match server stopped PLAY shows the server error toast and the page keeps answering', async () => {
