@@ -67,12 +67,8 @@ async function measure(browser, page, seconds, act) {
 async function onMatch(browser, url, profile) {
   const page = await h.newPage(browser, profile);
   await h.openGame(page, url);
-  await h.tap(page, 'EasyBtn');
-  await h.waitForScreen(page, 'SelectBoardScene');
-  await h.sleep(400);
-  await h.tap(page, 'Toast1');
-  await h.waitForScreen(page, 'MatchScene');
-  await h.sleep(4000);
+  await h.openFirstEasyBoard(page);
+  await h.sleep(1000);
   return page;
 }
 

@@ -160,6 +160,17 @@ async function tabTo(page, name, most = 20) {
   throw new Error('the focus ring never reached ' + name + ' (last on ' + (await focused(page)) + ')');
 }
 
+// From the main menu to the first EASY board, through the board grid, with taps; waits out the
+// new board's opening animation.
+async function openFirstEasyBoard(page) {
+  await tap(page, 'EasyBtn');
+  await waitForScreen(page, 'SelectBoardScene');
+  await sleep(400);
+  await tap(page, 'Toast1');
+  await waitForScreen(page, 'MatchScene');
+  await sleep(3000);
+}
+
 // The available pin (palette) of a colour.
 async function availablePin(page, colour) {
   const vs = await views(page);
@@ -206,4 +217,4 @@ function tempDir(prefix) { return fs.mkdtempSync(path.join(os.tmpdir(), prefix))
 
 module.exports = { root, build, site, gameExe, PHONE, DESKTOP, COLOURS, sleep, startServer, launchBrowser, newPage,
                    screen, views, waitFor, waitForScreen, waitForText, openGame, centre, findView, pressAt, tap, key, focused, tabTo,
-                   availablePin, putCode, boardCode, run, tempDir };
+                   availablePin, putCode, boardCode, openFirstEasyBoard, run, tempDir };

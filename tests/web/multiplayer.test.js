@@ -82,26 +82,25 @@ function desktopPlayer(apiUrl) {
     token: () => token,
     views: async () => (await cmd({ cmd: 'tree' })).views,
     screen: async () => (await cmd({ cmd: 'screen' })).screen,
-    // A press of a person's length on the view's centre.
-    tap: async (name) => {
-      const v = (await player.views()).find((x) => x.name === name);
-      if (!v) throw new Error('desktop: no view ' + name);
+    // A press of a person's length (0.15 s) on a view's centre, then `after` seconds of frames.
+    press: async (v, after) => {
       const x = v.rect[0] + v.rect[2] / 2, y = v.rect[1] + v.rect[3] / 2;
       await cmd({ cmd: 'touch', phase: 'began', x, y });
       await cmd({ cmd: 'wait', text: '\u0001', seconds: 0.15 });
       await cmd({ cmd: 'touch', phase: 'ended', x, y });
-      await cmd({ cmd: 'wait', text: '\u0001', seconds: 0.1 });
+      await cmd({ cmd: 'wait', text: '\u0001', seconds: after });
+    },
+    tap: async (name) => {
+      const v = (await player.views()).find((x) => x.name === name);
+      if (!v) throw new Error('desktop: no view ' + name);
+      await player.press(v, 0.1);
     },
     place: async (code) => {
       for (const ch of code) {
         const vs = await player.views();
         const pin = vs.find((v) => v.path.includes('AvailablePin') && v.name === 'Pin' && v.sprite === h.COLOURS[ch]);
         if (!pin) throw new Error('desktop: no available pin ' + ch);
-        const x = pin.rect[0] + pin.rect[2] / 2, y = pin.rect[1] + pin.rect[3] / 2;
-        await cmd({ cmd: 'touch', phase: 'began', x, y });
-        await cmd({ cmd: 'wait', text: '\u0001', seconds: 0.15 });
-        await cmd({ cmd: 'touch', phase: 'ended', x, y });
-        await cmd({ cmd: 'wait', text: '\u0001', seconds: 0.35 });
+        await player.press(pin, 0.35);
       }
     },
     // Real-time frames for a while (a wait for a text no view shows).

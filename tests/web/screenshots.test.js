@@ -29,12 +29,7 @@ async function tour(browser, url, profile, label) {
   await h.tap(page, 'BackBtn');
   await h.waitForScreen(page, 'MenuScene');
   await h.sleep(700);
-  await h.tap(page, 'EasyBtn');
-  await h.waitForScreen(page, 'SelectBoardScene');
-  await h.sleep(400);
-  await h.tap(page, 'Toast1');
-  await h.waitForScreen(page, 'MatchScene');
-  await h.sleep(3000);
+  await h.openFirstEasyBoard(page);
   const code = h.boardCode('EASY', 1);
   // One round of the code's colours in another order, then two pins of the next round.
   const shuffled = code.slice(1) + code[0];

@@ -38,12 +38,7 @@ async function main() {
         const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
         if (ratio !== 3 || canvas[0] !== 390 * 3 || canvas[1] !== 844 * 3)
           throw new Error('canvas not at the device pixel ratio: ' + canvas + ' at ' + ratio);
-        await h.tap(page, 'EasyBtn');
-        await h.waitForScreen(page, 'SelectBoardScene');
-        await h.sleep(400);
-        await h.tap(page, 'Toast1');
-        await h.waitForScreen(page, 'MatchScene');
-        await h.sleep(3000);  // the new board's opening animation
+        await h.openFirstEasyBoard(page);
         await h.putCode(page, h.boardCode('EASY', 1));
         await h.tap(page, 'FinishBtn');
         await waitForEndPanel(page);
