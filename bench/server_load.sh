@@ -67,8 +67,10 @@ started_port=""
 start_server() {  # name, extra options...; sets started_port
   local name=$1; shift
   local port; port=$(free_port)
+  # One load generator on one address: no per-address connection cap or join rate limit.
   "$build/server/pegora-server" --listen "127.0.0.1:$port" --threads "$threads" --turn-seconds 3600 \
-    --wait-expire-seconds 3600 --log-level warn "$@" >"$dir/$name.out" 2>"$dir/$name.log" &
+    --wait-expire-seconds 3600 --log-level warn --max-connections-per-address 1000000 \
+    --joins-per-minute-per-token 0 --joins-per-minute-per-address 0 "$@" >"$dir/$name.out" 2>"$dir/$name.log" &
   pids+=($!)
   wait_port "$port" || { echo "server_load: $name did not start" >&2; cat "$dir/$name.log" >&2; exit 1; }
   "$build/server/pegora-server-bench-client" populate --port "$port" --matches $(( players / 4 )) --waiting $(( players / 2 ))

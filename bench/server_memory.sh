@@ -23,8 +23,10 @@ trap cleanup EXIT
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 start() {  # extra options...
+  # One load generator on one address: no per-address connection cap or join rate limit.
   "$build/server/pegora-server" --listen 127.0.0.1:0 --threads 4 --turn-seconds 3600 --wait-expire-seconds 3600 \
-    --log-level warn "$@" >"$dir/out" 2>"$dir/log" &
+    --log-level warn --max-connections-per-address 1000000 --joins-per-minute-per-token 0 \
+    --joins-per-minute-per-address 0 "$@" >"$dir/out" 2>"$dir/log" &
   pid=$!
   for _ in $(seq 1 200); do grep -q "listening on" "$dir/out" 2>/dev/null && break; sleep 0.05; done
   port="$(sed -n 's/^pegora-server listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$dir/out")"

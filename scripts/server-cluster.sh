@@ -85,7 +85,8 @@ wait_port "$redis_port" 10 || { echo "server-cluster: redis did not start, see $
 # Two nodes on free ports (each prints the port it got).
 node_ports=()
 for n in 1 2; do
-  run "$server" --listen 127.0.0.1:0 --redis "redis://127.0.0.1:$redis_port/0" \
+  # nginx in front says who each client is (X-Forwarded-For): the nodes believe it from loopback.
+  run "$server" --listen 127.0.0.1:0 --redis "redis://127.0.0.1:$redis_port/0" --trusted-proxy 127.0.0.1 \
     >"$dir/node$n.out" 2>"$dir/node$n.log" &
   pids+=($!)
   for _ in $(seq 1 200); do
@@ -116,6 +117,7 @@ if [ -f "$site/index.html" ]; then
       proxy_pass http://pegora;
       proxy_http_version 1.1;
       proxy_set_header Connection \"\";
+      proxy_set_header X-Forwarded-For \$proxy_add_x_forwarded_for;
     }"
 else
   site_locations="
@@ -123,6 +125,7 @@ else
       proxy_pass http://pegora;
       proxy_http_version 1.1;
       proxy_set_header Connection \"\";
+      proxy_set_header X-Forwarded-For \$proxy_add_x_forwarded_for;
     }"
 fi
 

@@ -13,7 +13,7 @@ PACKAGES=(
   libpng-dev
   fonts-dejavu-core
   xvfb xauth time
-  libhiredis-dev redis-server wrk nginx
+  libhiredis-dev redis-server wrk nginx libcli11-dev libsystemd-dev
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream librsvg2-bin systemd
 )

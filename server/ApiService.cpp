@@ -122,7 +122,7 @@ void ApiService::HandleBatch(std::vector<HttpExchange>& exchanges) {
             continue;
         }
         StoreOp op;
-        if (DecodeCommand(request.body, response, slot.kind, op)) {
+        if (DecodeCommand(request.body, response, slot.kind, op) && AllowJoin(op, request, response)) {
             slot.op = static_cast<int>(ops.size());
             ops.push_back(std::move(op));
         }
@@ -143,6 +143,22 @@ void ApiService::HandleBatch(std::vector<HttpExchange>& exchanges) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (std::size_t i = 0; i < exchanges.size(); ++i)
         metrics_.CountRequest(slots[i].kind, slots[i].status, exchanges[i].response.status, seconds);
+}
+
+bool ApiService::AllowJoin(const StoreOp& op, const HttpRequest& request, HttpResponse& response) {
+    if (joinLimiter_ == nullptr || op.kind != StoreOp::Kind::JOIN) return true;
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    int retryAfter = 0;
+    const JoinLimiter::Verdict verdict = joinLimiter_->TryJoin(op.token, request.clientAddress, nowMs, retryAfter);
+    if (verdict == JoinLimiter::Verdict::ALLOWED) return true;
+    metrics_.CountJoinRefused(verdict == JoinLimiter::Verdict::TOKEN_LIMIT ? Metrics::JoinLimit::TOKEN
+                                                                          : Metrics::JoinLimit::ADDRESS);
+    // An HTTP error status: the app shows its server-error toast for it, as for any failed join.
+    Reply(response, 429, Commands::SERVER_COMMAND_JOIN_MATCH, Commands::STATUS_ERROR, "RATE_LIMITED", "");
+    response.extraHeaders = "Retry-After: " + std::to_string(retryAfter) + "\r\n";
+    return false;
 }
 
 void ApiService::HandleOther(const HttpRequest& request, std::string_view path, HttpResponse& response,

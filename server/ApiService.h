@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/HttpServer.h"
+#include "server/JoinLimiter.h"
 #include "server/MatchStore.h"
 #include "server/Metrics.h"
 #include "server/StaticFiles.h"
@@ -27,11 +28,16 @@ public:
     // Serves the browser edition's files for every path that is not an endpoint (nullptr: 404).
     // Set before the server starts; not owned.
     void SetWebFiles(const StaticFiles* files) { webFiles_ = files; }
+    // Refuses joins over the rate limit with HTTP 429, reason "RATE_LIMITED" and Retry-After
+    // (nullptr: no limit). Set before the server starts; not owned.
+    void SetJoinLimiter(JoinLimiter* limiter) { joinLimiter_ = limiter; }
 
 private:
     // Reads and checks one command: true with `op` filled when it is for the store, false when
     // `response` already holds the refusal.
     bool DecodeCommand(std::string_view body, HttpResponse& response, RequestKind& kind, StoreOp& op);
+    // False, with the 429 reply in `response`, when the join is over the rate limit.
+    bool AllowJoin(const StoreOp& op, const HttpRequest& request, HttpResponse& response);
     // The reply of a command the store has run.
     void FinishCommand(const StoreOp& op, HttpResponse& response, Metrics::Status& status);
     // Answers a request that is not a command (other paths, methods, /healthz, /metrics).
@@ -44,6 +50,7 @@ private:
     MatchStore& store_;
     Metrics& metrics_;
     const StaticFiles* webFiles_ = nullptr;
+    JoinLimiter* joinLimiter_ = nullptr;
     std::atomic<std::int32_t> responseIds_{0};
 };
 

@@ -1,4 +1,4 @@
-// The epoll event loops, request parsing and limits of the HTTP server.
+// The epoll event loops, connection limits, reply order and draining of the HTTP server.
 #include "server/HttpServer.h"
 
 #include <arpa/inet.h>
@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <unordered_map>
 
 #include "server/Log.h"
 
@@ -26,124 +25,6 @@ namespace {
 std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool ContainsTokenNoCase(std::string_view list, std::string_view token) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string_view::npos) end = list.size();
-        std::string_view item = list.substr(start, end - start);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-        if (EqualsNoCase(item, token)) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// The head of one request, parsed.
-struct Head {
-    std::string_view method;
-    std::string_view target;
-    std::size_t headBytes = 0;     // bytes up to and including the blank line
-    std::size_t contentLength = 0;
-    std::string_view acceptEncoding;
-    std::string_view ifNoneMatch;
-    bool keepAlive = true;
-    bool expectContinue = false;
-};
-
-enum class ParseResult { NEED_MORE, COMPLETE, ERROR };
-
-// Parses the head at the start of buf; ERROR sets `status` (400, 411, 413, 431, 505).
-ParseResult ParseHead(std::string_view buf, const HttpServerConfig& config, Head& head, int& status) {
-    const std::size_t end = buf.find("\r\n\r\n");
-    if (end == std::string_view::npos) {
-        if (buf.size() > config.maxHeaderBytes) {
-            status = 431;
-            return ParseResult::ERROR;
-        }
-        return ParseResult::NEED_MORE;
-    }
-    head.headBytes = end + 4;
-    if (head.headBytes > config.maxHeaderBytes) {
-        status = 431;
-        return ParseResult::ERROR;
-    }
-    status = 400;
-    std::string_view rest = buf.substr(0, end + 2);
-    const std::size_t lineEnd = rest.find("\r\n");
-    const std::string_view line = rest.substr(0, lineEnd);
-    rest.remove_prefix(lineEnd + 2);
-    const std::size_t sp1 = line.find(' ');
-    const std::size_t sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
-    if (sp1 == std::string_view::npos || sp2 == std::string_view::npos || line.find(' ', sp2 + 1) != std::string_view::npos)
-        return ParseResult::ERROR;
-    head.method = line.substr(0, sp1);
-    head.target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-    const std::string_view version = line.substr(sp2 + 1);
-    if (head.method.empty() || head.target.empty() || (head.target.front() != '/' && head.target != "*"))
-        return ParseResult::ERROR;
-    for (const char c : head.method)
-        if (c < 'A' || c > 'Z') return ParseResult::ERROR;
-    bool http10 = false;
-    if (version == "HTTP/1.0") {
-        http10 = true;
-    } else if (version != "HTTP/1.1") {
-        if (version.substr(0, 5) == "HTTP/") status = 505;
-        return ParseResult::ERROR;
-    }
-    head.keepAlive = !http10;
-    bool haveLength = false;
-    while (!rest.empty()) {
-        const std::size_t e = rest.find("\r\n");
-        const std::string_view header = rest.substr(0, e);
-        rest.remove_prefix(e + 2);
-        const std::size_t colon = header.find(':');
-        if (colon == std::string_view::npos || colon == 0) return ParseResult::ERROR;
-        const std::string_view name = header.substr(0, colon);
-        if (name.find_first_of(" \t") != std::string_view::npos) return ParseResult::ERROR;
-        std::string_view value = header.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-        if (EqualsNoCase(name, "content-length")) {
-            if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string_view::npos)
-                return ParseResult::ERROR;
-            const std::size_t n = std::stoull(std::string(value));
-            if (haveLength && n != head.contentLength) return ParseResult::ERROR;
-            haveLength = true;
-            head.contentLength = n;
-        } else if (EqualsNoCase(name, "transfer-encoding")) {
-            status = 411;  // bodies are taken only with their length
-            return ParseResult::ERROR;
-        } else if (EqualsNoCase(name, "connection")) {
-            if (ContainsTokenNoCase(value, "close")) head.keepAlive = false;
-            else if (ContainsTokenNoCase(value, "keep-alive")) head.keepAlive = true;
-        } else if (EqualsNoCase(name, "expect")) {
-            if (EqualsNoCase(value, "100-continue")) head.expectContinue = true;
-        } else if (EqualsNoCase(name, "accept-encoding")) {
-            head.acceptEncoding = value;
-        } else if (EqualsNoCase(name, "if-none-match")) {
-            head.ifNoneMatch = value;
-        }
-    }
-    if (head.contentLength > config.maxBodyBytes) {
-        status = 413;
-        return ParseResult::ERROR;
-    }
-    return ParseResult::COMPLETE;
 }
 
 // The status line, headers and (except for a HEAD request) the body of a reply.
@@ -166,9 +47,20 @@ void AppendResponse(std::string& out, const HttpResponse& r, bool close, bool he
     if (!head) out += r.body;
 }
 
+// "address already in use" rather than "Address already in use": it follows a colon in a sentence.
+std::string LowerFirst(const char* text) {
+    std::string s(text);
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] + 32);
+    return s;
+}
+
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::size_t kMaxPendingOutput = 256 * 1024;  // stop reading a client that does not read
-constexpr int kTickMs = 250;                           // how often time-outs are looked at
+constexpr std::size_t kMaxPendingOutput = 64 * 1024;  // replies waiting: no more requests are read
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;   // larger buffers are given back once empty
+// Pipelined requests of one connection taken into one batch: their replies are queued before the
+// output cap is looked at again, so this bounds what one batch can queue.
+constexpr int kMaxPipelinedPerBatch = 4;
+constexpr int kTickMs = 250;                          // how often time-outs are looked at
 
 }  // namespace
 
@@ -183,6 +75,7 @@ const char* HttpServer::ReasonPhrase(int status) {
         case 408: return "Request Timeout";
         case 411: return "Length Required";
         case 413: return "Content Too Large";
+        case 429: return "Too Many Requests";
         case 431: return "Request Header Fields Too Large";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
@@ -191,14 +84,33 @@ const char* HttpServer::ReasonPhrase(int status) {
     }
 }
 
+bool HttpServer::TakeAddressSlot(const std::string& key) {
+    std::lock_guard lock(addressMutex_);
+    int& n = perAddress_[key];
+    if (n >= config_.maxConnectionsPerAddress) {
+        if (n == 0) perAddress_.erase(key);
+        return false;
+    }
+    ++n;
+    return true;
+}
+
+void HttpServer::ReleaseAddressSlot(const std::string& key) {
+    std::lock_guard lock(addressMutex_);
+    auto it = perAddress_.find(key);
+    if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+}
+
 class HttpServer::Worker {
 public:
     Worker(HttpServer& owner, int listenFd) : owner_(owner), listenFd_(listenFd) {}
     ~Worker() {
-        for (auto& [fd, conn] : conns_) ::close(fd);
+        for (auto& [fd, conn] : conns_) {
+            ::close(fd);
+            ReleaseSlots(conn);
+        }
         if (epoll_ >= 0) ::close(epoll_);
         if (wake_ >= 0) ::close(wake_);
-        if (listenFd_ >= 0) ::close(listenFd_);
         if (spareFd_ >= 0) ::close(spareFd_);
     }
     Worker(const Worker&) = delete;
@@ -213,9 +125,12 @@ public:
             return false;
         }
         epoll_event ev{};
-        ev.events = EPOLLIN;
+        // Every worker waits on the one listening socket; EPOLLEXCLUSIVE wakes one of the idle
+        // ones per new connection instead of all of them.
+        ev.events = EPOLLIN | EPOLLEXCLUSIVE;
         ev.data.fd = listenFd_;
         ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listenFd_, &ev);
+        ev.events = EPOLLIN;
         ev.data.fd = wake_;
         ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev);
         return true;
@@ -224,6 +139,12 @@ public:
     void Wake() {
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+    }
+
+    // Set by Stop (ends the loop at once) or seen through the owner's draining flag.
+    void RequestStop() {
+        stopping_ = true;
+        Wake();
     }
 
     void Run() {
@@ -239,21 +160,24 @@ public:
             for (int i = 0; i < n; ++i) {
                 const int fd = events[i].data.fd;
                 if (fd == wake_) {
-                    stopping_ = true;
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto r = ::read(wake_, &count, sizeof count);
                 } else if (fd == listenFd_) {
-                    Accept();
+                    if (!draining_) Accept();
                 } else {
                     auto it = conns_.find(fd);
                     if (it == conns_.end()) continue;
                     HandleEvents(it->second, events[i].events);
                 }
             }
-            RunBatch();
+            RunBatches();
+            if (owner_.draining_.load() && !draining_) BeginDrain();
             const std::int64_t now = NowMs();
             if (now >= nextTick) {
                 CheckTimeouts(now);
                 nextTick = now + kTickMs;
             }
+            if (draining_ && FinishDrain(now)) break;
         }
     }
 
@@ -261,21 +185,30 @@ private:
     struct Conn {
         int fd = -1;
         std::uint64_t id = 0;           // tells a connection from a later one with the same fd
+        IpAddress peer;
+        std::string addressKey;         // "" when the peer counts against no per-address share
         int pendingReplies = 0;         // requests in the batch not yet answered
         std::string in;
         std::string out;
         std::size_t outPos = 0;
         std::int64_t lastActivity = 0;
-        std::int64_t requestStart = 0;  // first byte of the pending request arrived; 0: none pending
+        std::int64_t requestStart = 0;  // the time-out of the request being read runs from here; 0: none
+        std::int64_t lastWrite = 0;     // last time the client took reply bytes (or replies were queued)
+        bool sawRequestBytes = false;   // any byte of the request now being read arrived
         bool closeAfterWrite = false;
+        bool readShut = false;          // the client closed its side
         bool continueSent = false;
-        bool watchingWrite = false;
-        bool readPaused = false;
+        std::uint32_t watched = 0;      // the epoll events asked for
     };
 
     void Accept() {
-        for (;;) {
-            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        // One connection per wake-up: with several workers waiting, the next one is woken for the
+        // next connection, so a burst of connections spreads over the workers.
+        for (int taken = 0; taken < 4; ++taken) {
+            sockaddr_storage from{};
+            socklen_t fromLen = sizeof from;
+            const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&from), &fromLen,
+                                     SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR) continue;
                 if (errno == EMFILE || errno == ENFILE) {
@@ -286,20 +219,35 @@ private:
                     PEGORA_LOG(WARN, std::string("accept: ") + std::strerror(errno));
                 return;
             }
+            IpAddress peer;
+            IpAddress::FromSockaddr(from, peer);
             if (owner_.open_.fetch_add(1) >= owner_.config_.maxConnections) {
                 owner_.open_.fetch_sub(1);
-                owner_.metrics_.CountRefusedConnection();
+                owner_.metrics_.CountRefusedConnection(Metrics::Refusal::TOTAL);
                 RefuseOverCap(fd);
                 continue;
+            }
+            std::string key;
+            if (!owner_.config_.trustedProxies.Contains(peer)) {
+                key = peer.CountingKey();
+                if (!owner_.TakeAddressSlot(key)) {
+                    owner_.open_.fetch_sub(1);
+                    owner_.metrics_.CountRefusedConnection(Metrics::Refusal::ADDRESS);
+                    RefuseOverCap(fd);
+                    continue;
+                }
             }
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             Conn& c = conns_[fd];
             c.fd = fd;
             c.id = ++lastConnId_;
+            c.peer = peer;
+            c.addressKey = std::move(key);
             c.lastActivity = NowMs();
+            c.requestStart = c.lastActivity;  // the first request's time runs from accept
             epoll_event ev{};
-            ev.events = EPOLLIN | EPOLLRDHUP;
+            ev.events = c.watched = EPOLLIN | EPOLLRDHUP;
             ev.data.fd = fd;
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
             owner_.metrics_.ConnectionOpened();
@@ -316,7 +264,7 @@ private:
         }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
-            owner_.metrics_.CountRefusedConnection();
+            owner_.metrics_.CountRefusedConnection(Metrics::Refusal::TOTAL);
             RefuseOverCap(fd);
         }
         spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -339,13 +287,37 @@ private:
         ::close(fd);
     }
 
+    void ReleaseSlots(const Conn& c) {
+        if (!c.addressKey.empty()) owner_.ReleaseAddressSlot(c.addressKey);
+    }
+
     void Close(Conn& c) {
         const int fd = c.fd;
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
         ::close(fd);
+        ReleaseSlots(c);
         conns_.erase(fd);
         owner_.open_.fetch_sub(1);
         owner_.metrics_.ConnectionClosed();
+    }
+
+    std::size_t PendingOutput(const Conn& c) const { return c.out.size() - c.outPos; }
+    std::size_t InputCap() const {
+        return owner_.config_.limits.maxHeaderBytes + owner_.config_.limits.maxBodyBytes + kReadChunk;
+    }
+
+    // Asks epoll for what the connection can use now: input while there is room for it and the
+    // client reads its replies; output while replies wait.
+    void UpdateInterest(Conn& c) {
+        const bool read = !c.readShut && !c.closeAfterWrite && c.in.size() < InputCap() &&
+                          PendingOutput(c) <= kMaxPendingOutput;
+        const std::uint32_t want = (read ? EPOLLIN | EPOLLRDHUP : 0u) | (PendingOutput(c) > 0 ? EPOLLOUT : 0u);
+        if (want == c.watched) return;
+        c.watched = want;
+        epoll_event ev{};
+        ev.events = want;
+        ev.data.fd = c.fd;
+        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
     }
 
     void HandleEvents(Conn& c, std::uint32_t events) {
@@ -360,30 +332,30 @@ private:
         Flush(c);
     }
 
-    // Reads what is available; false when the connection was closed.
+    // Reads what is available, up to the input cap; false when the connection was closed.
     bool ReadAll(Conn& c) {
         char buf[kReadChunk];
-        for (;;) {
+        while (c.in.size() < InputCap()) {
             const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
             if (n > 0) {
-                if (c.in.empty()) c.requestStart = NowMs();
+                const std::int64_t now = NowMs();
+                if (c.in.empty() && c.requestStart == 0) c.requestStart = now;  // the next request begins
+                c.sawRequestBytes = true;
                 c.in.append(buf, static_cast<std::size_t>(n));
-                c.lastActivity = NowMs();
-                // Enough for any request that will be taken; more is read after replies drain it.
-                if (c.in.size() > owner_.config_.maxHeaderBytes + owner_.config_.maxBodyBytes + kReadChunk) return true;
+                c.lastActivity = now;
                 // A short read took all there was: epoll says when more comes, no recv() to see EAGAIN.
                 if (static_cast<std::size_t>(n) < sizeof buf) return true;
                 continue;
             }
             if (n == 0) {
                 // The client closed its side: answer what is complete, then close.
+                c.readShut = true;
                 c.closeAfterWrite = true;
                 Process(c);
-                if (c.out.size() == c.outPos && c.pendingReplies == 0) {
+                if (PendingOutput(c) == 0 && c.pendingReplies == 0) {
                     Close(c);
                     return false;
                 }
-                Watch(c, c.watchingWrite, false);  // nothing more to read
                 return true;
             }
             if (errno == EINTR) continue;
@@ -391,12 +363,15 @@ private:
             Close(c);
             return false;
         }
+        return true;
     }
 
+    // Queues the server's own refusal (400, 408, 413, ...) and ends the connection after it.
     void Refuse(Conn& c, int status) {
         HttpResponse r;
         r.status = status;
         owner_.errorFiller_(status, r);
+        if (PendingOutput(c) == 0) c.lastWrite = NowMs();  // the write time-out runs from here
         AppendResponse(c.out, r, true);
         owner_.metrics_.CountRequest(RequestKind::OTHER, Metrics::Status::HTTP, status, 0);
         c.closeAfterWrite = true;
@@ -404,11 +379,15 @@ private:
         c.requestStart = 0;
     }
 
-    // Answers every complete request in the input buffer, in order.
+    // Takes every complete request of the input buffer, in order, into the batch. Anything the
+    // server writes itself (a refusal, "100 Continue") waits until the replies of the requests
+    // before it are queued, so the client gets its replies in the order of its requests.
     void Process(Conn& c) {
         std::size_t consumed = 0;
+        bool tookRequest = false;
+        const HttpLimits& limits = owner_.config_.limits;
         for (;;) {
-            if (c.out.size() - c.outPos > kMaxPendingOutput) break;
+            if (PendingOutput(c) > kMaxPendingOutput || c.pendingReplies >= kMaxPipelinedPerBatch) break;
             std::string_view buf(c.in);
             buf.remove_prefix(consumed);
             while (buf.size() >= 2 && buf[0] == '\r' && buf[1] == '\n') {  // stray blank lines between requests
@@ -416,35 +395,40 @@ private:
                 consumed += 2;
             }
             if (buf.empty()) break;
-            Head head;
+            HttpHead head;
             int status = 0;
-            const ParseResult pr = ParseHead(buf, owner_.config_, head, status);
-            if (pr == ParseResult::ERROR) {
+            const HttpParse pr = ParseHttpHead(buf, limits, head, status);
+            if (pr == HttpParse::ERROR) {
+                if (c.pendingReplies > 0) break;  // after the replies before it
                 c.in.erase(0, consumed);
                 consumed = 0;
                 Refuse(c, status);
                 return;
             }
-            if (pr == ParseResult::NEED_MORE) break;
+            if (pr == HttpParse::NEED_MORE) break;
             if (buf.size() < head.headBytes + head.contentLength) {
                 if (head.expectContinue && !c.continueSent) {
+                    if (c.pendingReplies > 0) break;  // after the replies before it
+                    if (PendingOutput(c) == 0) c.lastWrite = NowMs();
                     c.out += "HTTP/1.1 100 Continue\r\n\r\n";
                     c.continueSent = true;
                 }
                 break;
             }
-            // Answered with the other requests of this turn of the loop (RunBatch).
+            // Answered with the other requests of this turn of the loop (RunBatches).
             HttpExchange& exchange = batch_.emplace_back();
             exchange.request.method = head.method;
             exchange.request.target = head.target;
             exchange.request.body = buf.substr(head.headBytes, head.contentLength);
             exchange.request.acceptEncoding = head.acceptEncoding;
             exchange.request.ifNoneMatch = head.ifNoneMatch;
+            exchange.request.clientAddress = owner_.config_.trustedProxies.ClientOf(c.peer, head.forwardedFor);
             const bool close = !head.keepAlive || c.closeAfterWrite;
             batchTargets_.push_back({c.fd, c.id, close});
             ++c.pendingReplies;
             consumed += head.headBytes + head.contentLength;
             c.continueSent = false;
+            tookRequest = true;
             if (close) {
                 c.closeAfterWrite = true;
                 consumed = c.in.size();  // nothing after a closing request is answered
@@ -452,30 +436,26 @@ private:
             }
         }
         if (consumed > 0) c.in.erase(0, consumed);
-        if (c.in.empty()) c.requestStart = 0;
-        else if (consumed > 0 || c.requestStart == 0) c.requestStart = NowMs();  // the next request begins
+        if (tookRequest) {
+            // The next request's time runs from its first byte; none yet means the connection idles.
+            c.requestStart = c.in.empty() ? 0 : NowMs();
+            c.sawRequestBytes = !c.in.empty();
+        }
+        if (c.in.empty() && c.in.capacity() > kKeptBufferBytes) std::string().swap(c.in);
     }
 
-    void Watch(Conn& c, bool write, bool read) {
-        if (c.watchingWrite == write && c.readPaused == !read) return;
-        c.watchingWrite = write;
-        c.readPaused = !read;
-        epoll_event ev{};
-        ev.events = (read ? EPOLLIN | EPOLLRDHUP : 0u) | (write ? EPOLLOUT : 0u);
-        ev.data.fd = c.fd;
-        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
-    }
-
+    // Sends what is queued; closes the connection once a closing reply is out.
     void Flush(Conn& c) {
         while (c.outPos < c.out.size()) {
             const ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
             if (n > 0) {
                 c.outPos += static_cast<std::size_t>(n);
+                c.lastWrite = NowMs();
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                Watch(c, true, c.out.size() - c.outPos <= kMaxPendingOutput && !c.closeAfterWrite);
+                UpdateInterest(c);
                 return;
             }
             Close(c);
@@ -483,68 +463,135 @@ private:
         }
         c.out.clear();
         c.outPos = 0;
-        if (c.pendingReplies > 0) return;  // its replies come with the batch
-        if (c.closeAfterWrite) {
+        if (c.out.capacity() > kKeptBufferBytes) std::string().swap(c.out);
+        if (c.pendingReplies > 0) {  // its replies come with the batch
+            UpdateInterest(c);
+            return;
+        }
+        if (c.closeAfterWrite || (draining_ && c.in.empty())) {
             Close(c);
             return;
         }
-        Watch(c, false, true);
-        // Requests held back while the output was full are answered now.
-        if (!c.in.empty() && c.requestStart != 0) {
+        // Requests held back while the output was full are taken now.
+        if (!c.in.empty()) {
             const std::size_t before = c.in.size();
             Process(c);
-            if (c.in.size() != before || !c.out.empty()) Flush(c);
-        }
-    }
-
-    // Hands the requests completed in this turn of the loop to the handler, then queues each reply
-    // on its connection (in order) and sends.
-    void RunBatch() {
-        if (batch_.empty()) return;
-        try {
-            owner_.handler_(batch_);
-        } catch (const std::exception& e) {
-            PEGORA_LOG(ERROR, std::string("request handler failed: ") + e.what());
-            for (auto& exchange : batch_) {
-                exchange.response = HttpResponse{};
-                owner_.errorFiller_(500, exchange.response);
-                exchange.response.status = 500;
+            if (c.in.size() != before || PendingOutput(c) > 0) {
+                Flush(c);
+                return;
             }
         }
-        std::vector<int> touched;
-        for (std::size_t i = 0; i < batch_.size(); ++i) {
-            const Target& t = batchTargets_[i];
-            auto it = conns_.find(t.fd);
-            if (it == conns_.end() || it->second.id != t.id) continue;  // closed meanwhile
-            Conn& c = it->second;
-            AppendResponse(c.out, batch_[i].response, t.close, batch_[i].request.method == "HEAD");
-            if (--c.pendingReplies == 0) touched.push_back(t.fd);
-        }
-        batch_.clear();
-        batchTargets_.clear();
-        for (const int fd : touched) {
-            auto it = conns_.find(fd);
-            if (it != conns_.end()) Flush(it->second);
+        UpdateInterest(c);
+    }
+
+    // Hands the requests completed in this turn of the loop to the handler, queues each reply on
+    // its connection (in order), then takes the requests that waited behind them, until none is left.
+    void RunBatches() {
+        while (!batch_.empty()) {
+            try {
+                owner_.handler_(batch_);
+            } catch (const std::exception& e) {
+                PEGORA_LOG(ERROR, std::string("request handler failed: ") + e.what());
+                for (auto& exchange : batch_) {
+                    exchange.response = HttpResponse{};
+                    owner_.errorFiller_(500, exchange.response);
+                    exchange.response.status = 500;
+                }
+            }
+            std::vector<HttpExchange> done;
+            std::vector<Target> targets;
+            done.swap(batch_);
+            targets.swap(batchTargets_);
+            std::vector<int> touched;
+            const std::int64_t now = NowMs();
+            for (std::size_t i = 0; i < done.size(); ++i) {
+                const Target& t = targets[i];
+                auto it = conns_.find(t.fd);
+                if (it == conns_.end() || it->second.id != t.id) continue;  // closed meanwhile
+                Conn& c = it->second;
+                --c.pendingReplies;
+                // While draining, the last reply of what was read tells the client to go elsewhere.
+                const bool close = t.close || (draining_ && c.pendingReplies == 0 && c.in.empty());
+                if (close) c.closeAfterWrite = true;
+                if (PendingOutput(c) == 0) c.lastWrite = now;
+                AppendResponse(c.out, done[i].response, close, done[i].request.method == "HEAD");
+                if (c.pendingReplies == 0) touched.push_back(t.fd);
+            }
+            for (const int fd : touched) {
+                auto it = conns_.find(fd);
+                if (it == conns_.end()) continue;
+                Process(it->second);  // what waited behind these replies
+                Flush(it->second);
+            }
         }
     }
 
     void CheckTimeouts(std::int64_t now) {
         const std::int64_t requestMs = static_cast<std::int64_t>(owner_.config_.requestTimeoutSeconds) * 1000;
         const std::int64_t idleMs = static_cast<std::int64_t>(owner_.config_.idleTimeoutSeconds) * 1000;
-        std::vector<int> slow, idle;
+        const std::int64_t writeMs = static_cast<std::int64_t>(owner_.config_.writeTimeoutSeconds) * 1000;
+        std::vector<int> slow, silent, idle, stuck;
         for (auto& [fd, c] : conns_) {
-            if (c.requestStart != 0 && now - c.requestStart >= requestMs && !c.closeAfterWrite) slow.push_back(fd);
-            else if (c.requestStart == 0 && c.out.empty() && now - c.lastActivity >= idleMs) idle.push_back(fd);
+            if (c.pendingReplies > 0) continue;
+            if (PendingOutput(c) > 0) {
+                if (now - c.lastWrite >= writeMs) stuck.push_back(fd);
+            } else if (c.requestStart != 0) {
+                if (now - c.requestStart >= requestMs && !c.closeAfterWrite) (c.sawRequestBytes ? slow : silent).push_back(fd);
+            } else if (now - c.lastActivity >= idleMs) {
+                idle.push_back(fd);
+            }
         }
         for (const int fd : slow) {
             Conn& c = conns_.at(fd);
             Refuse(c, 408);
             Flush(c);
         }
-        for (const int fd : idle) {
-            auto it = conns_.find(fd);
-            if (it != conns_.end()) Close(it->second);
+        // A connection that never sent a byte of a request gets no reply: a browser's spare
+        // connection must not read a 408 as the answer to the request it sends next.
+        for (const int fd : silent) Close(conns_.at(fd));
+        for (const int fd : idle) Close(conns_.at(fd));
+        for (const int fd : stuck) {
+            PEGORA_LOG(DEBUG, "closing a connection whose client took no reply bytes for " +
+                                  std::to_string(owner_.config_.writeTimeoutSeconds) + " s");
+            Close(conns_.at(fd));
         }
+    }
+
+    // Stops accepting and closes every connection with nothing under way; the others finish.
+    void BeginDrain() {
+        draining_ = true;
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listenFd_, nullptr);
+        std::vector<int> fds;
+        for (auto& [fd, c] : conns_) fds.push_back(fd);
+        for (const int fd : fds) {
+            auto it = conns_.find(fd);
+            if (it == conns_.end()) continue;
+            Conn& c = it->second;
+            // A request that reached the socket just now is read and answered, not cut.
+            if (!c.readShut && !c.closeAfterWrite && ReadAll(c)) Process(c);
+        }
+        RunBatches();
+        fds.clear();
+        for (auto& [fd, c] : conns_) fds.push_back(fd);
+        for (const int fd : fds) {
+            auto it = conns_.find(fd);
+            if (it == conns_.end()) continue;
+            Conn& c = it->second;
+            if (c.in.empty() && PendingOutput(c) == 0 && c.pendingReplies == 0) Close(c);
+        }
+        owner_.drainAcknowledged_.fetch_add(1);
+    }
+
+    // True when this worker is done: every connection closed, or the drain time is over (then the
+    // rest are cut and counted).
+    bool FinishDrain(std::int64_t now) {
+        if (conns_.empty()) return true;
+        if (now < owner_.drainDeadlineMs_.load()) return false;
+        owner_.cutConnections_.fetch_add(static_cast<int>(conns_.size()));
+        std::vector<int> fds;
+        for (auto& [fd, c] : conns_) fds.push_back(fd);
+        for (const int fd : fds) Close(conns_.at(fd));
+        return true;
     }
 
     // Where each reply of the batch goes.
@@ -563,7 +610,8 @@ private:
     int wake_ = -1;
     int spareFd_ = -1;               // given up to refuse a connection when descriptors run out
     std::int64_t lastFdWarning_ = -60'000;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
+    bool draining_ = false;
     std::unordered_map<int, Conn> conns_;
 };
 
@@ -575,7 +623,8 @@ HttpServer::~HttpServer() { Stop(); }
 
 namespace {
 
-// A listening socket on host:port with SO_REUSEPORT; -1 with `error` on failure.
+// The one listening socket on host:port (SO_REUSEADDR only, so a port that another process
+// serves cannot be bound); -1 with `error` on failure.
 int Listen(const std::string& host, int port, std::string& error, int& boundPort) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -589,12 +638,14 @@ int Listen(const std::string& host, int port, std::string& error, int& boundPort
         return -1;
     }
     int fd = -1;
+    const std::string shown = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + portText;
     for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
         fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         const int one = 1;
+        // Lets a restart bind while the old process's connections linger in TIME_WAIT; never
+        // lets two listening sockets share the port.
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 4096) == 0) {
             sockaddr_storage bound{};
             socklen_t len = sizeof bound;
@@ -603,7 +654,7 @@ int Listen(const std::string& host, int port, std::string& error, int& boundPort
                                                      : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
             break;
         }
-        error = "cannot listen on " + host + ":" + portText + ": " + std::strerror(errno);
+        error = "cannot listen on " + shown + ": " + LowerFirst(std::strerror(errno));
         ::close(fd);
         fd = -1;
     }
@@ -614,33 +665,52 @@ int Listen(const std::string& host, int port, std::string& error, int& boundPort
 }  // namespace
 
 bool HttpServer::Start(std::string& error) {
-    int port = config_.port;
+    int bound = 0;
+    listenFd_ = Listen(config_.host, config_.port, error, bound);
+    if (listenFd_ < 0) return false;
+    port_ = bound;
     const int threads = std::max(1, config_.threads);
     for (int i = 0; i < threads; ++i) {
-        int bound = 0;
-        const int fd = Listen(config_.host, port, error, bound);
-        if (fd < 0) {
-            workers_.clear();
-            return false;
-        }
-        port = bound;  // the others join the port the first one got
-        workers_.push_back(std::make_unique<Worker>(*this, fd));
+        workers_.push_back(std::make_unique<Worker>(*this, listenFd_));
         if (!workers_.back()->Init(error)) {
             workers_.clear();
+            ::close(listenFd_);
+            listenFd_ = -1;
             return false;
         }
     }
-    port_ = port;
     for (auto& w : workers_) threads_.emplace_back([worker = w.get()] { worker->Run(); });
     return true;
 }
 
-void HttpServer::Stop() {
+int HttpServer::Drain(int seconds) {
+    if (workers_.empty()) return 0;
+    drainDeadlineMs_ = NowMs() + static_cast<std::int64_t>(seconds) * 1000;
+    draining_ = true;
     for (auto& w : workers_) w->Wake();
+    // Each worker takes the listening socket out of its loop; then no accept can run on it.
+    while (drainAcknowledged_.load() < static_cast<int>(workers_.size()) && NowMs() < drainDeadlineMs_.load() + 1000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (drainAcknowledged_.load() == static_cast<int>(workers_.size()) && listenFd_ >= 0) {
+        ::close(listenFd_);  // connections still in the backlog are refused, so a client tries elsewhere
+        listenFd_ = -1;
+    }
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
+    threads_.clear();
+    return cutConnections_.load();
+}
+
+void HttpServer::Stop() {
+    for (auto& w : workers_) w->RequestStop();
     for (auto& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
     workers_.clear();
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
 }
 
 }  // namespace pegora_server

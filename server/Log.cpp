@@ -1,18 +1,33 @@
 // Log lines on stderr with UTC timestamps, and the hashed token tag.
 #include "server/Log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace pegora_server {
 
 namespace {
 std::atomic<int> g_level{static_cast<int>(LogLevel::INFO)};
+// Where lines go. A reopen puts the new file under this same descriptor number (dup2, atomic), so
+// a writer never holds a closed or reused descriptor.
+std::atomic<int> g_fd{STDERR_FILENO};
+std::mutex g_fileMutex;  // guards g_path and the opening itself
+std::string g_path;
+
+int OpenForAppend(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0) error = "cannot open the log file " + path + ": " + std::strerror(errno);
+    return fd;
+}
 const char* const kNames[] = {"ERROR", "WARN", "INFO", "DEBUG"};
 }  // namespace
 
@@ -48,11 +63,36 @@ void Log::Write(LogLevel level, std::string_view text) {
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, p, left);
+        const ssize_t n = ::write(g_fd.load(std::memory_order_relaxed), p, left);
         if (n <= 0) break;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+bool Log::OpenFile(const std::string& path, std::string& error) {
+    std::lock_guard lock(g_fileMutex);
+    const int fd = OpenForAppend(path, error);
+    if (fd < 0) return false;
+    const int old = g_fd.exchange(fd);
+    if (old != STDERR_FILENO) ::close(old);
+    g_path = path;
+    return true;
+}
+
+bool Log::Reopen(std::string& error) {
+    std::lock_guard lock(g_fileMutex);
+    if (g_path.empty()) return true;
+    const int fd = OpenForAppend(g_path, error);
+    if (fd < 0) return false;
+    ::dup3(fd, g_fd.load(), O_CLOEXEC);
+    ::close(fd);
+    return true;
+}
+
+std::string Log::FilePath() {
+    std::lock_guard lock(g_fileMutex);
+    return g_path;
 }
 
 std::string TokenTag(std::string_view token) {

@@ -1,4 +1,5 @@
-// The server's log: one line per event on stderr, with a level filter; tokens appear only hashed.
+// The server's log: one line per event on stderr or in a log file, with a level filter; tokens
+// appear only hashed.
 #pragma once
 
 #include <string>
@@ -16,8 +17,17 @@ class Log {
 public:
     static void SetLevel(LogLevel level);
     static bool Enabled(LogLevel level);
-    // "2026-12-24T01:02:03.456Z INFO <text>" on stderr when `level` is enabled.
+    // "2026-12-24T01:02:03.456Z INFO <text>" on stderr (or the log file) when `level` is enabled.
     static void Write(LogLevel level, std::string_view text);
+    // Appends the lines to `path` from now on instead of stderr; false with `error` when it cannot
+    // be opened (the log stays where it was).
+    static bool OpenFile(const std::string& path, std::string& error);
+    // Opens the log file's path again (after log rotation moved the file away); lines being
+    // written meanwhile go whole to the old or the new file. False with `error` when it fails (the
+    // old file stays in use); true and nothing done without a log file.
+    static bool Reopen(std::string& error);
+    // The log file's path ("" when the log goes to stderr).
+    static std::string FilePath();
 };
 
 // A short, stable, one-way tag of an account token for log lines ("t:3f9a0c1b"): lines of one

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 
+#include "PegoraVersion.h"
+#include "server/ProcessMetrics.h"
+
 namespace pegora_server {
 
 namespace {
@@ -18,7 +21,8 @@ const char* const kKindNames[] = {"CmdPegoraCheckOngoingMatchStatus",
                                   "web",
                                   "other"};
 const char* const kStatusNames[] = {"OK", "ERROR", "HTTP"};
-const int kCodeValues[] = {200, 400, 404, 405, 411, 413, 431, 503, 0};
+const int kCodeValues[] = {200, 304, 400, 404, 405, 408, 411, 413, 429, 431, 500, 503, 505, 100, 0};
+static_assert(sizeof kCodeValues / sizeof kCodeValues[0] == 15, "one value per code slot, then the others' 0");
 
 }  // namespace
 
@@ -34,7 +38,6 @@ void Metrics::CountRequest(RequestKind kind, Status status, int httpCode, double
     std::size_t b = 0;
     while (b < kBuckets.size() && seconds > kBuckets[b]) ++b;
     latency_[b].fetch_add(1, std::memory_order_relaxed);
-    latencyCount_.fetch_add(1, std::memory_order_relaxed);
     latencyMicros_.fetch_add(static_cast<std::uint64_t>(seconds * 1e6), std::memory_order_relaxed);
 }
 
@@ -57,9 +60,14 @@ std::string Metrics::Render(const StoreStats& stats, bool storeUp) const {
     }
     out += "# HELP pegora_request_duration_seconds Time from a complete request to its reply.\n";
     out += "# TYPE pegora_request_duration_seconds histogram\n";
+    // One read of each bucket: the count is their sum, so "+Inf" and the count agree whatever
+    // requests are counted while the page is written.
+    std::uint64_t buckets[kBuckets.size() + 1];
+    for (std::size_t b = 0; b <= kBuckets.size(); ++b) buckets[b] = latency_[b].load(std::memory_order_relaxed);
+    const double sumSeconds = static_cast<double>(latencyMicros_.load(std::memory_order_relaxed)) / 1e6;
     std::uint64_t cumulative = 0;
     for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-        cumulative += latency_[b].load(std::memory_order_relaxed);
+        cumulative += buckets[b];
         if (b < kBuckets.size())
             std::snprintf(line, sizeof line, "pegora_request_duration_seconds_bucket{le=\"%g\"} %llu\n", kBuckets[b],
                           static_cast<unsigned long long>(cumulative));
@@ -69,8 +77,7 @@ std::string Metrics::Render(const StoreStats& stats, bool storeUp) const {
         out += line;
     }
     std::snprintf(line, sizeof line, "pegora_request_duration_seconds_sum %.6f\npegora_request_duration_seconds_count %llu\n",
-                  static_cast<double>(latencyMicros_.load(std::memory_order_relaxed)) / 1e6,
-                  static_cast<unsigned long long>(latencyCount_.load(std::memory_order_relaxed)));
+                  sumSeconds, static_cast<unsigned long long>(cumulative));
     out += line;
     std::snprintf(line, sizeof line,
                   "# HELP pegora_players_waiting Players waiting for an opponent.\n"
@@ -97,11 +104,25 @@ std::string Metrics::Render(const StoreStats& stats, bool storeUp) const {
     std::snprintf(line, sizeof line,
                   "# HELP pegora_connections_open Client connections open now.\n"
                   "# TYPE pegora_connections_open gauge\npegora_connections_open %lld\n"
-                  "# HELP pegora_connections_refused_total Connections answered 503 over the connection cap.\n"
-                  "# TYPE pegora_connections_refused_total counter\npegora_connections_refused_total %llu\n",
+                  "# HELP pegora_connections_refused_total Connections answered 503 and closed at once, by the cap "
+                  "they met (--max-connections, or one address's share).\n"
+                  "# TYPE pegora_connections_refused_total counter\n"
+                  "pegora_connections_refused_total{limit=\"total\"} %llu\n"
+                  "pegora_connections_refused_total{limit=\"address\"} %llu\n"
+                  "# HELP pegora_join_refusals_total Joins refused by the join rate limit, by what was over it.\n"
+                  "# TYPE pegora_join_refusals_total counter\n"
+                  "pegora_join_refusals_total{limit=\"token\"} %llu\n"
+                  "pegora_join_refusals_total{limit=\"address\"} %llu\n",
                   static_cast<long long>(connections_.load(std::memory_order_relaxed)),
-                  static_cast<unsigned long long>(refusedConnections_.load(std::memory_order_relaxed)));
+                  static_cast<unsigned long long>(refusedConnections_[0].load(std::memory_order_relaxed)),
+                  static_cast<unsigned long long>(refusedConnections_[1].load(std::memory_order_relaxed)),
+                  static_cast<unsigned long long>(joinRefusals_[0].load(std::memory_order_relaxed)),
+                  static_cast<unsigned long long>(joinRefusals_[1].load(std::memory_order_relaxed)));
     out += line;
+    out += "# HELP pegora_build_info The version of this server; the value is always 1.\n"
+           "# TYPE pegora_build_info gauge\n"
+           "pegora_build_info{version=\"" PEGORA_VERSION "\"} 1\n";
+    out += RenderProcessMetrics();
     return out;
 }
 

@@ -25,8 +25,9 @@ enum class RequestKind {
     COUNT
 };
 
-// Lock-free counters shared by every worker (relaxed atomics: each is exact, their sum is not a
-// snapshot, which a scrape does not need).
+// Lock-free counters shared by every worker (relaxed atomics, each exact). A scrape reads every
+// histogram bucket once and derives the count from those same reads, so the "+Inf" bucket always
+// equals the count, as Prometheus requires.
 class Metrics {
 public:
     // Label of the reply: "OK", "ERROR" or, for replies without a command status, "HTTP".
@@ -37,25 +38,32 @@ public:
     void CountStoreError() { storeErrors_.fetch_add(1, std::memory_order_relaxed); }
     void ConnectionOpened() { connections_.fetch_add(1, std::memory_order_relaxed); }
     void ConnectionClosed() { connections_.fetch_sub(1, std::memory_order_relaxed); }
-    void CountRefusedConnection() { refusedConnections_.fetch_add(1, std::memory_order_relaxed); }
+    // Why a connection was answered 503 and closed at once.
+    enum class Refusal { TOTAL, ADDRESS, COUNT };  // over --max-connections; over one address's share
+    void CountRefusedConnection(Refusal why) {
+        refusedConnections_[static_cast<int>(why)].fetch_add(1, std::memory_order_relaxed);
+    }
     std::int64_t OpenConnections() const { return connections_.load(std::memory_order_relaxed); }
+    // Which limit refused a join (see JoinLimiter).
+    enum class JoinLimit { TOKEN, ADDRESS, COUNT };
+    void CountJoinRefused(JoinLimit by) { joinRefusals_[static_cast<int>(by)].fetch_add(1, std::memory_order_relaxed); }
 
     // The whole text of /metrics, with the store's counts and health.
     std::string Render(const StoreStats& stats, bool storeUp) const;
 
 private:
-    static constexpr int kCodes = 8;  // slots for 200, 400, 404, 405, 411, 413, 431 and 503; one more for others
+    static constexpr int kCodes = 14;  // slots of the codes the server answers (Metrics.cpp); one more for others
     static int CodeSlot(int httpCode);
     static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                         0.05,   0.1,   0.25,   0.5,   1.0,  2.5};
     std::atomic<std::uint64_t> requests_[static_cast<int>(RequestKind::COUNT)][static_cast<int>(Status::COUNT)]
                                         [kCodes + 1] = {};
     std::atomic<std::uint64_t> latency_[kBuckets.size() + 1] = {};  // last one: +Inf
-    std::atomic<std::uint64_t> latencyCount_{0};
     std::atomic<std::uint64_t> latencyMicros_{0};
     std::atomic<std::uint64_t> storeErrors_{0};
     std::atomic<std::int64_t> connections_{0};
-    std::atomic<std::uint64_t> refusedConnections_{0};
+    std::atomic<std::uint64_t> refusedConnections_[static_cast<int>(Refusal::COUNT)] = {};
+    std::atomic<std::uint64_t> joinRefusals_[static_cast<int>(JoinLimit::COUNT)] = {};
 };
 
 }  // namespace pegora_server

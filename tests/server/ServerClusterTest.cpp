@@ -46,8 +46,9 @@ bool SameMatch(const Report& a, const Report& b) {
 
 TEST_F(ServerClusterTest, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesPairExactlyOnce) {
     ServerProcess nodeA, nodeB;
-    ASSERT_TRUE(nodeA.Start({"--redis", redis_.Url(), "--threads", "4"}));
-    ASSERT_TRUE(nodeB.Start({"--redis", redis_.Url(), "--threads", "4"}));
+    // 200 players from one test address: the per-address join limit would stop them at 60 a node.
+    ASSERT_TRUE(nodeA.Start({"--redis", redis_.Url(), "--threads", "4", "--joins-per-minute-per-address", "0"}));
+    ASSERT_TRUE(nodeB.Start({"--redis", redis_.Url(), "--threads", "4", "--joins-per-minute-per-address", "0"}));
     constexpr int kPlayers = 200;
     std::vector<std::unique_ptr<Player>> onA, onB;  // each player through both nodes
     for (int i = 0; i < kPlayers; ++i) {

@@ -2,8 +2,10 @@
 // nothing of a running match changed; plus keep-alive, limits, time-outs and the log's privacy.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
+#include "PegoraVersion.h"
 #include "ServerProcess.h"
 #include "multiplayer/protocol/PegoraServerBaseParams.h"
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
@@ -164,6 +166,18 @@ TEST(ServerHttpTest, PathsMethodsAndHttpLimits) {
         {"POST " + kApi + " HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
         {"POST " + kApi + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 411},
         {"GET /healthz HTTP/1.1\r\nNo colon here\r\n\r\n", 400},
+        {std::string("GET /healthz HTTP/1.1\r\nX-A\0b: 1\r\n\r\n", 35), 400},  // NUL in a header name
+        {"GET /healthz HTTP/1.1\r\nX-A(b): 1\r\n\r\n", 400},
+        {"GET /healthz HTTP/1.1\r\nX-A: a\x01\r\n\r\n", 400},
+        {"GET /healthz HTTP/1.1\r\nX-A: 1\r\n folded\r\n\r\n", 400},
+        {"GET /health\xc3\xa9 HTTP/1.1\r\n\r\n", 400},
+        // Absolute-form targets are taken as their path (RFC 9112, 3.2.2).
+        {"GET http://127.0.0.1:" + std::to_string(port) + "/healthz HTTP/1.1\r\n\r\n", 200},
+        {"GET HTTP://pegora.example/healthz?x=1 HTTP/1.1\r\n\r\n", 200},
+        {"GET http://pegora.example HTTP/1.1\r\n\r\n", 404},
+        {"GET ftp://pegora.example/healthz HTTP/1.1\r\n\r\n", 400},
+        {"GET http:///healthz HTTP/1.1\r\n\r\n", 400},
+        {"GET pegora.example:80 HTTP/1.1\r\n\r\n", 400},
     };
     for (const auto& raw : raws) {
         HttpConnection c(port);
@@ -244,7 +258,7 @@ TEST(ServerHttpTest, SlowRequestsAndIdleConnectionsAreDropped) {
 
 TEST(ServerHttpTest, ConnectionsOverTheCapAre503AndTheOthersKeepWorking) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({"--max-connections", "3", "--threads", "1"}));
+    ASSERT_TRUE(server.Start({"--max-connections", "3", "--max-connections-per-address", "3", "--threads", "1"}));
     const int port = server.Port();
     std::vector<std::unique_ptr<HttpConnection>> open;
     for (int i = 0; i < 3; ++i) {
@@ -345,9 +359,90 @@ TEST(ServerHttpTest, MetricsCountRequestsByCommandStatusAndCodeWithALatencyHisto
                              "pegora_requests_total{command=\"CmdPegoraCheckOngoingMatchStatus\",status=\"OK\",code=\"200\"} 1\n",
                              "pegora_request_duration_seconds_bucket{le=\"+Inf\"} 6\n",
                              "pegora_request_duration_seconds_count 6\n", "pegora_matches_running 1\n",
+                             "pegora_build_info{version=\"" PEGORA_VERSION "\"} 1\n",
+                             "# TYPE process_cpu_seconds_total counter\n", "\nprocess_resident_memory_bytes ",
+                             "\nprocess_virtual_memory_bytes ", "\nprocess_open_fds ", "\nprocess_max_fds ",
+                             "\nprocess_start_time_seconds ", "\nprocess_threads ",
                              "pegora_players_waiting 0\n", "pegora_store_errors_total 0\n", "pegora_store_up 1\n",
                              "# TYPE pegora_request_duration_seconds histogram\n"})
         EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
+}
+
+TEST(ServerHttpTest, RepliesLeaveInTheOrderOfTheRequests) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--threads", "1"}));
+    const int port = server.Port();
+    const std::string body = Envelope("CmdPegoraCheckOngoingMatchStatus",
+                                      PegoraServerParamsCheckOngoingMatchStatus(MakeToken("o")).SerializeDataToJson());
+    const std::string post =
+        "POST " + kApi + " HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    struct Case {
+        std::string after;  // sent in the same write as two valid requests
+        std::vector<int> statuses;
+    };
+    const std::vector<Case> cases = {
+        {"GARBAGE\r\n\r\n", {200, 200, 400}},
+        {"POST " + kApi + " HTTP/1.1\r\nContent-Length: 99999\r\n\r\n", {200, 200, 413}},
+        {"GET /healthz HTTP/1.1\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", {200, 200, 431}},
+        {"POST " + kApi + " HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
+             "\r\n\r\n",
+         {200, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        HttpConnection conn(port);
+        conn.SendRaw(post + post + c.after);
+        for (const int expected : c.statuses) EXPECT_EQ(conn.ReadReply().status, expected) << c.after.substr(0, 40);
+    }
+    // Many pipelined requests, more than one batch takes: every reply, in order.
+    HttpConnection many(port);
+    std::string burst;
+    for (int i = 0; i < 50; ++i) burst += i % 2 == 0 ? post : "GET /healthz HTTP/1.1\r\n\r\n";
+    many.SendRaw(burst + "GARBAGE\r\n\r\n");
+    for (int i = 0; i < 50; ++i) {
+        const HttpReply r = many.ReadReply();
+        ASSERT_EQ(r.status, 200) << i;
+        EXPECT_EQ(r.headers.at("content-type") == "application/json", i % 2 == 0) << i;
+    }
+    EXPECT_EQ(many.ReadReply().status, 400);
+}
+
+TEST(ServerHttpTest, EveryScrapeIsOneSnapshotAndEveryCodeIsCountedByItsNumber) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--request-timeout-seconds", "1"}));
+    const int port = server.Port();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> load;
+    for (int t = 0; t < 4; ++t)
+        load.emplace_back([&] {
+            HttpConnection c(port);
+            while (!done) c.Get("/healthz");
+        });
+    int mismatched = 0;
+    HttpConnection scraper(port);
+    for (int i = 0; i < 300; ++i) {
+        const std::string m = scraper.Get("/metrics").body;
+        const auto value = [&](const std::string& name) {
+            const std::size_t at = m.find(name);
+            return at == std::string::npos ? std::string("absent") : m.substr(at + name.size(), m.find('\n', at) - at - name.size());
+        };
+        if (value("pegora_request_duration_seconds_bucket{le=\"+Inf\"} ") != value("pegora_request_duration_seconds_count "))
+            ++mismatched;
+    }
+    done = true;
+    for (auto& t : load) t.join();
+    EXPECT_EQ(mismatched, 0);
+
+    HttpConnection v2(port);
+    v2.SendRaw("GET /healthz HTTP/2.0\r\n\r\n");
+    EXPECT_EQ(v2.ReadReply().status, 505);
+    HttpConnection slow(port);
+    slow.SendRaw("GET /healthz HTTP/1.1\r\n");
+    EXPECT_EQ(slow.ReadReply(3s).status, 408);
+    const std::string m = GetOnce(port, "/metrics").body;
+    for (const char* line : {"pegora_requests_total{command=\"other\",status=\"HTTP\",code=\"505\"} 1\n",
+                             "pegora_requests_total{command=\"other\",status=\"HTTP\",code=\"408\"} 1\n"})
+        EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
+    EXPECT_EQ(m.find("code=\"other\""), std::string::npos) << m;
 }
 
 TEST(ServerHttpTest, StopsCleanlyOnSigterm) {

@@ -46,6 +46,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
             const rlimit files{static_cast<rlim_t>(maxFiles_), static_cast<rlim_t>(maxFiles_)};
             ::setrlimit(RLIMIT_NOFILE, &files);
         }
+        for (const auto& [name, value] : env_) ::setenv(name.c_str(), value.c_str(), 1);
         const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log >= 0) ::dup2(log, STDERR_FILENO);
         ::dup2(captureStdout || log < 0 ? pipeFds[1] : log, STDOUT_FILENO);
@@ -82,7 +83,11 @@ std::optional<std::string> ChildProcess::ReadLine(milliseconds timeout) {
 }
 
 int ChildProcess::Stop(milliseconds grace) {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) {  // never started, or ended and reaped by WaitExit
+        if (out_ >= 0) ::close(out_);
+        out_ = -1;
+        return -1;
+    }
     ::kill(pid_, SIGTERM);
     const auto deadline = steady_clock::now() + grace;
     int status = 0;
@@ -106,6 +111,25 @@ int ChildProcess::Stop(milliseconds grace) {
     out_ = -1;
     pending_.clear();
     return result;
+}
+
+void ChildProcess::Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+}
+
+std::optional<int> ChildProcess::WaitExit(milliseconds timeout) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ::kill(-pid_, SIGKILL);
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
 }
 
 void ChildProcess::Kill() {
@@ -237,8 +261,18 @@ bool RedisProcess::Launch() {
 
 // ---- HTTP -----------------------------------------------------------------------------------
 
-HttpConnection::HttpConnection(int port) {
+HttpConnection::HttpConnection(int port, const std::string& source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
@@ -254,6 +288,10 @@ HttpConnection::HttpConnection(int port) {
 
 HttpConnection::~HttpConnection() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+void HttpConnection::Shutdown() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 bool HttpConnection::SendRaw(const std::string& bytes) {

@@ -28,6 +28,13 @@ public:
     bool Start(const std::vector<std::string>& argv, const std::string& logPath, bool captureStdout = true);
     // Open-file limit (soft and hard) of children started after this; 0 leaves the limit alone.
     void SetMaxFiles(int maxFiles) { maxFiles_ = maxFiles; }
+    // An environment variable of children started after this, beside the test's own.
+    void SetEnv(const std::string& name, const std::string& value) { env_.emplace_back(name, value); }
+    // Sends `signal` to the child.
+    void Signal(int signal);
+    // The exit code once the child has ended (128 + the signal when a signal ended it), or nullopt
+    // when it still runs after `timeout`.
+    std::optional<int> WaitExit(std::chrono::milliseconds timeout);
     // The next line of the child's stdout, or nullopt after `timeout` or at end of output.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL after `grace`; returns the exit status (-1 when killed or not running).
@@ -41,6 +48,7 @@ private:
     int pid_ = -1;
     int out_ = -1;
     int maxFiles_ = 0;
+    std::vector<std::pair<std::string, std::string>> env_;
     std::string pending_;
 };
 
@@ -115,11 +123,15 @@ struct HttpReply {
 // A keep-alive HTTP/1.1 client connection to 127.0.0.1:port.
 class HttpConnection {
 public:
-    explicit HttpConnection(int port);
+    // Connects from `source` (another loopback address, such as "127.0.0.2", plays a second
+    // client machine); "" lets the system choose.
+    explicit HttpConnection(int port, const std::string& source = "");
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
     bool Connected() const { return fd_ >= 0; }
+    // Shuts both directions down (a send blocked in another thread returns with an error).
+    void Shutdown();
     // Sends raw bytes as they are.
     bool SendRaw(const std::string& bytes);
     // Reads one response (status line, headers, Content-Length body); status 0 on close/time-out.

@@ -72,6 +72,17 @@ TEST(ServerOptionsTest, DefaultsEnvironmentAndCommandLine) {
     EXPECT_EQ(defaults.options.match.finishedKeepSeconds, 300);
     EXPECT_EQ(defaults.options.maxConnections, 10000);
     EXPECT_EQ(defaults.options.storeTimeoutMs, 1000);
+    EXPECT_EQ(defaults.options.EffectivePerAddress(), 256);
+    EXPECT_EQ(defaults.options.requestTimeoutSeconds, 10);
+    EXPECT_EQ(defaults.options.idleTimeoutSeconds, 60);
+    EXPECT_EQ(defaults.options.writeTimeoutSeconds, 10);
+    EXPECT_EQ(defaults.options.drainSeconds, 5);
+    EXPECT_EQ(defaults.options.joins.perTokenPerMinute, 10);
+    EXPECT_EQ(defaults.options.joins.perAddressPerMinute, 60);
+    EXPECT_TRUE(defaults.options.trustedProxies.empty());
+    EXPECT_EQ(defaults.options.webRoot, "");
+    EXPECT_EQ(defaults.options.logFile, "");
+    EXPECT_EQ(defaults.options.threads, 0);
 
     const std::map<std::string, std::string> env = {{"PEGORA_SERVER_TURN_SECONDS", "30"},
                                                     {"PEGORA_SERVER_MAX_TURNS", "9"},
@@ -96,13 +107,56 @@ TEST(ServerOptionsTest, DefaultsEnvironmentAndCommandLine) {
     EXPECT_EQ(r.options.threads, 3);
 }
 
+TEST(ServerOptionsTest, NewerOptionsTheirEnvironmentFormsAndUnknownVariables) {
+    const std::map<std::string, std::string> env = {{"PEGORA_SERVER_TRUSTED_PROXY", "10.0.0.1,fd00::/8"},
+                                                    {"PEGORA_SERVER_DRAIN_SECONDS", "9"},
+                                                    {"PEGORA_SERVER_WEB_ROOT", "/srv/pegora"},
+                                                    {"PEGORA_SERVER_TRUN_SECONDS", "3"}};
+    auto getenv = [&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    const std::vector<std::string> names = {"PATH", "PEGORA_SERVER_TRUSTED_PROXY", "PEGORA_SERVER_DRAIN_SECONDS",
+                                            "PEGORA_SERVER_WEB_ROOT", "PEGORA_SERVER_TRUN_SECONDS", "PEGORA_JOBS"};
+    const char* args[] = {"pegora-server",
+                          "--max-connections", "100",
+                          "--write-timeout-seconds=3",
+                          "--joins-per-minute-per-token", "0",
+                          "--log-file", "/var/log/pegora/server.log",
+                          "--drain-seconds", "2", "--drain-seconds", "4"};  // the last one wins
+    const auto r = ParseOptions(static_cast<int>(std::size(args)), args, getenv, names);
+    ASSERT_EQ(r.kind, OptionsResult::Kind::RUN) << r.message;
+    EXPECT_EQ(r.options.trustedProxies, (std::vector<std::string>{"10.0.0.1", "fd00::/8"}));
+    EXPECT_EQ(r.options.drainSeconds, 4);
+    EXPECT_EQ(r.options.webRoot, "/srv/pegora");
+    EXPECT_EQ(r.options.writeTimeoutSeconds, 3);
+    EXPECT_EQ(r.options.joins.perTokenPerMinute, 0);
+    EXPECT_EQ(r.options.logFile, "/var/log/pegora/server.log");
+    EXPECT_EQ(r.options.EffectivePerAddress(), 25);  // a quarter of --max-connections
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("PEGORA_SERVER_TRUN_SECONDS"), std::string::npos);
+
+    // The command line's list replaces the environment's.
+    const char* proxyArgs[] = {"pegora-server", "--trusted-proxy", "192.0.2.1", "--trusted-proxy", "192.0.2.2"};
+    EXPECT_EQ(ParseOptions(5, proxyArgs, getenv).options.trustedProxies,
+              (std::vector<std::string>{"192.0.2.1", "192.0.2.2"}));
+    const char* version[] = {"pegora-server", "--version"};
+    const auto v = ParseOptions(2, version, {});
+    EXPECT_EQ(v.kind, OptionsResult::Kind::VERSION);
+    EXPECT_EQ(v.message.rfind("pegora-server ", 0), 0u);
+}
+
 TEST(ServerOptionsTest, HelpListsEveryOptionAndBadValuesAreErrors) {
     const char* help[] = {"pegora-server", "--help"};
     const auto h = ParseOptions(2, help, {});
     ASSERT_EQ(h.kind, OptionsResult::Kind::HELP);
     for (const char* name : {"--listen", "--redis", "--turn-seconds", "--max-turns", "--abandon-limit",
                              "--abandon-window-hours", "--wait-expire-seconds", "--finished-keep-seconds",
-                             "--threads", "--log-level", "--max-connections", "--store-timeout-ms", "PEGORA_SERVER_"})
+                             "--threads", "--log-level", "--max-connections", "--store-timeout-ms",
+                             "--max-connections-per-address", "--request-timeout-seconds", "--idle-timeout-seconds",
+                             "--write-timeout-seconds", "--drain-seconds", "--trusted-proxy",
+                             "--joins-per-minute-per-token", "--joins-per-minute-per-address", "--log-file",
+                             "--web-root", "--version", "PEGORA_SERVER_", "SIGHUP", "SIGTERM"})
         EXPECT_NE(h.message.find(name), std::string::npos) << name;
 
     const std::vector<std::vector<const char*>> bad = {
@@ -113,6 +167,8 @@ TEST(ServerOptionsTest, HelpListsEveryOptionAndBadValuesAreErrors) {
         {"pegora-server", "--log-level", "loud"},   {"pegora-server", "--frobnicate", "1"},
         {"pegora-server", "stray"},                 {"pegora-server", "--threads", "-2"},
         {"pegora-server", "--store-timeout-ms", "5"},
+        {"pegora-server", "--trusted-proxy", "10.0.0.0/40"}, {"pegora-server", "--drain-seconds", "-1"},
+        {"pegora-server", "--max-connections-per-address", "0"}, {"pegora-server", "--write-timeout-seconds", "x"},
     };
     for (const auto& argv : bad) {
         const auto r = ParseOptions(static_cast<int>(argv.size()), argv.data(), {});

@@ -245,6 +245,20 @@ TEST_F(TwoPlayerFlows, CancelOnTheJoiningScreenReturnsToTheLobby) {
     EXPECT_EQ(b.screen(), "JoiningMatchScene");
 }
 
+// A join over the server's rate limit (HTTP 429) is told as the server error toast, and the
+// player stays in the lobby.
+TEST_F(TwoPlayerFlows, AJoinOverTheRateLimitShowsTheServerErrorToast) {
+    startServer({"--joins-per-minute-per-token", "1"});
+    App& a = player("a");
+    join(a);
+    ASSERT_TRUE(a.waitScreen("JoiningMatchScene")["ok"]);
+    ASSERT_TRUE(a.tap("BackBtn")["ok"]);
+    ASSERT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
+    ASSERT_TRUE(a.tap("PlayBtn")["ok"]);
+    EXPECT_TRUE(a.waitText(kServerError, 5)["ok"]);
+    EXPECT_EQ(a.screen(), "MultiplayerScene");
+}
+
 // 9. No server: PLAY shows the server error toast, the menu's check changes nothing, nothing
 // crashes; a server started later makes PLAY work without restarting the game.
 TEST_F(TwoPlayerFlows, WithoutAServerPlayTellsTheErrorAndWorksOnceOneStarts) {
