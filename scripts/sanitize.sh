@@ -31,7 +31,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 if [ "$seconds" -gt 0 ]; then
   findings="$build/fuzz-findings"
-  for target in BoardLines RoundStrings LegacyDatabase Automation; do
+  for target in BoardLines RoundStrings LegacyDatabase Automation HttpRequest; do
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus" "$findings/$target"
     # The fuzzer adds what it finds to its working corpus; the seeds in the tree stay as they are.

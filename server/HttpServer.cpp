@@ -468,7 +468,7 @@ private:
             UpdateInterest(c);
             return;
         }
-        if (c.closeAfterWrite || (draining_ && c.in.empty())) {
+        if (c.closeAfterWrite) {
             Close(c);
             return;
         }
@@ -529,6 +529,8 @@ private:
     void CheckTimeouts(std::int64_t now) {
         const std::int64_t requestMs = static_cast<std::int64_t>(owner_.config_.requestTimeoutSeconds) * 1000;
         const std::int64_t idleMs = static_cast<std::int64_t>(owner_.config_.idleTimeoutSeconds) * 1000;
+        // While draining, a connection that stays idle this long after the drain began is closed.
+        constexpr std::int64_t kDrainIdleMs = 1000;
         const std::int64_t writeMs = static_cast<std::int64_t>(owner_.config_.writeTimeoutSeconds) * 1000;
         std::vector<int> slow, silent, idle, stuck;
         for (auto& [fd, c] : conns_) {
@@ -537,7 +539,8 @@ private:
                 if (now - c.lastWrite >= writeMs) stuck.push_back(fd);
             } else if (c.requestStart != 0) {
                 if (now - c.requestStart >= requestMs && !c.closeAfterWrite) (c.sawRequestBytes ? slow : silent).push_back(fd);
-            } else if (now - c.lastActivity >= idleMs) {
+            } else if (now - c.lastActivity >= idleMs ||
+                       (draining_ && now - std::max(c.lastActivity, drainStart_) >= kDrainIdleMs)) {
                 idle.push_back(fd);
             }
         }
@@ -557,28 +560,13 @@ private:
         }
     }
 
-    // Stops accepting and closes every connection with nothing under way; the others finish.
+    // Stops accepting. Connections stay open a moment longer: a request that arrives on one is
+    // answered, with "Connection: close", instead of meeting a closed socket (a proxy does not
+    // retry a POST), and the connections left idle are closed by CheckTimeouts.
     void BeginDrain() {
         draining_ = true;
+        drainStart_ = NowMs();
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listenFd_, nullptr);
-        std::vector<int> fds;
-        for (auto& [fd, c] : conns_) fds.push_back(fd);
-        for (const int fd : fds) {
-            auto it = conns_.find(fd);
-            if (it == conns_.end()) continue;
-            Conn& c = it->second;
-            // A request that reached the socket just now is read and answered, not cut.
-            if (!c.readShut && !c.closeAfterWrite && ReadAll(c)) Process(c);
-        }
-        RunBatches();
-        fds.clear();
-        for (auto& [fd, c] : conns_) fds.push_back(fd);
-        for (const int fd : fds) {
-            auto it = conns_.find(fd);
-            if (it == conns_.end()) continue;
-            Conn& c = it->second;
-            if (c.in.empty() && PendingOutput(c) == 0 && c.pendingReplies == 0) Close(c);
-        }
         owner_.drainAcknowledged_.fetch_add(1);
     }
 
@@ -612,6 +600,7 @@ private:
     std::int64_t lastFdWarning_ = -60'000;
     std::atomic<bool> stopping_{false};
     bool draining_ = false;
+    std::int64_t drainStart_ = 0;
     std::unordered_map<int, Conn> conns_;
 };
 

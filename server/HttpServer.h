@@ -90,9 +90,10 @@ public:
     bool Start(std::string& error);
     // The port served (the one picked when the config asked for 0).
     int Port() const { return port_; }
-    // Stops accepting, answers the requests already read (or arriving on connections that had
-    // begun one) with "Connection: close", closes idle connections, and returns once every
-    // connection is closed or `seconds` have passed (then the rest are cut). The number cut.
+    // Stops accepting, answers the requests already read, under way or still arriving on open
+    // connections with "Connection: close", closes connections that stay idle for a second, and
+    // returns once every connection is closed or `seconds` have passed (then the rest are cut).
+    // The number cut.
     int Drain(int seconds);
     // Stops the workers and closes every connection; returns when all threads have ended.
     void Stop();

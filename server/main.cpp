@@ -153,14 +153,14 @@ int main(int argc, char** argv) {
 
     const std::string address = (http.host.find(':') != std::string::npos ? "[" + http.host + "]" : http.host) + ":" +
                                 std::to_string(server.Port());
-    // The first line on stdout names the address served (scripts and tests read it).
-    std::printf("pegora-server listening on %s\n", address.c_str());
-    std::fflush(stdout);
     PEGORA_LOG(INFO, "serving on " + address + " with " + std::to_string(http.threads) +
                          (http.threads == 1 ? " worker thread, " : " worker threads, ") + storeName +
                          " store, turns of " + std::to_string(options.match.turnSeconds) + " s, at most " +
                          std::to_string(options.match.maxTurns) + " turns" +
                          (webFiles ? ", web files from " + options.webRoot : std::string()));
+    // The first line on stdout names the address served (scripts and tests read it).
+    std::printf("pegora-server listening on %s\n", address.c_str());
+    std::fflush(stdout);
     NotifyReady("serving on " + address);
 
     int signalNumber = 0;

@@ -162,6 +162,8 @@ TEST(ServerLifecycleTest, SigtermAnswersWhatWasReadWithConnectionCloseAndStopsAc
     const std::string request = CheckRequest(MakeToken("drain"));
     HttpConnection idle(port);
     ASSERT_EQ(idle.Get("/healthz").status, 200);
+    HttpConnection polling(port);  // a client that sends its next request during the drain
+    ASSERT_EQ(polling.Get("/healthz").status, 200);
     HttpConnection halfway(port);
     ASSERT_TRUE(halfway.SendRaw(request.substr(0, request.size() - 10)));
     HttpConnection never(port);  // starts a request and never ends it
@@ -170,11 +172,15 @@ TEST(ServerLifecycleTest, SigtermAnswersWhatWasReadWithConnectionCloseAndStopsAc
 
     const auto stop = std::chrono::steady_clock::now();
     server.Process().Signal(SIGTERM);
-    // The idle keep-alive connection is closed, and no new connection is taken.
-    EXPECT_TRUE(idle.WaitClosed(2s));
+    // No new connection is taken; a request on a kept-alive one is answered and told to close.
     EXPECT_TRUE(WaitUntil([&] { return !HttpConnection(port).Connected(); }, 2s));
+    const HttpReply next = polling.Get("/healthz");
+    EXPECT_EQ(next.status, 200);
+    EXPECT_EQ(next.headers.count("connection") ? next.headers.at("connection") : "", "close");
+    EXPECT_TRUE(polling.WaitClosed(1s));
+    // The one that stays idle is closed after a second.
+    EXPECT_TRUE(idle.WaitClosed(2s));
     // The request under way is still answered, and told to close.
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(halfway.SendRaw(request.substr(request.size() - 10)));
     const HttpReply r = halfway.ReadReply(2s);
     EXPECT_EQ(r.status, 200);
@@ -191,15 +197,16 @@ TEST(ServerLifecycleTest, SigtermAnswersWhatWasReadWithConnectionCloseAndStopsAc
     EXPECT_NE(server.Log().find("drain time over, connections cut: 1"), std::string::npos) << server.Log();
 }
 
-TEST(ServerLifecycleTest, SigtermWithNothingUnderWayStopsAtOnce) {
+TEST(ServerLifecycleTest, SigtermWithNothingUnderWayStopsOnceTheConnectionsAreIdle) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({"--drain-seconds", "5"}));
+    ASSERT_TRUE(server.Start({"--drain-seconds", "10"}));
     HttpConnection idle(server.Port());
     ASSERT_EQ(idle.Get("/healthz").status, 200);
     const auto stop = std::chrono::steady_clock::now();
     server.Process().Signal(SIGTERM);
-    EXPECT_EQ(server.Process().WaitExit(3s).value_or(-1), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - stop, 1s);
+    EXPECT_EQ(server.Process().WaitExit(5s).value_or(-1), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, 3s);  // not the whole drain time
+    EXPECT_EQ(server.Log().find("connections cut"), std::string::npos) << server.Log();
 }
 
 }  // namespace
