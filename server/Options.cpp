@@ -276,6 +276,9 @@ OptionsResult ParseOptions(int argc, const char* const* argv, const std::functio
                                                   : "unexpected argument \"" + first + "\"";
         return result;
     }
+    // The service unit's variable for further command-line options: the unit expands it onto the
+    // command line, so it is known without being an option.
+    known.insert("PEGORA_SERVER_ARGS");
     for (const std::string& name : environmentNames)
         if (name.rfind("PEGORA_SERVER_", 0) == 0 && known.count(name) == 0)
             result.warnings.push_back("the environment variable " + name +

@@ -116,7 +116,7 @@ TEST(ServerOptionsTest, NewerOptionsTheirEnvironmentFormsAndUnknownVariables) {
         auto it = env.find(name);
         return it == env.end() ? nullptr : it->second.c_str();
     };
-    const std::vector<std::string> names = {"PATH", "PEGORA_SERVER_TRUSTED_PROXY", "PEGORA_SERVER_DRAIN_SECONDS",
+    const std::vector<std::string> names = {"PATH", "PEGORA_SERVER_ARGS", "PEGORA_SERVER_TRUSTED_PROXY", "PEGORA_SERVER_DRAIN_SECONDS",
                                             "PEGORA_SERVER_WEB_ROOT", "PEGORA_SERVER_TRUN_SECONDS", "PEGORA_JOBS"};
     const char* args[] = {"pegora-server",
                           "--max-connections", "100",
