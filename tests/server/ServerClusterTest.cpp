@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <mutex>
 #include <thread>
 
 #include "ServerProcess.h"
@@ -59,14 +60,26 @@ TEST_F(ServerClusterTest, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesPairExactl
     // Even players join through node A, odd ones through node B, all at once.
     std::vector<std::thread> threads;
     std::atomic<int> joined{0};
+    std::mutex refusalsMutex;
+    std::map<std::string, int> refusals;  // "HTTP status reason" of the joins not answered OK
     for (int t = 0; t < 20; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = t; i < kPlayers; i += 20)
-                if ((i % 2 == 0 ? onA : onB)[i]->Join().status == "OK") ++joined;
+            for (int i = t; i < kPlayers; i += 20) {
+                Player& p = *(i % 2 == 0 ? onA : onB)[i];
+                const auto header = p.Join();
+                if (header.status == "OK") {
+                    ++joined;
+                } else {
+                    std::lock_guard lock(refusalsMutex);
+                    ++refusals[std::to_string(p.LastHttpStatus()) + " " + header.reason];
+                }
+            }
         });
     }
     for (auto& th : threads) th.join();
-    ASSERT_EQ(joined, kPlayers);
+    std::string why;
+    for (const auto& [reason, n] : refusals) why += reason + " x" + std::to_string(n) + "; ";
+    ASSERT_EQ(joined, kPlayers) << why;
 
     std::vector<Report> reports(kPlayers);
     ASSERT_TRUE(WaitUntil(
