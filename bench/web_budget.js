@@ -9,25 +9,26 @@ const h = require('../tests/web/harness');
 const runs = Number(process.env.PEGORA_BENCH_RUNS || 5);
 const hz = 100;  // USER_HZ: /proc's CPU times are in hundredths of a second here
 
-// CPU seconds used so far by the browser's page processes (renderers and the GPU process), and by
-// the browser process itself (which also carries the benchmark's DevTools input).
+// CPU seconds used so far by this browser's page processes (its renderers and GPU process: every
+// descendant of the browser process with one of those types), and by the browser process itself
+// (which also carries the benchmark's DevTools input).
 function cpu(browserPid) {
-  let page = 0, browser = 0;
+  const procs = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    let stat, cmd;
     try {
-      stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
-      cmd = fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8');
-    } catch (e) { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ppid = Number(fields[1]);
-    const seconds = (Number(fields[11]) + Number(fields[12])) / hz;
-    if (Number(pid) === browserPid) browser += seconds;
-    else if (ppid === browserPid || cmd.includes('--type=renderer') && cmd.includes('chromium')) {
-      if (/--type=(renderer|gpu-process)/.test(cmd)) page += seconds;
-    }
+      const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      procs.set(Number(pid), { ppid: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / hz,
+                               cmd: fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8') });
+    } catch (e) { /* gone meanwhile */ }
   }
-  return { page, browser };
+  const descends = (pid) => {
+    for (let p = procs.get(pid); p; p = procs.get(p.ppid)) if (p.ppid === browserPid) return true;
+    return false;
+  };
+  let page = 0;
+  for (const [pid, p] of procs) if (/--type=(renderer|gpu-process)/.test(p.cmd) && descends(pid)) page += p.seconds;
+  return { page, browser: procs.has(browserPid) ? procs.get(browserPid).seconds : 0 };
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
@@ -90,6 +91,23 @@ async function drag(page, seconds) {
   if (touch) await page.touchscreen.touchEnd(); else await page.mouse.up();
 }
 
+// CPU (% of one core) of the page processes while the drag's input goes to a page without the game.
+async function measureInput(browser, page, seconds) {
+  const pid = browser.process().pid;
+  const c0 = cpu(pid);
+  const t0 = Date.now();
+  const touch = page.profile.hasTouch;
+  const start = { x: 50, y: 50 };
+  if (touch) await page.touchscreen.touchStart(start.x, start.y); else { await page.mouse.move(start.x, start.y); await page.mouse.down(); }
+  for (let i = 0; i < seconds * 100; ++i) {
+    const x = 100 + 60 * Math.sin(i / 15), y = 600 - (i % 200) * 2;
+    if (touch) await page.touchscreen.touchMove(x, y); else await page.mouse.move(x, y);
+    await h.sleep(10);
+  }
+  if (touch) await page.touchscreen.touchEnd(); else await page.mouse.up();
+  return 100 * (cpu(pid).page - c0.page) / ((Date.now() - t0) / 1000);
+}
+
 async function main() {
   const server = await h.startServer();
   const browser = await h.launchBrowser();
@@ -120,6 +138,16 @@ async function main() {
       rows.push([name, 'dragging a pin, 100 moves a second', fmt(moving.page) + '% of a core (browser process ' +
                  fmt(moving.browser) + '% with the DevTools input), ' + fmt(moving.frames) + ' frames/s']);
       await match.close();
+
+      // The same input on a blank page with touch and mouse listeners: what the input alone costs.
+      const blank = await h.newPage(browser, profile);
+      await blank.setContent('<html><body style="margin:0;touch-action:none"><canvas style="width:100vw;height:100vh">' +
+        '</canvas><div style="position:fixed;left:0;top:0;width:100px;height:100px"></div><script>' +
+        'for (const t of ["touchstart","touchmove","touchend","mousedown","mousemove","mouseup"])' +
+        ' document.addEventListener(t, (e) => e.preventDefault(), {passive: false});</script></body></html>');
+      const input = await measureInput(browser, blank, 5);
+      rows.push([name, 'the same drag input on a blank page with input listeners', fmt(input) + '% of a core']);
+      await blank.close();
     }
   } finally {
     await browser.close();
