@@ -43,10 +43,11 @@ async function firstLoad(browser, url, profile) {
   await page.goto(url, { waitUntil: 'load' });
   await h.waitFor(page, 'the first drawn frame', () => page.evaluate(() => Module.pegoraFirstDrawMs > 0), 30);
   const firstDraw = await page.evaluate(() => Module.pegoraFirstDrawMs);
+  const programReady = await page.evaluate(() => Module.pegoraRuntimeMs);
   await h.waitForScreen(page, 'MenuScene');
   await h.sleep(300);
   await page.close();
-  return { bytes, firstDraw };
+  return { bytes, firstDraw, programReady };
 }
 
 // CPU (% of one core) and frames of the page while `act` runs for `seconds`.
@@ -121,6 +122,8 @@ async function main() {
       rows.push([name, 'first load: first drawn frame after navigation',
                  fmt(median(loads.map((l) => l.firstDraw)), 0) + ' ms (runs: ' +
                  loads.map((l) => l.firstDraw.toFixed(0)).join(', ') + ')']);
+      rows.push([name, 'first load: program compiled and started (files fetched, wasm compiled)',
+                 fmt(median(loads.map((l) => l.programReady)), 0) + ' ms']);
 
       const menu = await h.newPage(browser, profile);
       await h.openGame(menu, server.url);
