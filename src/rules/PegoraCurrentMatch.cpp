@@ -61,6 +61,14 @@ bool PegoraCurrentMatch::GuessMayRepeatColours() const {
     return freePlay ? freePlay->repeats != PegoraRepeatRule::NONE : boardRawData->diffType->allowsColorRepetition;
 }
 
+int PegoraCurrentMatch::MaxSameColourInGuess() const {
+    if (freePlay) return freePlay->MaxPerColour();
+    const PegoraDifficultyType& diff = *boardRawData->diffType;
+    if (!diff.allowsColorRepetition) return 1;
+    if (diff == PegoraDifficultyType::HARD || diff == PegoraDifficultyType::INSANE) return 2;
+    return boardRawData->targetCount;
+}
+
 int PegoraCurrentMatch::MaxEmptyHolesInGuess() const {
     if (freePlay) return freePlay->MaxEmpty();
     return boardRawData->diffType->allowsEmptyPosition ? 1 : 0;

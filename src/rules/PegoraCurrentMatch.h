@@ -37,6 +37,8 @@ public:
     // The game ended without the code found: the player had it shown, or a free-play game used its
     // last round. Like a win, no round opens after it; unlike one, nothing of a win is recorded.
     bool endedUnsolved = false;
+    // Of a game ended unsolved: the player had the code shown (else a round limit ended it).
+    bool codeShown = false;
     // Free play: the rules the player picked; none for a board or a two-player match.
     std::optional<PegoraFreePlaySettings> freePlay;
     // Where a free-play game keeps its game in progress and results; not owned. Null for a board
@@ -93,6 +95,9 @@ public:
     static std::vector<const PegoraGuessColorType*> PaletteOf(const PegoraStaticBoardRawData& board, int colours);
     // A guess may hold one colour more than once (EASY and free play without repeats: no).
     bool GuessMayRepeatColours() const;
+    // Most pins of one colour a guess may hold: 1 without repeats, 2 on HARD and INSANE and in free
+    // play with a colour at most twice, else the code length.
+    int MaxSameColourInGuess() const;
     // Most empty holes a finished guess may keep.
     int MaxEmptyHolesInGuess() const;
     // The rounds a free-play game has, 0 for no limit (always 0 for a board).

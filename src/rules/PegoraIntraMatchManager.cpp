@@ -191,6 +191,7 @@ bool PegoraIntraMatchManager::RevealCode() {
     if (match == nullptr || match->isMultiplayerMatch || match->IsOver() || match->GetBoardId() < 0) {
         return false;
     }
+    match->codeShown = true;
     // The open round is not played: it counts for nothing.
     endUnsolved(*match, int(match->rounds.size()) - 1);
     return true;

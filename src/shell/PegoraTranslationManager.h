@@ -148,6 +148,8 @@ public:
     std::string GetFreePlayRoundLimitValue(int roundLimit) const;
     std::string_view GetFreePlayNewGameBtn() const;
     std::string_view GetFreePlayContinueBtn() const;
+    // Toast of a third pin of one colour in a free-play game with a colour at most twice.
+    std::string_view GetFreePlayMaxTwiceMsg() const;
     // Toast of a step refused because no code would fit the setting.
     std::string_view GetFreePlayNoCodeFitsMsg() const;
     // "Game in progress: <summary> · 3 Rounds" (the rounds left out while none is played).

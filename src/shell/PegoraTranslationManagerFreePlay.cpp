@@ -28,6 +28,9 @@ constexpr T kInProgress{"Game in progress", "Partida en curso", "Partida em anda
 constexpr T kNoCodeFits{"No code fits that: add colours, repeats or empty holes first.",
                         "Ningún código cabe así: añade antes colores, repeticiones o huecos vacíos.",
                         "Nenhum código cabe assim: adicione antes cores, repetições ou buracos vazios."};
+constexpr T kMaxTwice{"In this game a colour may stand at most twice.",
+                      "En esta partida un color puede estar como máximo dos veces.",
+                      "Nesta partida uma cor pode estar no máximo duas vezes."};
 // Parts of a setting's summary.
 constexpr T kPegs{"pegs", "pines", "pinos"};
 constexpr T kColoursWord{"colours", "colores", "cores"};
@@ -106,6 +109,7 @@ std::string PegoraTranslationManager::GetFreePlayRoundLimitValue(int roundLimit)
 
 std::string_view PegoraTranslationManager::GetFreePlayNewGameBtn() const { return kNewGame.In(hubLang()); }
 std::string_view PegoraTranslationManager::GetFreePlayContinueBtn() const { return kContinue.In(hubLang()); }
+std::string_view PegoraTranslationManager::GetFreePlayMaxTwiceMsg() const { return kMaxTwice.In(hubLang()); }
 std::string_view PegoraTranslationManager::GetFreePlayNoCodeFitsMsg() const { return kNoCodeFits.In(hubLang()); }
 
 std::string PegoraTranslationManager::GetFreePlayInProgressText(const PegoraFreePlaySettings& settings,

@@ -35,7 +35,7 @@ public:
     std::string headerText;
     bool finishUsable = true, helpShown = true, pinsFull = true;
     std::vector<PegoraRgba> clockColors;
-    int redraws = 0, finishAnimations = 0;
+    int redraws = 0, finishAnimations = 0, newMatches = 0;
     bool review = false, clockStopped = false;
     std::vector<std::pair<float, std::function<void()>>> later;
     std::unique_ptr<PegoraMatchMode> nextMode;
@@ -50,6 +50,7 @@ public:
     bool IsReviewModeOn() const override { return review; }
     void StopClock() override { clockStopped = true; }
     void CallLater(float seconds, std::function<void()> call) override { later.emplace_back(seconds, std::move(call)); }
+    void ShowNewMatch() override { ++newMatches; }
     void UseMode(std::unique_ptr<PegoraMatchMode> mode) override { nextMode = std::move(mode); }
 };
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraDifficultyType.h"
 #include "rules/PegoraGuessColorType.h"
 #include "rules/PegoraStaticBoardRawData.h"
@@ -19,6 +20,17 @@ PegoraCodeRules PegoraCodeRules::ForLevel(const PegoraDifficultyType& diff, int 
     } else {
         rules.maxPerColour = length;
     }
+    return rules;
+}
+
+PegoraCodeRules PegoraCodeRules::ForMatch(const PegoraCurrentMatch& match) {
+    const PegoraStaticBoardRawData& board = *match.boardRawData;
+    if (!match.freePlay) return ForLevel(*board.diffType, board.targetCount);
+    PegoraCodeRules rules;
+    rules.length = match.freePlay->codeLength;
+    rules.colours = match.freePlay->colourCount;
+    rules.maxPerColour = match.freePlay->MaxPerColour();
+    rules.maxEmpty = match.freePlay->MaxEmpty();
     return rules;
 }
 

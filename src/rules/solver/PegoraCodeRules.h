@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+class PegoraCurrentMatch;
 class PegoraDifficultyType;
 class PegoraStaticBoardRawData;
 
@@ -50,6 +51,8 @@ struct PegoraCodeRules {
 
     // The rules of a level for a code of `length` holes.
     static PegoraCodeRules ForLevel(const PegoraDifficultyType& diff, int length);
+    // The rules of a match: its free-play setting's, else its board's level's.
+    static PegoraCodeRules ForMatch(const PegoraCurrentMatch& match);
     // Within the packed form's limits: length 1..12, colours 1..12, maxPerColour >= 1, maxEmpty 0..length,
     // colours * min(length, maxPerColour) <= 64, and at least one code exists.
     bool Supported() const;

@@ -22,7 +22,7 @@ std::optional<PegoraCode> PegoraMatchCodes::GuessOf(const PegoraCurrentMatch& ma
         if (colour == nullptr) return std::nullopt;
         if (colour == &PegoraGuessColorType::EMPTY) continue;
         int position = 0;
-        for (int p = 1; p <= board.diffType->diffColorNumber && position == 0; ++p) {
+        for (int p = 1; p <= match.PaletteSize() && position == 0; ++p) {
             if (PegoraGuessColorType::GetValidPinByOrdinalSeq(board.shiftNum + p, board.diffType) == colour) position = p;
         }
         if (position == 0) return std::nullopt;
@@ -33,9 +33,8 @@ std::optional<PegoraCode> PegoraMatchCodes::GuessOf(const PegoraCurrentMatch& ma
 
 std::optional<PegoraMatchCodes> PegoraMatchCodes::FromMatch(const PegoraCurrentMatch& match) {
     if (!match.boardRawData) return std::nullopt;
-    const PegoraStaticBoardRawData& board = *match.boardRawData;
     PegoraMatchCodes codes;
-    codes.rules = PegoraCodeRules::ForLevel(*board.diffType, board.targetCount);
+    codes.rules = PegoraCodeRules::ForMatch(match);
     if (!codes.rules.Supported()) return std::nullopt;
     const std::size_t finished = match.finished ? match.rounds.size() : (match.rounds.empty() ? 0 : match.rounds.size() - 1);
     for (std::size_t r = 0; r < finished; ++r) {

@@ -43,5 +43,9 @@ void ControlEndPanelAnimation::OnHomeBtnClick() {
     pegoraGame->soundManager->playButtonSound();
     const PegoraCurrentMatch* match = pegoraGame->currentMatch.get();
     const int boardId = match ? match->GetBoardId() : 0;
+    if (match && match->freePlay) {
+        pegoraGame->SetCurrentScreen(FREEPLAY_SCREEN);
+        return;
+    }
     pegoraGame->SetCurrentScreen(boardId > 0 ? SELECTBOARD_SCREEN : MULTIPLAYER_SCREEN);
 }

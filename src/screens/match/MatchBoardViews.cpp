@@ -36,20 +36,20 @@ void MatchBoardViews::SetGamePinSizes() {
     if (!m) return;
     float width = 1080;
     if (engine::Canvas* canvas = engine::Canvas::rootOf(refs_.layout.AvailablePinPanel)) width = canvas->referenceResolution().x;
-    const float size = ComputePinSize(width, refs_.play.diff().diffColorNumber, m->boardRawData->targetCount);
+    const float size = ComputePinSize(width, m->PaletteSize(), m->boardRawData->targetCount);
     // A board without holes or colours keeps the previous size rather than zero-sized pins.
     if (size > 0) PinSize = size;
 }
 
 // ---- Available pins ----
 
-int MatchBoardViews::PaletteSize() const { return match() ? refs_.play.diff().diffColorNumber : 0; }
+int MatchBoardViews::PaletteSize() const { return match() ? match()->PaletteSize() : 0; }
 
 const PegoraGuessColorType* MatchBoardViews::PaletteColor(int i) const {
     const PegoraCurrentMatch* m = match();
     if (!m) return nullptr;
     const PegoraGuessColorType* color =
-        PegoraGuessColorType::GetValidPinByOrdinalSeq(m->boardRawData->shiftNum + i, &refs_.play.diff());
+        PegoraGuessColorType::GetValidPinByOrdinalSeq(m->boardRawData->shiftNum + i, m->boardRawData->diffType);
     if (!color)
         platform::log().error("MatchSceneManager: no colour " + std::to_string(i) + " for shift " +
                               std::to_string(m->boardRawData->shiftNum));
@@ -66,7 +66,7 @@ void MatchBoardViews::InstanciateAvailablePin(const PegoraGuessColorType& color)
     // continued with pins placed) is not offered again until it leaves the round.
     const PegoraCurrentMatch* m = match();
     const PegoraMatchRoundGuess* open = m ? m->getCurrentRound() : nullptr;
-    if (!refs_.play.diff().allowsColorRepetition && open && open->GetUsedColorCount(color) > 0)
+    if (m && !m->GuessMayRepeatColours() && open && open->GetUsedColorCount(color) > 0)
         pin.SetHoleAsEmpty();
     AvailablePinList.push_back(&pin.view());
 }
@@ -83,16 +83,22 @@ void MatchBoardViews::ChangeAvailablePinAlpha(bool show) {
     }
 }
 
-void MatchBoardViews::RefillAvailablePins() {
+void MatchBoardViews::RefillAvailablePins() { syncTray(false); }
+
+void MatchBoardViews::SyncAvailablePinsWithOpenRound() { syncTray(true); }
+
+void MatchBoardViews::syncTray(bool hideUsed) {
     const PegoraCurrentMatch* m = match();
     const PegoraMatchRoundGuess* open = m ? m->getCurrentRound() : nullptr;
-    const bool repetition = refs_.play.diff().allowsColorRepetition;
+    const bool repetition = !m || m->GuessMayRepeatColours();
     engine::View& panel = refs_.layout.AvailablePinPanel;
     for (std::size_t i = 0; i < panel.childCount(); ++i) {
         engine::View* child = panel.child(i);
         auto* pin = isLive(child) ? child->getComponent<AvailablePinControl>() : nullptr;
-        if (!pin || !pin->IsEmpty) continue;
-        if (repetition || !open || open->GetUsedColorCount(pin->GetPinColor()) == 0) pin->ResetEmptyEmptyHole();
+        if (!pin) continue;
+        const bool usedUp = !repetition && open && open->GetUsedColorCount(pin->GetPinColor()) > 0;
+        if (hideUsed && usedUp && !pin->IsEmpty) pin->SetHoleAsEmpty();
+        if (!usedUp && pin->IsEmpty) pin->ResetEmptyEmptyHole();
     }
 }
 

@@ -98,12 +98,18 @@ public:
     // Empty available pins get their pin back, except, on a level without repeated colours, those
     // whose colour stands in the open round.
     void RefillAvailablePins();
+    // Every tray pin shown or used up as the open round now stands (after an undo or redo): on a
+    // game without repeats a colour in the round is used up, every other one shown.
+    void SyncAvailablePinsWithOpenRound();
     // The first live available pin of the colour, or nullptr.
     engine::View* GetAvailablePinByColor(const PegoraGuessColorType& color) const;
     // The hole at pinIndex of the open round's row, or nullptr (no such row or hole).
     engine::View* GetCurrentRoundGuessPinObject(int pinIndex) const;
 
 private:
+    // Shows every used-up tray pin whose colour left the open round; with hideUsed also uses up the
+    // ones whose colour is in it (a game without repeats).
+    void syncTray(bool hideUsed);
     PegoraCurrentMatch* match() const { return refs_.play.match(); }
 
     MatchBoardViewsRefs refs_;

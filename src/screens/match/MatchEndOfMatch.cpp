@@ -1,10 +1,12 @@
 // The match screen's finish button, the new row after a finished round, the end of a won match
 // (result, end panel, cover/trophy/fade sequence), the end panel's buttons, help and first-time
 // dialogs.
+#include <algorithm>
 #include <string>
 
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
+#include "engine/Image.h"
 #include "platform/Services.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraInterMatchManager.h"
@@ -13,6 +15,7 @@
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
 #include "shell/PegoraSoundManager.h"
+#include "shell/PegoraTextureManager.h"
 #include "shell/PegoraTranslationManager.h"
 
 namespace {
@@ -69,6 +72,10 @@ void MatchSceneManager::BeginFinishRoundAnimation() {
         DoFinishMatch();
         return;
     }
+    if (match && match->endedUnsolved) {
+        DoEndUnsolved();
+        return;
+    }
     invoke(&MatchSceneManager::StartNewRoundAnimation, 0.4f);
 }
 
@@ -106,15 +113,32 @@ void MatchSceneManager::CloseEndCardGap() {
 void MatchSceneManager::DoFinishMatch() {
     PegoraCurrentMatch* match = CurrentMatch();
     if (!match) return;
-    const PegoraTranslationManager& texts = parts_->texts;
-
     isFinishedMatch = true;
     match->isAnimatingMatchEnd = true;
-
     // The mode records the win (board progress, or the online counters) and says what the panel shows.
-    const MatchEndPanelContent panel = mode_->FinishMatch(*match);
-    if (!panel.showNextBoard) NextBoardBtn->setActive(false);
+    ShowEndOfMatch(mode_->FinishMatch(*match));
+    // A board win's second count (the rules counted it first): kept, the stored count always had both.
+    pegoraGame->IncrementNumberOfMatchesFinished();
+    invoke(&MatchSceneManager::ShowRateIfNeeded, 8.0f);
+}
+
+void MatchSceneManager::DoEndUnsolved() {
+    PegoraCurrentMatch* match = CurrentMatch();
+    if (!match || !match->endedUnsolved) return;
+    isFinishedMatch = true;
+    match->isAnimatingMatchEnd = true;
+    if (ShowCodeBtn) ShowCodeBtn->setActive(false);
+    // The solution slides open as after a win; nothing of a win is recorded.
+    ShowEndOfMatch(mode_->EndUnsolved(*match));
+}
+
+void MatchSceneManager::ShowEndOfMatch(const MatchEndPanelContent& panel) {
+    const PegoraTranslationManager& texts = parts_->texts;
+    NextBoardBtn->setActive(panel.showNextBoard);
     RematchBtn->setActive(panel.showRematch);
+    PlaceEndPanelReview(panel.showReview);
+    const PegoraCurrentMatch* match = CurrentMatch();
+    ShowCodeOnEndCard(match && match->endedUnsolved);
     if (!panel.showNextBoard && !panel.showRematch) CloseEndCardGap();
     EndTitleLbl->setText(panel.title);
     EndLevelLbl->setText(panel.levelText);
@@ -126,14 +150,48 @@ void MatchSceneManager::DoFinishMatch() {
     ReviewBtnTxt->setText(std::string(texts.GetEndPanelReviewBtn()));
     HomeBtnTxt->setText(std::string(texts.GetEndPanelHomeBtn()));
     NextBtnTxt->setText(std::string(texts.GetEndPanelNextBtn()));
-    RematchBtnTxt->setText(std::string(texts.GetEndPanelRematchBtn()));
+    RematchBtnTxt->setText(panel.rematchText.empty() ? std::string(texts.GetEndPanelRematchBtn()) : panel.rematchText);
     endWon_ = panel.won;
 
     invoke(&MatchSceneManager::StartEndGameAnimation, 0.2f);
+}
 
-    // A board win's second count (the rules counted it first): kept, the stored count always had both.
-    pegoraGame->IncrementNumberOfMatchesFinished();
-    invoke(&MatchSceneManager::ShowRateIfNeeded, 8.0f);
+void MatchSceneManager::ShowCodeOnEndCard(bool show) {
+    if (!EndCodeRow) return;
+    engine::View& row = *EndCodeRow;
+    // The pins of an earlier end on this screen go at the end of the frame; hidden at once.
+    for (std::size_t i = 0; i < row.childCount(); ++i) {
+        row.child(i)->setActive(false);
+        row.child(i)->destroy();
+    }
+    const PegoraCurrentMatch* match = CurrentMatch();
+    row.setActive(show && match);
+    EndLevelLbl->view().setActive(!row.activeSelf());
+    if (!row.activeSelf()) return;
+    const auto& code = match->boardRawData->targetColors;
+    const float side = std::min(96.0f, 860.0f / float(std::max<std::size_t>(code.size(), 1)) - 10);
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        engine::View& pin = engine::View::create("CodePin" + std::to_string(i), &row);
+        pin.rect().setSizeDelta({side, side});
+        auto& img = pin.addComponent<engine::Image>();
+        const int ordinal = code[i]->ordinal;
+        img.setSprite(ordinal == 0 ? parts_->textures.GetPinHoleSprite() : parts_->textures.GetColorPinSprite(ordinal));
+        img.setPreserveAspect(true);
+        img.setRaycastTarget(false);
+    }
+}
+
+// Without Review (a game ended unsolved) Home stands alone in the middle of the row; with it, the
+// two share the row as laid out.
+void MatchSceneManager::PlaceEndPanelReview(bool showReview) {
+    engine::View* card = NextBoardBtn->parent();
+    engine::View* review = card ? card->findChild("ReviewBtn") : nullptr;
+    engine::View* home = card ? card->findChild("HomeBtn") : nullptr;
+    if (!review || !home) return;
+    if (!homeLayoutX_) homeLayoutX_ = home->rect().anchoredPosition().x;
+    review->setActive(showReview);
+    const engine::Vec2 at = home->rect().anchoredPosition();
+    home->rect().setAnchoredPosition({showReview ? *homeLayoutX_ : 0.0f, at.y});
 }
 
 void MatchSceneManager::StartEndGameAnimation() { endSequence_->StartEndGameAnimation(); }
@@ -174,16 +232,15 @@ void MatchSceneManager::ReviewMatchBoard() {
 void MatchSceneManager::StartNextMatch() {
     if (!IsReady()) return;
     parts_->sounds.playButtonSound();
-    PegoraCurrentMatch* match = CurrentMatch();
-    if (!match) return;
-    const int b = match->GetBoardId();
-    // The finished match is kept until the next board has been read: a board that fails to load
+    if (!CurrentMatch()) return;
+    // The finished match is kept until the next one has been made: a board that fails to load
     // leaves the player on the end panel with the finished match still shown, instead of a screen
     // without a match.
-    if (!parts_->matches.startOrResumeMatch(b + 1)) {
-        platform::log().error("MatchSceneManager: board " + std::to_string(b + 1) + " could not be loaded");
-        return;
-    }
+    if (!mode_->LoadNextMatch()) return;
+    ShowNewMatch();
+}
+
+void MatchSceneManager::ShowNewMatch() {
     UpdateClockLabel();
     if (endSequence_->IsEndPanelShown()) endSequence_->HideEndPanel();
     ResetMatchControls();
@@ -193,6 +250,37 @@ void MatchSceneManager::StartNextMatch() {
     if (views_->DestroySolutionPinsIfStale()) PopulateSolutionPins();
     StartNewGameAnimationIfNeeded(false);
     pegoraGame->ShowRateGameIfApplicable();
+}
+
+// ---- Showing the code ----
+
+void MatchSceneManager::OnShowCodeBtnClick() {
+    if (!IsReady() || !MayShowTheCodeNow()) return;
+    parts_->sounds.playButtonSound();
+    const PegoraTranslationManager& texts = parts_->texts;
+    PegoraMessageManager& messages = parts_->messages;
+    messages.CloseDialog();
+    messages.InitializeTwoButtonsDialog(texts.GetShowCodeMsg(true), texts.GetShowCodeMsg(false), texts.GetYesString(),
+                                        texts.GetNoString());
+    messages.AddListenersToTwoButtonsDialog([this] { ConfirmShowCode(); },
+                                            [this] {
+                                                parts_->sounds.playButtonSound();
+                                                parts_->messages.CloseDialog();
+                                            });
+    messages.ShowDialog();
+}
+
+void MatchSceneManager::ConfirmShowCode() {
+    parts_->sounds.playButtonSound();
+    parts_->messages.CloseDialog();
+    if (!MayShowTheCodeNow() || !parts_->rules.RevealCode()) return;
+    DoEndUnsolved();
+}
+
+bool MatchSceneManager::MayShowTheCodeNow() const {
+    const PegoraCurrentMatch* match = CurrentMatch();
+    return match && mode_->MayShowTheCode() && !match->IsOver() && !match->isAnimatingMatchEnd && !ReviewModeOn &&
+           !isFinishedMatch;
 }
 
 // ---- First-time dialogs ----

@@ -111,7 +111,7 @@ void MatchPinMoves::HandleDragPins(const MatchGesture& gesture) {
             DragPinList.emplace_back(pin);
             // The model keeps no trace of the pin until it lands. A source of a level with repeated
             // colours stays shown (it is never used up).
-            if (!refs_.play.diff().allowsColorRepetition) available->SetHoleAsEmpty();
+            if (!guessMayRepeat()) available->SetHoleAsEmpty();
         } else if (auto* hole = started->getComponent<RoundPinControl>(); hole && hole->IsCurrentRoundPin()) {
             const PegoraGuessColorType& c = hole->GetPinColor();
             // Nothing to pick up: no colour, or a colour whose pin has not landed yet.
@@ -194,7 +194,7 @@ void MatchPinMoves::StartMovingPinAnimation(engine::View* OriginPin, engine::Vie
     if (auto* available = OriginPin->getComponent<AvailablePinControl>()) {
         // On a level that allows repeated colours the source is never used up: it stays shown and
         // can be tapped again while its copy flies (quick taps on one colour all count).
-        if (!refs_.play.diff().allowsColorRepetition) available->SetHoleAsEmpty();
+        if (!guessMayRepeat()) available->SetHoleAsEmpty();
     } else if (auto* hole = OriginPin->getComponent<RoundPinControl>()) {
         hole->SetPinAsRemoved(pinColor);
     }
@@ -340,7 +340,7 @@ void MatchPinMoves::SetDestinyPinColor(DragPinControl& dragPin) {
             // The refill shows it again once the colour leaves the round.
             const PegoraCurrentMatch* match = refs_.play.match();
             const PegoraMatchRoundGuess* open = match ? match->getCurrentRound() : nullptr;
-            const bool stillUsed = !refs_.play.diff().allowsColorRepetition && open &&
+            const bool stillUsed = !guessMayRepeat() && open &&
                                    open->GetUsedColorCount(available->GetPinColor()) > 0;
             if (!stillUsed) available->ResetEmptyEmptyHole();
         } else if (auto* hole = destination->getComponent<RoundPinControl>()) {
@@ -390,8 +390,9 @@ engine::Vec2 MatchPinMoves::GetAnimeScale(bool isRemove, float percent) {
 bool MatchPinMoves::ExceedMaxColorRepetition(const PegoraGuessColorType& colorType) const {
     const PegoraCurrentMatch* match = refs_.play.match();
     if (!match) return false;
-    const PegoraDifficultyType& diff = refs_.play.diff();
-    if (!(diff == PegoraDifficultyType::HARD) && !(diff == PegoraDifficultyType::INSANE)) return false;
+    // A colour at most twice (HARD, INSANE, free play so set); without repeats the colour's tray
+    // pin is gone instead.
+    if (match->MaxSameColourInGuess() != 2) return false;
     const PegoraMatchRoundGuess* round = match->getCurrentRound();
     return round && round->GetUsedColorCount(colorType) > 1;
 }
@@ -400,6 +401,15 @@ void MatchPinMoves::setListScrolling(bool on) {
     if (refs_.layout.listScroll.vertical() != on) refs_.layout.listScroll.setVertical(on);
 }
 
-void MatchPinMoves::showRepetitionToast() { refs_.messages.ShowToast(refs_.texts.GetExceedMaxColorRepetitionMsg()); }
+void MatchPinMoves::showRepetitionToast() {
+    const PegoraCurrentMatch* match = refs_.play.match();
+    refs_.messages.ShowToast(match && match->freePlay ? refs_.texts.GetFreePlayMaxTwiceMsg()
+                                                      : refs_.texts.GetExceedMaxColorRepetitionMsg());
+}
+
+bool MatchPinMoves::guessMayRepeat() const {
+    const PegoraCurrentMatch* match = refs_.play.match();
+    return match == nullptr || match->GuessMayRepeatColours();
+}
 
 void MatchPinMoves::playSetPinSound() { refs_.sounds.playSetPinSound(); }

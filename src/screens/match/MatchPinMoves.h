@@ -119,6 +119,8 @@ private:
     void returnUnhandledDragPin(const MatchGesture& gesture);
     void setListScrolling(bool on);
     void showRepetitionToast();
+    // The match's guesses may hold a colour more than once (its tray pins are never used up).
+    bool guessMayRepeat() const;
     void playSetPinSound();
 
     MatchPinMovesRefs refs_;

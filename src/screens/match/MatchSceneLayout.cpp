@@ -17,6 +17,7 @@
 #include "screens/match/MatchInputHandler.h"
 #include "screens/match/MatchRoundControl.h"
 #include "screens/match/MatchScene.h"
+#include "screens/match/MatchPlayToolsControl.h"
 #include "screens/match/MatchSceneManager.h"
 #include "screens/match/RoundHintPinControl.h"
 #include "screens/match/RoundPinControl.h"
@@ -235,6 +236,15 @@ void buildHeader(engine::View& root, MatchSceneManager& m) {
     clock.setWrap(false);
     m.clockLabel = &clock;
 
+    // Giving up: left of the clock, clear of the codes-left count on its right.
+    const Vec2 showSize{300, 84};
+    engine::Button& show = theme::makeButton("ShowCodeBtn", &header, "", theme::SecondaryStyle, showSize,
+                                             theme::FontSmall * 0.85f);
+    show.view().rect().place({0.5f, 1}, {1, 1}, {-kBoardWidth * 0.5f + 40 + showSize.x, -24}, showSize);
+    show.onClick().addListener(&m, &MatchSceneManager::OnShowCodeBtnClick);
+    m.ShowCodeBtn = &show.view();
+    m.ShowCodeBtnLbl = &captionOf(show, "ShowCodeBtnLbl");
+
     // The solution well clips the cover, so that the cover leaves the row completely when it slides.
     engine::Image& well = theme::makePlate("SolutionArea", &header, theme::BackgroundDeep, theme::RadiusSmall);
     well.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 34}, {760, 160});
@@ -335,9 +345,12 @@ void buildBottom(engine::View& root, MatchSceneManager& m) {
     pinsLayout.setSpacing(0);
     m.AvailablePinPanel = &pins;
 
-    engine::Button& finish = theme::makeButton("FinishBtn", &bottom, "", theme::PrimaryStyle, theme::ButtonSize,
+    engine::Button& finish = theme::makeButton("FinishBtn", &bottom, "", theme::PrimaryStyle, {620, theme::ButtonSize.y},
                                                theme::FontButton);
-    finish.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 50}, theme::ButtonSize);
+    // FINISH between the undo and redo buttons (MatchPlayToolsControl): a little narrower than the
+    // standard button so the three fit the board's width.
+    const Vec2 finishSize{620, theme::ButtonSize.y};
+    finish.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 50}, finishSize);
     finish.onClick().addListener(&m, &MatchSceneManager::OnFinishButtonClick);
     m.FinishBtn = &finish;
     m.FinishBtnLbl = &captionOf(finish, "FinishBtnLbl");
@@ -373,6 +386,16 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
                                             theme::TextOnPlateMuted, Alignment::MiddleCenter, true);
     placeFromTop(level.view(), 190, {880, 90});
     level.setWrap(false);
+    level.setBestFit(true, 30, theme::FontHeader * 0.8f);
+
+    // The code of a game ended unsolved, in place of the level line (filled by the controller).
+    engine::View& codeRow = engine::View::create("EndCodeRow", &card.view());
+    placeFromTop(codeRow, 186, {880, 100});
+    auto& codeLayout = codeRow.addComponent<engine::HorizontalLayoutGroup>();
+    codeLayout.setChildAlignment(Alignment::MiddleCenter);
+    codeLayout.setSpacing(10);
+    codeRow.setActive(false);
+    m.EndCodeRow = &codeRow;
 
     engine::Image& stats = theme::makePlate("StatsPlate", &card.view(), theme::PlateShade, theme::RadiusSmall);
     placeFromTop(stats.view(), 300, {880, 230});
@@ -493,6 +516,7 @@ void BuildMatchScene() {
     buildBottom(root, manager);
     buildCodesLeftHelper(root);
     root.addComponent<MatchKeyboardControl>().Screen = &manager;
+    if (engine::View* bottom = root.findChild("BottomPanel")) BuildMatchPlayTools(root, *bottom, manager);
     buildEndPanel(root, manager);
 
     // Templates live under an inactive root: never drawn, laid out or hit; copies are made active.

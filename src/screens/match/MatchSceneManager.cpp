@@ -147,6 +147,8 @@ void MatchSceneManager::ResetMatchControls() {
     if (const PegoraCurrentMatch* match = CurrentMatch()) LevelLbl->setText(mode_->HeaderText(*match));
     FinishBtnLbl->setText(std::string(texts.GetFinishBtnTxt()));
     ExitBtnLbl->setText(std::string(texts.GetExitBtnTxt()));
+    if (ShowCodeBtnLbl) ShowCodeBtnLbl->setText(std::string(texts.GetShowCodeBtn()));
+    if (ShowCodeBtn) ShowCodeBtn->setActive(mode_->MayShowTheCode());
 }
 
 // ---- Clock ----
@@ -202,6 +204,22 @@ void MatchSceneManager::OnClickAction() {
     // the end sequence plays and in review.
     pinMoves_->OnClickAction(gesture_,
                              !isFinishedMatch && !HasModalPanelOpen() && !ReviewModeOn && mode_->MayMovePins());
+}
+
+bool MatchSceneManager::MayChangeOpenRound() const {
+    const PegoraCurrentMatch* match = CurrentMatch();
+    return IsReady() && match && match->getCurrentRound() && !match->IsOver() && !match->isAnimatingMatchEnd &&
+           !isFinishedMatch && !HasModalPanelOpen() && !ReviewModeOn && mode_->MayMovePins() &&
+           !IsAnimationgDragPin() && !gesture_.dragging();
+}
+
+void MatchSceneManager::SetOpenRoundTo(const std::string& state) {
+    PegoraCurrentMatch* match = CurrentMatch();
+    PegoraMatchRoundGuess* open = match ? match->getCurrentRound() : nullptr;
+    if (!open) return;
+    open->UpdateRoundPins(state);
+    RedrawOpenRow();
+    views_->SyncAvailablePinsWithOpenRound();
 }
 
 void MatchSceneManager::UpdateMovingPinAnime() { pinMoves_->UpdateMovingPinAnime(gesture_); }

@@ -74,10 +74,15 @@ public:
     engine::Ref<engine::View> NextBoardBtn;
     engine::Ref<engine::View> RematchBtn;
     engine::Ref<engine::View> HelpBtn;
+    // "Show the code", in the header beside the clock; hidden where the mode does not allow it.
+    engine::Ref<engine::View> ShowCodeBtn;
+    engine::Ref<engine::Label> ShowCodeBtnLbl;
     engine::Ref<engine::Label> EndTitleLbl;
     engine::Ref<engine::Label> EndLevelLbl;
     engine::Ref<engine::Label> EndTimeLbl;
     engine::Ref<engine::Label> EndRoundLbl;
+    // The code's pins on the end card of a game ended unsolved (hidden otherwise).
+    engine::Ref<engine::View> EndCodeRow;
     // The board's par on a pill over the card's corner, and the second star beside it when the
     // board was won in par or fewer rounds; both hidden for a match without a par.
     engine::Ref<engine::View> EndParBadge;
@@ -126,6 +131,16 @@ public:
     void ReviewMatchBoard();
     void StartNextMatch();
     void OnRematchBtnClick();
+    // "Show the code" (its button and the S key): a confirmation, then the game ends unsolved.
+    void OnShowCodeBtnClick();
+    // Whether the code may be shown now: a board or free-play game in play, not over, no review.
+    bool MayShowTheCodeNow() const;
+    // Whether the player may change the open round now: pins may move (no dialog or end panel, no
+    // review, the player's own turn) and none is on its way or carried.
+    bool MayChangeOpenRound() const;
+    // Sets the open round's pins to a round string (an undo or redo): the model, its row and the
+    // tray's used-up colours.
+    void SetOpenRoundTo(const std::string& state);
 
     // ---- Steps the frame loop runs, open to callers that drive them ----
     // Counts at most one second per frame; a frame bringing the gathered time to 2 s drops it.
@@ -209,6 +224,16 @@ private:
     // Delayed: the new open round's row slides in.
     void StartNewRoundAnimation();
     void DoFinishMatch();
+    // The game ended unsolved (the code shown, a round limit reached): the end sequence as not won.
+    void DoEndUnsolved();
+    // The end panel's texts and buttons from a mode's content, then the end sequence 0.2 s later.
+    void ShowEndOfMatch(const MatchEndPanelContent& panel);
+    void PlaceEndPanelReview(bool showReview);
+    // The code's pins on the end card in place of the level line (a game ended unsolved), or the
+    // level line alone.
+    void ShowCodeOnEndCard(bool show);
+    // The confirmation's yes: the rules end the game unsolved, the end sequence follows.
+    void ConfirmShowCode();
     // The end card without its big button: the Review/Home row takes its place, the card shrinks.
     void CloseEndCardGap();
     void StartEndGameAnimation();
@@ -248,6 +273,7 @@ private:
     void StopClock() override { isFinishedMatch = true; }
     void CallLater(float seconds, std::function<void()> call) override;
     void UseMode(std::unique_ptr<PegoraMatchMode> mode) override;
+    void ShowNewMatch() override;
 
     // The hub, from its static reference; set on creation.
     PegoraGameManager* pegoraGame = nullptr;
@@ -271,4 +297,6 @@ private:
     bool endWon_ = true;
     // The end card's gap was closed (CloseEndCardGap runs once per screen).
     bool endCardGapClosed_ = false;
+    // Home's place in the end panel's row as laid out, read before it is first moved.
+    std::optional<float> homeLayoutX_;
 };

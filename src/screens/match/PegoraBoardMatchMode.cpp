@@ -1,6 +1,7 @@
 // The board mode: clock of time played, local rounds, board progress on a win, back to the grid.
 #include "screens/match/PegoraBoardMatchMode.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "persistence/PegoraPrefsManager.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraBoardParData.h"
+#include "platform/Services.h"
+#include "rules/PegoraInterMatchManager.h"
 #include "rules/PegoraIntraMatchManager.h"
 #include "rules/PegoraStaticBoardRawData.h"
 #include "shell/PegoraGameManager.h"
@@ -39,6 +42,42 @@ void PegoraBoardMatchMode::BackPressed(MatchModeScreen& /*screen*/) {
     if (match && parts_.saves.HasOnGoingBoard(*hub.selectedDiff, boardId)) match->SaveMatchHeaderOnly();
     hub.SendEvent(PegoraAnalyticsEventType::EXIT_UNFINISHED_MATCH, "BOARD_ID", std::to_string(boardId));
     hub.SetCurrentScreen(SELECTBOARD_SCREEN);
+}
+
+MatchEndPanelContent PegoraBoardMatchMode::EndUnsolved(const PegoraCurrentMatch& match) {
+    const PegoraTranslationManager& texts = parts_.texts;
+    MatchEndPanelContent panel;
+    panel.title = std::string(texts.GetEndPanelUnsolvedTitle(false));
+    panel.levelText = diffName(parts_) + " " + std::to_string(match.GetBoardId());
+    panel.timeText = std::string(texts.GetEndPanelTimeLabel(false)) + PegoraUtil::formatTime(match.totalSecondsPlayed);
+    // The open round was not played.
+    const int played = std::max(int(match.rounds.size()) - 1, 0);
+    panel.roundText = std::string(texts.GetEndPanelRoundLabel(false)) + std::to_string(played);
+    panel.showRematch = true;
+    panel.rematchText = std::string(texts.GetEndPanelRetryBtn());
+    panel.showReview = false;
+    panel.won = false;
+    return panel;
+}
+
+bool PegoraBoardMatchMode::MayShowTheCode() const {
+    const PegoraCurrentMatch* match = parts_.hub.currentMatch.get();
+    return match != nullptr && match->GetBoardId() > 0;
+}
+
+bool PegoraBoardMatchMode::LoadNextMatch() {
+    const PegoraCurrentMatch* match = parts_.hub.currentMatch.get();
+    if (match == nullptr) return false;
+    const int next = match->GetBoardId() + 1;
+    if (parts_.matches.startOrResumeMatch(next)) return true;
+    platform::log().error("MatchSceneManager: board " + std::to_string(next) + " could not be loaded");
+    return false;
+}
+
+void PegoraBoardMatchMode::RematchPressed(MatchModeScreen& screen) {
+    const PegoraCurrentMatch* match = parts_.hub.currentMatch.get();
+    if (match == nullptr || !match->endedUnsolved || match->GetBoardId() <= 0) return;
+    if (parts_.matches.startOrResumeMatch(match->GetBoardId())) screen.ShowNewMatch();
 }
 
 MatchEndPanelContent PegoraBoardMatchMode::FinishMatch(const PegoraCurrentMatch& match) {

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "screens/match/PegoraBoardMatchMode.h"
+#include "screens/match/PegoraFreePlayMatchMode.h"
 
 namespace {
 MatchModeMaker& twoPlayerMaker() {
@@ -21,5 +22,6 @@ std::unique_ptr<PegoraMatchMode> MakeMatchMode(const MatchHubParts& parts, const
         if (const MatchModeMaker& maker = twoPlayerMaker()) return maker(parts);
         platform::log().error("MatchSceneManager: no two-player mode installed; the match is played as a board");
     }
+    if (match.freePlay) return std::make_unique<PegoraFreePlayMatchMode>(parts);
     return std::make_unique<PegoraBoardMatchMode>(parts);
 }

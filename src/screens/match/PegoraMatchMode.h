@@ -35,6 +35,9 @@ public:
     virtual void StopClock() = 0;
     // Runs call after `seconds` of game time, unless the screen is gone by then.
     virtual void CallLater(float seconds, std::function<void()> call) = 0;
+    // The hub's current match was replaced (the next board, a retry): the screen shows it afresh,
+    // end panel closed, clock, pins and rows rebuilt.
+    virtual void ShowNewMatch() = 0;
     // Plays on with another mode (a two-player match turned into a solo one); it takes over at the
     // start of the next frame, so the calling mode may finish its own call.
     virtual void UseMode(std::unique_ptr<PegoraMatchMode> mode) = 0;
@@ -53,6 +56,10 @@ struct MatchEndPanelContent {
     bool madePar = false;    // won in par or fewer rounds: the second star (EndParStar)
     bool showNextBoard = false;
     bool showRematch = false;
+    // The rematch button's caption when it is another action (Retry); empty for "Rematch".
+    std::string rematchText;
+    // Review and the solution: off for a game ended unsolved (Retry and Home only).
+    bool showReview = true;
     // A win for this player: the win sound and the trophy (else the lost sound, no trophy).
     bool won = true;
 };
@@ -96,8 +103,22 @@ public:
     // The match was won on this screen: records what this kind of match records and says what
     // the end panel shows. The finished-match counter is the screen's, for every kind.
     virtual MatchEndPanelContent FinishMatch(const PegoraCurrentMatch& match) = 0;
-    // The rematch button of the end panel, after the button sound.
+    // The rematch button of the end panel, after the button sound (Retry after a game ended
+    // unsolved).
     virtual void RematchPressed(MatchModeScreen& /*screen*/) {}
+    // The match ended unsolved on this screen (the code shown, a round limit reached): what the end
+    // panel shows. The rules already cleared its game in progress.
+    virtual MatchEndPanelContent EndUnsolved(const PegoraCurrentMatch& /*match*/) {
+        MatchEndPanelContent panel;
+        panel.won = false;
+        panel.showReview = false;
+        return panel;
+    }
+    // Whether the player may give up and have the code shown ("Show the code").
+    virtual bool MayShowTheCode() const { return false; }
+    // The end panel's Next: makes the next match the hub's current one; false when there is none
+    // (nothing changes).
+    virtual bool LoadNextMatch() { return false; }
 };
 
 // Makes the mode of a two-player match; set by the two-player library at start-up.

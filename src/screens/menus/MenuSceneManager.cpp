@@ -45,6 +45,7 @@ void MenuSceneManager::TranslateScreenTexts() {
     if (pegoraGame->selectedLang == &PegoraLanguageType::ES) howToPlay = "¿" + howToPlay;
     setLabel(HowToPlayTxt, std::move(howToPlay));
     setLabel(MultiplayerTxt, PegoraUtil::UpperCase(texts.GetMultiplayerText()));
+    setLabel(FreePlayTxt, PegoraUtil::UpperCase(texts.GetFreePlayText()));
     setLabel(SettingsTitleTxt, std::string(texts.GetSettingsText()));
     setLabel(ColorBlindTxt, std::string(texts.GetColorBlindSettingText()));
     setLabel(CodesLeftTxt, std::string(texts.GetCodesLeftSettingText()));
@@ -88,6 +89,12 @@ void MenuSceneManager::onMultiplayerBtnClick() {
     playButtonSound();
     pegoraGame->SetSelectedDiff(PegoraDifficultyType::MEDIUM);
     pegoraGame->SetCurrentScreen(MULTIPLAYER_SCREEN);
+}
+
+void MenuSceneManager::onFreePlayBtnClick() {
+    if (pegoraGame == nullptr) return;
+    playButtonSound();
+    pegoraGame->SetCurrentScreen(FREEPLAY_SCREEN);
 }
 
 void MenuSceneManager::onStatisticsBtnClick() {

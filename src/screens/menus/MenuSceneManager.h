@@ -30,6 +30,7 @@ public:
     engine::Ref<engine::Label> InsaneBtnTxt;
     engine::Ref<engine::Label> HowToPlayTxt;
     engine::Ref<engine::Label> MultiplayerTxt;
+    engine::Ref<engine::Label> FreePlayTxt;
     // ---- Settings panel (layout references) ----
     // Modal over the menu while shown; hidden when the menu opens.
     engine::Ref<engine::View> SettingsPanel;
@@ -54,6 +55,8 @@ public:
     void onHowToPlayBtnClick();
     // Button sound, MEDIUM into the hub, then the multiplayer lobby.
     void onMultiplayerBtnClick();
+    // Button sound, then the free-play settings.
+    void onFreePlayBtnClick();
     // Button sound, then the statistics page.
     void onStatisticsBtnClick();
     // Button sound, then the settings panel with each switch showing its stored setting.

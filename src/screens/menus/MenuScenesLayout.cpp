@@ -153,10 +153,15 @@ void BuildMenuScene() {
     }
 
     const Vec2 smallSize{740, 130};
-    engine::Button& howTo = menuButton(root, "HowToPlayBtn", theme::SecondaryStyle, 1480, smallSize, theme::FontButton * 0.9f);
+    // Free play under the levels, in a colour of its own: the player's own rules.
+    constexpr theme::ButtonStyle kFreePlayStyle{theme::rgb(0x2FA3A0), theme::rgb(0x1E7371), theme::TextLight};
+    engine::Button& freePlay = menuButton(root, "FreePlayBtn", kFreePlayStyle, 1428, smallSize, theme::FontButton * 0.9f);
+    freePlay.onClick().addListener(&manager, &MenuSceneManager::onFreePlayBtnClick);
+    manager.FreePlayTxt = theme::namedButtonLabel(freePlay, "FreePlayTxt");
+    engine::Button& howTo = menuButton(root, "HowToPlayBtn", theme::SecondaryStyle, 1588, smallSize, theme::FontButton * 0.9f);
     howTo.onClick().addListener(&manager, &MenuSceneManager::onHowToPlayBtnClick);
     manager.HowToPlayTxt = theme::namedButtonLabel(howTo, "HowToPlayTxt");
-    engine::Button& multi = menuButton(root, "MultiplayerBtn", theme::SecondaryStyle, 1636, smallSize, theme::FontButton * 0.9f);
+    engine::Button& multi = menuButton(root, "MultiplayerBtn", theme::SecondaryStyle, 1744, smallSize, theme::FontButton * 0.9f);
     multi.onClick().addListener(&manager, &MenuSceneManager::onMultiplayerBtnClick);
     manager.MultiplayerTxt = theme::namedButtonLabel(multi, "MultiplayerTxt");
 

@@ -74,6 +74,8 @@ TEST_F(KeyboardFocus, TabAndArrowsWalkTheMenuInReadingOrderAndEnterPresses) {
     EXPECT_EQ(focused(), "MultiplayerBtn");
     press(platform::Key::Up);
     press(platform::Key::Up);
+    EXPECT_EQ(focused(), "FreePlayBtn");
+    press(platform::Key::Up);
     EXPECT_EQ(focused(), "InsaneBtn");
     audio.clear();
     press(platform::Key::Enter);
