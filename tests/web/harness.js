@@ -47,11 +47,12 @@ function startServer(extra = []) {
   });
 }
 
-// Headless Debian Chromium.
-async function launchBrowser() {
+// Headless Debian Chromium; with userDataDir its profile (IndexedDB included) lives in that folder.
+async function launchBrowser(userDataDir) {
   return puppeteer.launch({
     executablePath: process.env.PEGORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
+    userDataDir,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
   });
 }

@@ -1,6 +1,8 @@
 // The browser edition played in headless Chromium: a board won by touch on a phone and kept
-// across a reload, keyboard play and the back key, and PLAY with the match server gone.
+// across a reload, a finished round kept across a killed browser, keyboard play and the back keys,
+// rotation and resize, the on-screen keyboard, and PLAY with the match server gone.
 'use strict';
+const fs = require('fs');
 const h = require('./harness');
 
 // The view of a board tile's part (TimeLabel, FinishedBoardImg, ...) for board n, or undefined.
@@ -59,6 +61,46 @@ async function main() {
         if (!star) throw new Error('board 1 is not shown finished');
         const second = tilePart(vs, 2, 'TimeLabel');
         if (second) throw new Error('board 2 shows a time it never had: ' + second.text);
+      }],
+
+      ['a finished round survives a killed browser', async () => {
+        const profileDir = h.tempDir('pegora-web-profile-');
+        const own = await h.launchBrowser(profileDir);
+        const page = await own.newPage();
+        await page.setViewport(h.PHONE);
+        page.profile = h.PHONE;
+        page.logs = [];
+        await h.openGame(page, server.url);
+        await h.openFirstEasyBoard(page);
+        const code = h.boardCode('EASY', 1);
+        const wrong = code.slice(1) + code[0] === code ? code.split('').reverse().join('') : code.slice(1) + code[0];
+        await h.putCode(page, wrong);
+        await h.tap(page, 'FinishBtn');
+        await h.waitFor(page, 'the round finished and written to IndexedDB', () => page.evaluate(() =>
+          Module._pegora_web_syncs_started() > 0 &&
+          Module._pegora_web_syncs_finished() >= Module._pegora_web_syncs_started()), 10);
+        await h.sleep(300);
+        own.process().kill('SIGKILL');
+        await new Promise((r) => setTimeout(r, 500));
+        const again = await h.launchBrowser(profileDir);
+        try {
+          const second = await again.newPage();
+          await second.setViewport(h.PHONE);
+          second.profile = h.PHONE;
+          second.logs = [];
+          await h.openGame(second, server.url);
+          await h.openFirstEasyBoard(second);
+          // The finished round is back on the board with its guess, the open round below it.
+          const rows = (await h.views(second)).filter((v) => v.name === 'RoundRow');
+          if (rows.length < 2) throw new Error('the round was lost: ' + rows.length + ' row(s)');
+          const pins = (await h.views(second)).filter((v) => v.name === 'Pin' && v.path.includes('GuessPin') &&
+                                                          v.sprite && v.sprite !== 'EMPTY').map((v) => v.sprite);
+          for (const ch of wrong)
+            if (!pins.includes(h.COLOURS[ch])) throw new Error('the round lost its ' + h.COLOURS[ch] + ': ' + pins);
+        } finally {
+          await again.close();
+          fs.rmSync(profileDir, { recursive: true, force: true });
+        }
       }],
 
       ['a board played from the keyboard; Escape and the browser back button each walk back one screen', async () => {
