@@ -140,3 +140,18 @@ void BM_PublicJoinPair(benchmark::State& state) {
 BENCHMARK(BM_PublicJoinPair)->Args({0, 0})->Args({20'000, 0})->Args({20'000, 300'000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One poll of a player in a running match (the command that dominates traffic).
+void BM_CheckOfARunningMatch(benchmark::State& state) {
+    Fixture f;
+    f.store->Join("p1", 0, false, Seed());
+    f.store->Join("p2", 0, false, Seed());
+    f.store->Check("p1", Seed());
+    const MatchSeed seed = Seed();
+    for (auto _ : state) benchmark::DoNotOptimize(f.store->Check("p1", seed));
+}
+BENCHMARK(BM_CheckOfARunningMatch);
+
+}  // namespace

@@ -24,38 +24,16 @@ public:
     Transaction(const MatchSettings& settings, RecordReader& reader, std::int64_t now)
         : s(settings), now(now), reader_(reader) {}
 
-    PlayerRecord& Player(const std::string& token) {
-        auto it = players_.find(token);
-        if (it == players_.end()) {
-            PlayerRecord record = reader_.ReadPlayer(token);
-            changes_.playersRead[token] = record.version;
-            it = players_.emplace(token, std::move(record)).first;
-        }
-        return it->second;
-    }
-    void Touch(const std::string& token) { dirtyPlayers_.insert(token); }
+    PlayerRecord& Player(const std::string& token) { return Get(players_, token, [&] { return reader_.ReadPlayer(token); }); }
+    void Touch(const std::string& token) { players_.at(token).dirty = true; }
 
-    MatchRecord& Match(std::uint64_t id) {
-        auto it = matches_.find(id);
-        if (it == matches_.end()) {
-            MatchRecord record = reader_.ReadMatch(id);
-            changes_.matchesRead[id] = record.version;
-            it = matches_.emplace(id, std::move(record)).first;
-        }
-        return it->second;
-    }
-    void Touch(std::uint64_t id) { dirtyMatches_.insert(id); }
+    MatchRecord& Match(std::uint64_t id) { return Get(matches_, id, [&] { return reader_.ReadMatch(id); }); }
+    void Touch(std::uint64_t id) { matches_.at(id).dirty = true; }
 
     ReservationRecord& Reservation(const std::string& awaited) {
-        auto it = reservations_.find(awaited);
-        if (it == reservations_.end()) {
-            ReservationRecord record = reader_.ReadReservation(awaited);
-            changes_.reservationsRead[awaited] = record.version;
-            it = reservations_.emplace(awaited, std::move(record)).first;
-        }
-        return it->second;
+        return Get(reservations_, awaited, [&] { return reader_.ReadReservation(awaited); });
     }
-    void TouchReservation(const std::string& awaited) { dirtyReservations_.insert(awaited); }
+    void TouchReservation(const std::string& awaited) { reservations_.at(awaited).dirty = true; }
 
     void ReadQueue(int code) {
         if (!changes_.queuesRead.count(code)) changes_.queuesRead[code] = reader_.ReadQueueVersion(code);
@@ -70,22 +48,13 @@ public:
         changes_.queueVersions[code] = NextVersion(changes_.queuesRead[code], now);
     }
 
+    // What was read and written; nothing at all for a command that changed nothing (a store then
+    // has nothing to check either).
     Changes Finish() {
-        for (const auto& t : dirtyPlayers_) {
-            PlayerRecord r = players_.at(t);
-            r.version = NextVersion(changes_.playersRead[t], now);
-            changes_.players.emplace(t, std::move(r));
-        }
-        for (const auto id : dirtyMatches_) {
-            MatchRecord r = matches_.at(id);
-            r.version = NextVersion(changes_.matchesRead[id], now);
-            changes_.matches.emplace(id, std::move(r));
-        }
-        for (const auto& t : dirtyReservations_) {
-            ReservationRecord r = reservations_.at(t);
-            r.version = NextVersion(changes_.reservationsRead[t], now);
-            changes_.reservations.emplace(t, std::move(r));
-        }
+        if (changes_.queue.empty() && !AnyDirty(players_) && !AnyDirty(matches_) && !AnyDirty(reservations_)) return {};
+        Collect(players_, changes_.players, changes_.playersRead);
+        Collect(matches_, changes_.matches, changes_.matchesRead);
+        Collect(reservations_, changes_.reservations, changes_.reservationsRead);
         return std::move(changes_);
     }
 
@@ -93,13 +62,43 @@ public:
     const std::int64_t now;
 
 private:
+    // A record as read, its version then, and whether the command changed it.
+    template <class R>
+    struct Entry {
+        R record;
+        std::int64_t readVersion = 0;
+        bool dirty = false;
+    };
+    template <class K, class R, class Read>
+    static R& Get(std::map<K, Entry<R>>& entries, const K& key, Read read) {
+        auto it = entries.find(key);
+        if (it == entries.end()) {
+            R record = read();
+            const std::int64_t version = record.version;
+            it = entries.emplace(key, Entry<R>{std::move(record), version, false}).first;
+        }
+        return it->second.record;
+    }
+    template <class K, class R>
+    static bool AnyDirty(const std::map<K, Entry<R>>& entries) {
+        for (const auto& [key, e] : entries)
+            if (e.dirty) return true;
+        return false;
+    }
+    template <class K, class R>
+    void Collect(std::map<K, Entry<R>>& entries, std::map<K, R>& written, std::map<K, std::int64_t>& read) {
+        for (auto& [key, e] : entries) {
+            read[key] = e.readVersion;
+            if (!e.dirty) continue;
+            e.record.version = NextVersion(e.readVersion, now);
+            written.emplace(key, std::move(e.record));
+        }
+    }
+
     RecordReader& reader_;
-    std::map<std::string, PlayerRecord> players_;
-    std::map<std::uint64_t, MatchRecord> matches_;
-    std::map<std::string, ReservationRecord> reservations_;
-    std::set<std::string> dirtyPlayers_;
-    std::set<std::uint64_t> dirtyMatches_;
-    std::set<std::string> dirtyReservations_;
+    std::map<std::string, Entry<PlayerRecord>> players_;
+    std::map<std::uint64_t, Entry<MatchRecord>> matches_;
+    std::map<std::string, Entry<ReservationRecord>> reservations_;
     Changes changes_;
 };
 

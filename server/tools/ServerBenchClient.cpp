@@ -3,6 +3,9 @@
 //   populate --port P --matches M --waiting W   M running matches (players 0..2M-1) and W players
 //                                               waiting alone (players 2M..2M+W-1)
 //   churn --port P --matches M [--offset N]     M matches made and played to a win (players from N)
+//   drafts --port P --matches M                 prints, for the player on turn in each of the M
+//                                               running matches of populate, "<index> <draft> <draft>":
+//                                               two different valid drafts of his match
 //
 // Players are "<prefix>-<index>" padded to 50 characters (bench/server_load.lua builds the same).
 // Each match gets its own private code, so the pairs are known whatever the order of arrival.
@@ -16,12 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "multiplayer/protocol/PegoraServerBaseParams.h"
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
+#include "multiplayer/protocol/PegoraServerPalette.h"
 #include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
 #include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
 
@@ -172,8 +178,19 @@ bool WinMatch(Connection& c, const Args& a, long k) {
     return h.IsOk() && Check(c, p2).matchInfoType == MATCH_INFO_FINISHED;
 }
 
+// Two different drafts of the match `r` reports: its palette's first colours, then its second ones.
+std::pair<std::string, std::string> TwoDrafts(const PegoraServerRawResponseInnerCheckOngoingMatchStatus& r) {
+    const int shift = r.availablePinsShift;
+    std::string a, b;
+    for (std::size_t i = 0; i < r.secretCode.size(); ++i) {
+        a += PegoraServerPalette::Colour(shift, 1 + static_cast<int>(i % 3));
+        b += PegoraServerPalette::Colour(shift, 4 + static_cast<int>(i % 3));
+    }
+    return {a, b};
+}
+
 int Usage() {
-    std::fputs("usage: pegora-server-bench-client populate|churn --port P --matches M [--waiting W] "
+    std::fputs("usage: pegora-server-bench-client populate|churn|drafts --port P --matches M [--waiting W] "
                "[--offset N] [--threads T] [--prefix NAME]\n",
                stderr);
     return 2;
@@ -201,6 +218,18 @@ int main(int argc, char** argv) {
         failed += Parallel(a, a.waiting, [&](Connection& c, long w) {
             const long index = a.offset + 2 * a.matches + w;
             return Join(c, Token(a.prefix, index), 1'500'000'000 + static_cast<int>(w % 500'000'000));
+        });
+    } else if (a.mode == "drafts") {
+        std::mutex out;
+        failed += Parallel(a, a.matches, [&](Connection& c, long k) {
+            const long first = a.offset + 2 * k;
+            const auto r = Check(c, Token(a.prefix, first));
+            if (r.matchInfoType != MATCH_INFO_RUNNING) return false;
+            const long onTurn = r.currentTurnPlayerNumber == r.localPlayerNumber ? first : first + 1;
+            const auto [d1, d2] = TwoDrafts(r);
+            std::lock_guard lock(out);
+            std::printf("%ld %s %s\n", onTurn, d1.c_str(), d2.c_str());
+            return true;
         });
     } else if (a.mode == "churn") {
         failed += Parallel(a, a.matches, [&](Connection& c, long k) { return WinMatch(c, a, k); });
