@@ -169,8 +169,9 @@ public:
     // Names of the undo and redo buttons.
     std::string_view GetUndoText() const;
     std::string_view GetRedoText() const;
-    // The counts beside a round's hint pins: "2 ● 1 ○", or in words "2 black, 1 white".
-    std::string GetHintCountsText(int blacks, int whites, bool inWords) const;
+    // The counts beside a round's hint pins: "2 ● 1 ○", or in words "2 black, 1 white"; the two
+    // counts joined by `separator` (a space or comma by default, a line break under a round number).
+    std::string GetHintCountsText(int blacks, int whites, bool inWords, std::string_view separator = {}) const;
     // A hint spelled out: "2 right colour and place, 1 right colour" ("no colour right" for none).
     std::string GetHintSpelledOut(int blacks, int whites) const;
     // The same after the round: "Round 3: 2 right colour and place, 1 right colour".

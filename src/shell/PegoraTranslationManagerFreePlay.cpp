@@ -165,14 +165,16 @@ std::string_view PegoraTranslationManager::GetEndPanelRetryBtn() const { return 
 std::string_view PegoraTranslationManager::GetUndoText() const { return kUndo.In(hubLang()); }
 std::string_view PegoraTranslationManager::GetRedoText() const { return kRedo.In(hubLang()); }
 
-std::string PegoraTranslationManager::GetHintCountsText(int blacks, int whites, bool inWords) const {
+std::string PegoraTranslationManager::GetHintCountsText(int blacks, int whites, bool inWords,
+                                                        std::string_view separator) const {
     const PegoraLanguageType* lang = hubLang();
     if (!inWords) {
-        return std::to_string(blacks) + " " + std::string(kBlackSymbol) + " " + std::to_string(whites) + " " +
-               std::string(kWhiteSymbol);
+        return std::to_string(blacks) + " " + std::string(kBlackSymbol) + std::string(separator.empty() ? " " : separator) +
+               std::to_string(whites) + " " + std::string(kWhiteSymbol);
     }
-    return std::to_string(blacks) + " " + std::string((blacks == 1 ? kBlackOne : kBlackMany).In(lang)) + ", " +
-           std::to_string(whites) + " " + std::string((whites == 1 ? kWhiteOne : kWhiteMany).In(lang));
+    return std::to_string(blacks) + " " + std::string((blacks == 1 ? kBlackOne : kBlackMany).In(lang)) +
+           std::string(separator.empty() ? ", " : separator) + std::to_string(whites) + " " +
+           std::string((whites == 1 ? kWhiteOne : kWhiteMany).In(lang));
 }
 
 std::string PegoraTranslationManager::GetHintSpelledOut(int blacks, int whites) const {

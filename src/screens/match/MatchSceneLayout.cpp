@@ -18,6 +18,8 @@
 #include "screens/match/MatchRoundControl.h"
 #include "screens/match/MatchScene.h"
 #include "screens/match/MatchPlayToolsControl.h"
+#include "screens/match/MatchRoundFocusControl.h"
+#include "screens/match/RoundHintWordsControl.h"
 #include "screens/match/MatchSceneManager.h"
 #include "screens/match/RoundHintPinControl.h"
 #include "screens/match/RoundPinControl.h"
@@ -166,7 +168,19 @@ MatchRoundControl& buildRoundTemplate(engine::View& holder) {
     front.setRaycastTarget(false);
     front.view().setActive(false);
 
+    // The hint's counts under the round number, shown when the player switched them on.
+    engine::Label& counts = theme::makeLabel("HintCountsLbl", &bkg.view(), "", theme::FontSmall * 0.8f,
+                                             theme::TextLightMuted, Alignment::MiddleCenter, true);
+    counts.view().rect().setAnchors({0, 0.06f}, {0.095f, 0.58f});
+    counts.view().rect().setSizeDelta({-6, 0});
+    counts.setWrap(false);
+    counts.setBestFit(true, 10, theme::FontSmall * 0.8f);
+    counts.view().setActive(false);
+
     auto& control = root.addComponent<MatchRoundControl>();
+    auto& words = root.addComponent<RoundHintWordsControl>();
+    words.Row = &control;
+    words.CountsLbl = &counts;
     control.RoundNumber = &number;
     control.RoundBkg = &bkg.view();
     control.RoundFront = &front.view();
@@ -501,6 +515,24 @@ void buildCodesLeftHelper(engine::View& root) {
 
 }  // namespace
 
+// The line over the tray that says the focused round's hint (MatchRoundFocusControl).
+void buildRoundFocus(engine::View& root, MatchSceneManager& m) {
+    auto& focus = root.addComponent<MatchRoundFocusControl>();
+    focus.Screen = &m;
+    engine::Image& plate = theme::makePlate("RoundHintPlate", &root, theme::ToastPlate, 30);
+    plate.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, kBottomHeight + 110}, {980, 84});
+    plate.setOutline(3, theme::Highlight);
+    plate.setRaycastTarget(false);
+    engine::Label& text = theme::makeLabel("RoundHintLbl", &plate.view(), "", theme::FontSmall, theme::TextLight,
+                                           Alignment::MiddleCenter, true);
+    text.view().rect().stretch(20, 0, 20, 0);
+    text.setWrap(false);
+    text.setBestFit(true, 20, theme::FontSmall);
+    focus.HintPlate = &plate.view();
+    focus.HintLbl = &text;
+    plate.view().setActive(false);
+}
+
 void BuildMatchScene() {
     engine::View& root = theme::makeScreenCanvas("MatchCanvas");
     auto& manager = root.addComponent<MatchSceneManager>();
@@ -517,6 +549,7 @@ void BuildMatchScene() {
     buildCodesLeftHelper(root);
     root.addComponent<MatchKeyboardControl>().Screen = &manager;
     if (engine::View* bottom = root.findChild("BottomPanel")) BuildMatchPlayTools(root, *bottom, manager);
+    buildRoundFocus(root, manager);
     buildEndPanel(root, manager);
 
     // Templates live under an inactive root: never drawn, laid out or hit; copies are made active.
