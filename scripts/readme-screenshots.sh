@@ -18,12 +18,12 @@ done
 
 echo "main menu and how-to-play pages"
 sh scripts/menu-screenshots.sh "$build" "$out" >/dev/null
-echo "board selection, board grid shapes, statistics and settings"
+echo "board selection, board grid shapes, statistics and settings, free-play settings"
 PEGORA_SCREENSHOT_DIR="$out" "$menus" --gtest_brief=1 \
-    --gtest_filter='SelectBoardScreenshot.*:Shapes/SelectBoardShapeScreenshot.*:StatisticsAndSettings.*' >/dev/null
-echo "match screen: mid-game, end panel, window shapes, colour-blind pins, codes-left helper"
+    --gtest_filter='SelectBoardScreenshot.*:Shapes/SelectBoardShapeScreenshot.*:StatisticsAndSettings.*:FreePlayScreen*' >/dev/null
+echo "match screen: mid-game, end panel, window shapes, colour-blind pins, codes-left helper, free play, hints in words"
 PEGORA_SCREENSHOT_DIR="$out" "$match" --gtest_brief=1 --gtest_also_run_disabled_tests \
-    --gtest_filter='*MatchScreenshot*:Shapes/MatchWindowShapes.*:*ExtrasScreenshot*' >/dev/null
+    --gtest_filter='*MatchScreenshot*:Shapes/MatchWindowShapes.*:*ExtrasScreenshot*:*FreePlayScreenshot*:*HintCountsShown*' >/dev/null
 echo "two-player match"
 python3 scripts/multiplayer-screenshots.py --build "$build" --out "$out" >/dev/null
 echo "browser edition in headless Chromium (builds build-web/ when missing)"
