@@ -612,30 +612,43 @@ void RedisStore::Housekeeping() {
     const std::int64_t deadline = SteadyMs() + timeoutMs_;
     const std::int64_t expiry = static_cast<std::int64_t>(settings_.waitExpireSeconds) * 1000;
     bool ok = Pipeline(c, {{"PING"}, {"TIME"}}, replies, deadline);
-    std::vector<std::string> expired;
+    std::vector<std::string> expired, stale;
     if (ok) {
         const std::int64_t now = clock_ ? clock_() : TimeMs(replies[1]);
         for (redisReply* r : replies) freeReplyObject(r);
+        // A running match nobody has written for a whole turn has a deadline behind it: its time-outs
+        // are applied now (so one both players left ends on time and goes after the keep time).
+        const std::int64_t turn = static_cast<std::int64_t>(settings_.turnSeconds) * 1000;
         ok = Pipeline(c,
                       {{"ZRANGEBYSCORE", keys::WaitingKey(), "-inf", Decimal(now - expiry), "LIMIT", "0",
+                        std::to_string(kExpiredPerCall)},
+                       {"ZRANGEBYSCORE", keys::RunningKey(), "-inf", Decimal(now - turn), "LIMIT", "0",
                         std::to_string(kExpiredPerCall)}},
                       replies, deadline);
         if (ok) {
-            if (replies[0]->type == REDIS_REPLY_ARRAY)
-                for (std::size_t i = 0; i < replies[0]->elements; ++i) expired.push_back(Text(replies[0]->element[i]));
-            freeReplyObject(replies[0]);
+            for (int k = 0; k < 2; ++k) {
+                if (replies[k]->type == REDIS_REPLY_ARRAY)
+                    for (std::size_t i = 0; i < replies[k]->elements; ++i)
+                        (k == 0 ? expired : stale).push_back(Text(replies[k]->element[i]));
+                freeReplyObject(replies[k]);
+            }
         }
     }
     Release(c, !ok);
-    if (expired.empty()) return;
-    // Expired places leave their queues through the rule book, like any other change.
-    std::vector<StoreOp> ops(expired.size());
+    if (expired.empty() && stale.empty()) return;
+    // Expired places leave their queues, and stale matches advance, through the rule book.
+    std::vector<StoreOp> ops(expired.size() + stale.size());
     std::vector<Pending> pending;
-    for (std::size_t i = 0; i < expired.size(); ++i) {
+    for (std::size_t i = 0; i < ops.size(); ++i) {
         Pending p;
         p.op = &ops[i];
-        p.command.kind = rulebook::Command::Kind::TICK_PLAYER;
-        p.command.token = expired[i];
+        if (i < expired.size()) {
+            p.command.kind = rulebook::Command::Kind::TICK_PLAYER;
+            p.command.token = expired[i];
+        } else {
+            p.command.kind = rulebook::Command::Kind::TICK_MATCH;
+            p.command.matchId = std::strtoull(stale[i - expired.size()].c_str(), nullptr, 10);
+        }
         p.command.newMatchId = NewMatchId();
         pending.push_back(std::move(p));
     }

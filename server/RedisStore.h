@@ -42,7 +42,8 @@ public:
     // The state the last command or ping found; never waits for Redis.
     bool Healthy() override { return up_; }
     StoreStats Stats() override;
-    // Pings Redis, takes expired queue places out of their queues, trims the counting sets.
+    // Pings Redis, takes expired queue places out of their queues, applies the time-outs of
+    // running matches nobody has written for a turn.
     void Housekeeping() override;
 
 private:

@@ -294,6 +294,23 @@ TEST_F(ServerClusterTest, AStalledRedisFailsCommandsFastAndACommandAnsweredAsFai
     EXPECT_TRUE(SameMatch(after, off.Check()));
 }
 
+TEST_F(ServerClusterTest, AMatchBothPlayersLeftSilentlyEndsOnTimeAndItsKeysGoAfterTheKeepTime) {
+    ServerProcess node;
+    ASSERT_TRUE(node.Start({"--redis", redis_.Url(), "--turn-seconds", "1", "--abandon-limit", "1",
+                            "--finished-keep-seconds", "1"}));
+    Player a(node.Port(), MakeToken("gone-a")), b(node.Port(), MakeToken("gone-b"));
+    ASSERT_EQ(a.Join(5353).status, "OK");
+    ASSERT_EQ(b.Join(5353).status, "OK");
+    const Report start = a.Check();
+    ASSERT_EQ(start.matchInfoType, 1);
+    b.Check();
+    // Nobody reads the match again: the node's housekeeping ends it by its time-outs, and the
+    // finished match's key goes after the keep time instead of lingering.
+    EXPECT_TRUE(WaitUntil([&] { return RedisCommand(redis_.Port(), "KEYS pegora:m:*").rfind("*0", 0) == 0; }, 10s));
+    Player& first = start.currentTurnPlayerNumber == start.localPlayerNumber ? a : b;
+    EXPECT_EQ(first.Join().reason, "ABANDONED_MATCHES");  // the first to be silent through two turns left
+}
+
 TEST_F(ServerClusterTest, ANodeStartedBeforeRedisServesOnceRedisAnswers) {
     const int port = redis_.Port();
     redis_.Stop();
