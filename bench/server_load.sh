@@ -30,9 +30,10 @@ pin="${PEGORA_BENCH_PIN:-$([ "$cores" -ge 12 ] && echo 1 || echo 0)}"
 # Cores of node A (and nginx), node B, Redis and wrk when pinned.
 cpus_a="0-$(( threads - 1 ))"; cpus_b="$threads-$(( 2 * threads - 1 ))"; cpus_redis="$(( 2 * threads ))"
 cpus_wrk="$(( 2 * threads + 1 ))-$(( cores - 1 ))"
-on() {  # cores, command...: runs the command on those cores when pinning
+on() {  # cores, command...: runs the command on those cores when pinning (in place of this shell
+  # function's process, so the pid of a background "on ..." is the command's own and cleanup stops it)
   local c=$1; shift
-  if [ "$pin" = 1 ]; then taskset -c "$c" "$@"; else "$@"; fi
+  if [ "$pin" = 1 ]; then exec taskset -c "$c" "$@"; else exec "$@"; fi
 }
 
 bash "$root/scripts/build.sh" --target pegora-server pegora-server-bench-client >/dev/null
