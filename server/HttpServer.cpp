@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "server/Log.h"
+#include "server/OutputQueue.h"
 
 namespace pegora_server {
 
@@ -28,23 +29,30 @@ std::int64_t NowMs() {
 }
 
 // The status line, headers and (except for a HEAD request) the body of a reply.
-void AppendResponse(std::string& out, const HttpResponse& r, bool close, bool head = false) {
-    out += "HTTP/1.1 ";
-    out += std::to_string(r.status);
-    out += ' ';
-    out += HttpServer::ReasonPhrase(r.status);
-    out += "\r\nContent-Type: ";
-    out += r.contentType;
-    out += "\r\n";
+void AppendResponse(OutputQueue& out, const HttpResponse& r, bool close, bool head = false) {
+    const std::size_t length = head && r.bodyLengthForHead != SIZE_MAX ? r.bodyLengthForHead
+                               : r.sharedBody                        ? r.sharedBody->size()
+                                                                     : r.body.size();
+    std::string text;
+    text.reserve(128 + r.extraHeaders.size() + (head || r.sharedBody ? 0 : r.body.size()));
+    text += "HTTP/1.1 ";
+    text += std::to_string(r.status);
+    text += ' ';
+    text += HttpServer::ReasonPhrase(r.status);
+    text += "\r\nContent-Type: ";
+    text += r.contentType;
+    text += "\r\n";
     if (r.status != 304) {  // a 304 has no body, and its length would be that of the 200
-        out += "Content-Length: ";
-        out += std::to_string(head && r.bodyLengthForHead != SIZE_MAX ? r.bodyLengthForHead : r.body.size());
-        out += "\r\n";
+        text += "Content-Length: ";
+        text += std::to_string(length);
+        text += "\r\n";
     }
-    out += r.extraHeaders;
-    if (close) out += "Connection: close\r\n";
-    out += "\r\n";
-    if (!head) out += r.body;
+    text += r.extraHeaders;
+    if (close) text += "Connection: close\r\n";
+    text += "\r\n";
+    if (!head && !r.sharedBody) text += r.body;
+    out.Append(text);
+    if (!head && r.sharedBody) out.AppendShared(r.sharedBody);
 }
 
 // "address already in use" rather than "Address already in use": it follows a colon in a sentence.
@@ -56,7 +64,7 @@ std::string LowerFirst(const char* text) {
 
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;  // replies waiting: no more requests are read
-constexpr std::size_t kKeptBufferBytes = 64 * 1024;   // larger buffers are given back once empty
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;   // a larger input buffer is given back once empty
 // Pipelined requests of one connection taken into one batch: their replies are queued before the
 // output cap is looked at again, so this bounds what one batch can queue.
 constexpr int kMaxPipelinedPerBatch = 4;
@@ -189,8 +197,7 @@ private:
         std::string addressKey;         // "" when the peer counts against no per-address share
         int pendingReplies = 0;         // requests in the batch not yet answered
         std::string in;
-        std::string out;
-        std::size_t outPos = 0;
+        OutputQueue out;
         std::int64_t lastActivity = 0;
         std::int64_t requestStart = 0;  // the time-out of the request being read runs from here; 0: none
         std::int64_t lastWrite = 0;     // last time the client took reply bytes (or replies were queued)
@@ -281,9 +288,9 @@ private:
         HttpResponse r;
         r.status = 503;
         owner_.errorFiller_(503, r);
-        std::string out;
+        OutputQueue out;
         AppendResponse(out, r, true);
-        [[maybe_unused]] const auto n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        [[maybe_unused]] const auto n = out.SendTo(fd);  // all of it, or what fits: the socket is new
         ::close(fd);
     }
 
@@ -301,7 +308,7 @@ private:
         owner_.metrics_.ConnectionClosed();
     }
 
-    std::size_t PendingOutput(const Conn& c) const { return c.out.size() - c.outPos; }
+    std::size_t PendingOutput(const Conn& c) const { return c.out.Size(); }
     std::size_t InputCap() const {
         return owner_.config_.limits.maxHeaderBytes + owner_.config_.limits.maxBodyBytes + kReadChunk;
     }
@@ -410,7 +417,7 @@ private:
                 if (head.expectContinue && !c.continueSent) {
                     if (c.pendingReplies > 0) break;  // after the replies before it
                     if (PendingOutput(c) == 0) c.lastWrite = NowMs();
-                    c.out += "HTTP/1.1 100 Continue\r\n\r\n";
+                    c.out.Append("HTTP/1.1 100 Continue\r\n\r\n");
                     c.continueSent = true;
                 }
                 break;
@@ -446,14 +453,12 @@ private:
 
     // Sends what is queued; closes the connection once a closing reply is out.
     void Flush(Conn& c) {
-        while (c.outPos < c.out.size()) {
-            const ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+        while (!c.out.Empty()) {
+            const ssize_t n = c.out.SendTo(c.fd);
             if (n > 0) {
-                c.outPos += static_cast<std::size_t>(n);
                 c.lastWrite = NowMs();
                 continue;
             }
-            if (n < 0 && errno == EINTR) continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 UpdateInterest(c);
                 return;
@@ -461,9 +466,6 @@ private:
             Close(c);
             return;
         }
-        c.out.clear();
-        c.outPos = 0;
-        if (c.out.capacity() > kKeptBufferBytes) std::string().swap(c.out);
         if (c.pendingReplies > 0) {  // its replies come with the batch
             UpdateInterest(c);
             return;

@@ -47,7 +47,9 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     std::string extraHeaders;  // whole header lines, each ending in "\r\n" (e.g. "Allow: POST\r\n")
-    // The Content-Length of a reply to HEAD whose body was never made (SIZE_MAX: body.size()).
+    // The body when it is shared with other replies (a cached file); sent instead of `body`.
+    std::shared_ptr<const std::string> sharedBody;
+    // The Content-Length of a reply to HEAD whose body was never made (SIZE_MAX: the body's size).
     std::size_t bodyLengthForHead = SIZE_MAX;
 };
 

@@ -123,6 +123,9 @@ std::string EtagOf(const struct stat& info, bool gzip) {
     return tag;
 }
 
+constexpr std::size_t kMaxCachedBytes = 64u << 20;
+constexpr std::size_t kMaxCachedFile = 16u << 20;
+
 void PlainReply(HttpResponse& response, int status, const char* text) {
     response.status = status;
     response.contentType = "text/plain";
@@ -237,6 +240,32 @@ std::string StaticFiles::SafeRelativePath(std::string_view target) {
     return path;
 }
 
+std::shared_ptr<const std::string> StaticFiles::Contents(const std::string& path, const struct stat& info) const {
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = cache_.find(path);
+        if (it != cache_.end() && it->second.size == info.st_size && it->second.mtime.tv_sec == info.st_mtim.tv_sec &&
+            it->second.mtime.tv_nsec == info.st_mtim.tv_nsec)
+            return it->second.bytes;
+    }
+    auto bytes = std::make_shared<std::string>();
+    if (!ReadWhole(path, *bytes)) return nullptr;
+    if (bytes->size() != static_cast<std::size_t>(info.st_size) || bytes->size() > kMaxCachedFile) return bytes;
+    std::lock_guard lock(cacheMutex_);
+    auto it = cache_.find(path);
+    if (it != cache_.end()) {
+        cachedBytes_ -= it->second.bytes->size();
+        cache_.erase(it);
+    }
+    if (cachedBytes_ + bytes->size() > kMaxCachedBytes) {  // a page's files fit many times over
+        cache_.clear();
+        cachedBytes_ = 0;
+    }
+    cache_[path] = Cached{info.st_size, info.st_mtim, bytes};
+    cachedBytes_ += bytes->size();
+    return bytes;
+}
+
 void StaticFiles::Serve(const HttpRequest& request, HttpResponse& response) const {
     const bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) {
@@ -280,7 +309,8 @@ void StaticFiles::Serve(const HttpRequest& request, HttpResponse& response) cons
         response.bodyLengthForHead = static_cast<std::size_t>(info.st_size);
         return;
     }
-    if (!ReadWhole(served, response.body)) {
+    response.sharedBody = Contents(served, info);
+    if (!response.sharedBody) {
         PlainReply(response, 404, "not found\n");
         response.extraHeaders.clear();
     }

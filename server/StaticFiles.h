@@ -1,8 +1,13 @@
 // The browser edition's files served from one folder (--web-root): safe paths, types, gzip, caching.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "server/HttpServer.h"
 
@@ -14,6 +19,8 @@ namespace pegora_server {
 // "dir/" serve the folder's index.html. Files whose name holds a content hash (a part of at least 8
 // hex digits between '.', '-' or '_', as in "pegora.3f9a0c1b.wasm") are cached for a year as
 // immutable; every other file (the page itself) is revalidated on each load through its ETag.
+// File contents are kept in memory (up to 64 MiB, files up to 16 MiB) and shared by every reply
+// that sends them; a file changed on disk (another size or time) is read again. Thread-safe.
 class StaticFiles {
 public:
     // `root` must name an existing folder (see Open).
@@ -37,8 +44,19 @@ public:
     static std::string SafeRelativePath(std::string_view target);
 
 private:
+    struct Cached {
+        off_t size = 0;
+        timespec mtime{};
+        std::shared_ptr<const std::string> bytes;
+    };
+    // The contents of the regular file `path` whose stat is `info`; nullptr when it cannot be read.
+    std::shared_ptr<const std::string> Contents(const std::string& path, const struct stat& info) const;
+
     std::string root_;      // as given
     std::string realRoot_;  // with every link resolved, no trailing '/'
+    mutable std::mutex cacheMutex_;
+    mutable std::unordered_map<std::string, Cached> cache_;  // by resolved path
+    mutable std::size_t cachedBytes_ = 0;
 };
 
 }  // namespace pegora_server

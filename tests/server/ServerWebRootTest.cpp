@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "ServerProcess.h"
 #include "server/StaticFiles.h"
@@ -133,6 +135,38 @@ TEST(ServerWebRootTest, FilesComeWithTheirTypeEncodingAndCacheLifetime) {
     Player a(port, MakeToken("web-a"));
     EXPECT_EQ(a.Join().status, "OK");
     EXPECT_NE(GetOnce(port, "/metrics").body.find("command=\"web\""), std::string::npos);
+}
+
+TEST(ServerWebRootTest, LargeFilesArriveWholeAndInOrderOnPipelinedAndParallelConnections) {
+    WebFolder web;
+    std::string big(3 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(web.root + "/pegora.0badc0de.data", big);
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--web-root", web.root}));
+    const int port = server.Port();
+    // Three GETs and a HEAD in one write: larger than any socket buffer, so sent in many pieces.
+    HttpConnection c(port);
+    const std::string get = "GET /pegora.0badc0de.data HTTP/1.1\r\n\r\n";
+    c.SendRaw(get + "HEAD /pegora.0badc0de.data HTTP/1.1\r\n\r\n" + get + "GET /healthz HTTP/1.1\r\n\r\n" + get);
+    EXPECT_EQ(c.ReadReply(10s).body == big, true);
+    HttpReply head;
+    c.ReadReplyHeadOnly(head);
+    EXPECT_EQ(head.headers.at("content-length"), std::to_string(big.size()));
+    EXPECT_EQ(c.ReadReply(10s).body == big, true);
+    EXPECT_EQ(c.ReadReply(10s).body, "ok\n");
+    EXPECT_EQ(c.ReadReply(10s).body == big, true);
+    // Several clients at once get the same bytes.
+    std::vector<std::thread> readers;
+    std::atomic<int> whole{0};
+    for (int i = 0; i < 6; ++i)
+        readers.emplace_back([&] {
+            HttpConnection r(port);
+            r.SendRaw(get);
+            if (r.ReadReply(10s).body == big) ++whole;
+        });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(whole, 6);
 }
 
 TEST(ServerWebRootTest, NoTargetReachesAFileOutsideTheFolder) {
