@@ -41,7 +41,7 @@ int runEngine(platform::Window& window, const AppOptions& options, AppServices& 
               platform::headless::RecordingAudio* recording, platform::headless::HeadlessWindow* headless) {
     engine::Engine engine(window);
     if (recording) recording->setTimeSource([] { return engine::Time::timeAsDouble(); });
-    installPlatformPump();
+    installPlatformPump(&window);
     const std::string first = setUpScreens(engine.scenes(), options);
     engine.scenes().loadScene(first);
     if (options.automation) {

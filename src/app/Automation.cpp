@@ -232,6 +232,45 @@ struct AutomationCommands {
         a.waitFor(cmd, answer);
     }
 
+    // The window's loop in real time for the given seconds: after a frame that left nothing to do
+    // it sleeps until the next due moment or a finished transfer, else until the next frame.
+    // Answers the frames run: what a screen at rest costs.
+    static void rest(Automation& a, const Json& cmd, Json& answer) {
+        const double seconds = numberField(cmd, "seconds");
+        if (seconds < 0 || seconds > 3600) throw CommandError("seconds must be between 0 and 3600");
+        auto& engine = *a.c_.engine;
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        const auto deadline = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+        auto last = start;
+        long long frames = 0;
+        while (!a.finished()) {
+            const auto frameStart = clock::now();
+            const double dt = std::chrono::duration<double>(frameStart - last).count();
+            last = frameStart;
+            a.c_.window->virtualClock().advance(dt);
+            a.c_.window->waitForWake(0);  // what woke the loop so far is this frame's to handle
+            engine.runFrame();
+            ++frames;
+            const double period = 1.0 / std::max(1, engine.targetFrameRate());
+            const double left = std::chrono::duration<double>(deadline - clock::now()).count();
+            if (left <= 0) break;
+            if (engine.frameWasQuiet()) {
+                const double due = engine.idleTimeout();
+                // The loop counts a planned wait in full (and no more): so does this one.
+                const double wait = due < 0 ? left : std::min(left, std::max(due, period));
+                engine.allowPlannedWait(wait + period);
+                a.c_.window->waitForWake(wait);
+                if (clock::now() >= deadline) break;
+            } else {
+                std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<clock::duration>(
+                                                               std::chrono::duration<double>(period)));
+            }
+        }
+        answer["frames"] = frames;
+        answer["screen"] = engine.scenes().activeSceneName();
+    }
+
     static void screen(Automation& a, const Json&, Json& answer) {
         auto& engine = *a.c_.engine;
         answer["screen"] = engine.scenes().activeSceneName();
@@ -348,6 +387,7 @@ using Handler = void (*)(Automation&, const Json&, Json&);
 constexpr std::pair<std::string_view, Handler> kCommands[] = {
     {"advance", &AutomationCommands::advance},
     {"wait", &AutomationCommands::wait},
+    {"rest", &AutomationCommands::rest},
     {"screen", &AutomationCommands::screen},
     {"tree", &AutomationCommands::tree},
     {"touch", &AutomationCommands::touch},

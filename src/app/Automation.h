@@ -38,6 +38,8 @@ struct AutomationContext {
 //   {"cmd":"wait","screen":N,"seconds":S}  frames paced in real time until screen N is active, or
 //   {"cmd":"wait","text":T,"seconds":S}    until a visible active view shows exactly T; answers
 //                                       {"ok":false,...} when S seconds of real time pass first
+//   {"cmd":"rest","seconds":S}          the window's loop for S seconds of real time (asleep while
+//                                       nothing is due); answers {"frames":N}: what rest costs
 //   {"cmd":"screen"}                    {"ok":true,"screen":name}
 //   {"cmd":"tree"}                      every view active in the hierarchy (path, name, rect, text,
 //                                       sprite, description: a view's words such as a round's hint)

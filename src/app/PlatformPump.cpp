@@ -6,20 +6,35 @@
 #include "engine/Scene.h"
 #include "engine/View.h"
 #include "platform/Services.h"
+#include "platform/Window.h"
 
 namespace {
 
 // Hands finished HTTP exchanges to their handlers once per frame, on the main thread. It lives on
 // a view that survives screen changes, so replies arriving after a screen change are delivered.
-// While an exchange is in flight the loop keeps running, so its reply is handled when it lands.
+// While an exchange is in flight the loop may sleep: the client wakes the window when one
+// completes. A client (or a loop) that cannot be woken keeps the loop running while requests are
+// pending, so the reply is handled when it lands.
 class HttpPump final : public engine::Component {
 public:
+    // Installs the window's wake-up as the client's completion waker.
+    void connect(platform::Window& window) {
+        auto* http = platform::services().http;
+        woken_ = http && http->setCompletionWaker([&window] { window.wake(); });
+    }
     void update() override {
         auto* http = platform::services().http;
         if (!http) return;
         http->poll();
-        if (http->pendingCount() > 0) engine::Engine::instance().requestFrame();
+        if (http->pendingCount() > 0 && !woken_) engine::Engine::instance().requestFrame();
     }
+    // The window goes after the engine: no completion may wake it any more.
+    void onDestroy() override {
+        if (auto* http = platform::services().http; http && woken_) http->setCompletionWaker(nullptr);
+    }
+
+private:
+    bool woken_ = false;
 };
 
 // Lets the audio backend free its device after a few silent seconds; wakes the loop for that once.
@@ -47,9 +62,10 @@ public:
 
 }  // namespace
 
-void installPlatformPump() {
+void installPlatformPump(platform::Window* wakeable) {
     auto& holder = engine::View::create("PlatformServices");
-    holder.addComponent<HttpPump>();
+    auto& http = holder.addComponent<HttpPump>();
+    if (wakeable) http.connect(*wakeable);
     holder.addComponent<AudioPump>();
     holder.addComponent<StorePump>();
     engine::dontDestroyOnLoad(holder);

@@ -88,10 +88,9 @@ void Engine::runFrame() {
     deltaTime_ = static_cast<float>(std::clamp(delta, 0.0, limit));
     gameTime_ += deltaTime_;
     active_ = false;
-    if (wakeAt_ <= gameTime_) {
-        active_ = true;  // the scheduled frame is this one
-        wakeAt_ = std::numeric_limits<double>::infinity();
-    }
+    // The scheduled frame is this one. It needs no frame after it by itself: whoever scheduled it
+    // runs its update now and schedules again what it needs next.
+    if (wakeAt_ <= gameTime_) wakeAt_ = std::numeric_limits<double>::infinity();
 
     handleWindowEvents();
     input_.beginFrame(events_buffer_);
@@ -111,10 +110,14 @@ void Engine::runFrame() {
         active_ = true;
         layoutNow();
     }
+    // A drawn frame needs no frame after it unless drawing left work (a change made while drawing):
+    // what changed it (input, a start, a call, a destroy, a load) keeps the loop going by itself.
     if (redraw_) {
-        active_ = true;
         draw();
+        if (redraw_ || layoutPending_) active_ = true;
     }
+    // Components made or shown this frame start in the next one, which must come.
+    if (!pendingStarts_.empty()) active_ = true;
 }
 
 double Engine::idleTimeout() const {

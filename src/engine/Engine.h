@@ -1,6 +1,7 @@
 // The engine's main loop: owns scenes, input, time, delayed calls, layout, events and drawing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -76,13 +77,17 @@ public:
     bool quitRequested() const;
 
     // Whether the last frame was quiet: no input arrived or was held, no component started, no
-    // delayed call ran, nothing was destroyed, laid out or drawn, no screen was loaded, no update
-    // read the clock (Time) without covering that read by scheduleFrame, and nobody asked for
-    // the next frame (requestFrame). Only then can the next frame wait for input or a due time.
+    // delayed call ran, nothing was destroyed or laid out, no screen was loaded, nothing was left
+    // to draw, no update read the clock (Time) without covering that read by scheduleFrame, and
+    // nobody asked for the next frame (requestFrame). Only then can the next frame wait for input
+    // or a due time. A frame that only drew what its updates changed is quiet.
     bool frameWasQuiet() const { return !active_; }
     // Seconds (game time) until the next delayed call or scheduled frame is due; negative when
     // nothing is scheduled. What run() waits for after a quiet frame, besides input.
     double idleTimeout() const;
+    // Lets the next frame count a planned wait of up to the given seconds in full (what run() does
+    // after a quiet frame), for a driver that runs frames itself after waiting for idleTimeout().
+    void allowPlannedWait(double seconds) { waitAllowance_ = std::max(0.0, seconds); }
     // Asks for the next frame at the frame rate (something changes without input or a visible
     // change this frame, e.g. a transfer in flight).
     void requestFrame() { active_ = true; }

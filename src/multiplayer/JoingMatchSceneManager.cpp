@@ -39,8 +39,14 @@ void JoingMatchSceneManager::TranslateScreenText() {
 
 void JoingMatchSceneManager::UpdateScreenAnimation() {
     const float now = engine::Time::time();
-    if (now - LastAnimeTimeUpdate <= ANIME_TIME_CHANGE_SEC) return;
+    const float left = ANIME_TIME_CHANGE_SEC - (now - LastAnimeTimeUpdate);
+    if (left >= 0) {
+        // Nothing changes until the next step: the loop sleeps until then.
+        engine::Time::scheduleFrame(left + 0.001f);
+        return;
+    }
     LastAnimeTimeUpdate = now;
+    engine::Time::scheduleFrame(ANIME_TIME_CHANGE_SEC + 0.001f);
     ++AnimePinIndex;
     if (AnimePinIndex >= static_cast<std::int32_t>(AnimPinList.size())) {
         AnimePinIndex = -1;
@@ -57,8 +63,14 @@ void JoingMatchSceneManager::HideAllPins() {
 
 void JoingMatchSceneManager::UpdateCheckMatchJoined() {
     const float now = engine::Time::realtimeSinceStartup();
-    if (now - lastCheckMatchJoinedTime < CHECK_MATCH_JOINED_SEC) return;
+    const float left = CHECK_MATCH_JOINED_SEC - (now - lastCheckMatchJoinedTime);
+    if (left > 0) {
+        // Real time runs with game time between two frames; woken early, the next frame waits again.
+        engine::Time::scheduleFrame(left);
+        return;
+    }
     lastCheckMatchJoinedTime = now;
+    engine::Time::scheduleFrame(CHECK_MATCH_JOINED_SEC);
     if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCheckHasOngoingMatch();
 }
 

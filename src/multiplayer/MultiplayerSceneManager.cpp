@@ -58,7 +58,7 @@ void MultiplayerSceneManager::awake() {
     pegoraGame->SendEvent(PegoraAnalyticsEventType::SCREEN_MULTIPLAYER);
     currentPrivateBlockState = CLOSED;
     if (PrivateCheck) PrivateCheck->setIsOn(false, false);
-    UpdateAnimatePrivateBlock();
+    SetCurrentPrivateAnimationFactor(1.0f);  // the block at rest, closed
 }
 
 void MultiplayerSceneManager::update() {
@@ -133,10 +133,14 @@ void MultiplayerSceneManager::ShowJoingErrorIfNeede() {
 void MultiplayerSceneManager::OnPrivateCheckChange() {
     currentPrivateBlockState = PrivateCheck && PrivateCheck->isOn() ? EXPANDED : CLOSED;
     lastChangedPrivateBlockStateTime = engine::Time::realtimeSinceStartup();
+    animatingPrivateBlock_ = true;
 }
 
 void MultiplayerSceneManager::UpdateAnimatePrivateBlock() {
+    // At rest the clock is not read: a read keeps the loop running at the frame rate.
+    if (!animatingPrivateBlock_) return;
     const float elapsed = engine::Time::realtimeSinceStartup() - lastChangedPrivateBlockStateTime;
+    if (elapsed >= PRIVATE_BLOCK_ANIM_TIME || elapsed < 0) animatingPrivateBlock_ = false;
     SetCurrentPrivateAnimationFactor(std::clamp(elapsed, 0.0f, PRIVATE_BLOCK_ANIM_TIME) / PRIVATE_BLOCK_ANIM_TIME);
 }
 

@@ -59,6 +59,9 @@ public:
     // Real time of the last change of the check box; -999 so the screen opens at rest.
     float lastChangedPrivateBlockStateTime = -999.0f;
     PegoraMultiplayerPrivateBlockState currentPrivateBlockState = CLOSED;
+    // The block is opening or closing (raised by OnPrivateCheckChange, lowered by
+    // UpdateAnimatePrivateBlock once the animation time has passed).
+    bool animatingPrivateBlock_ = false;
 
     // ---- Bound to the layout ----
     // Joins a public match, or a private one with the typed code (at least 1000).

@@ -231,6 +231,9 @@ void PegoraCommManager::HandleResponseRequestOngoingMatchUpdate(PegoraCommManage
     if (!match->isMultiplayerMatch) return;
     if (report->matchInfoType == MATCH_INFO_RUNNING || report->matchInfoType == MATCH_INFO_FINISHED) {
         PegoraMultiplayerMatch::SetNewServerUpdate(*match, *report, hub.GetGameTimeNow());
+        // The match screen applies the report in its own step, which runs before the hub's in a
+        // frame: it gets the next frame to show it at once.
+        if (engine::Engine* e = engine::Engine::current()) e->requestFrame();
         return;
     }
     hub.SetCurrentScreen(MENU_SCREEN);

@@ -11,6 +11,7 @@
 #include "rules/PegoraAnalyticsEventType.h"
 #include "rules/PegoraConfigConstants.h"
 #include "rules/PegoraCurrentMatch.h"
+#include "shell/PegoraScheduler.h"
 #include "rules/PegoraIntraMatchManager.h"
 #include "screens/match/MatchSceneManager.h"
 #include "screens/match/PegoraBoardMatchMode.h"
@@ -55,6 +56,7 @@ void PegoraTwoPlayerMatchMode::ScreenOpened() { parts_.hub.SendEvent(PegoraAnaly
 void PegoraTwoPlayerMatchMode::UpdateMultiplayerClock(MatchModeScreen& screen) {
     const PegoraCurrentMatch* match = twoPlayerMatch();
     if (match == nullptr) return;
+    clockTickedThisFrame_ = true;
     const int t = mp::GetMultiplayerTurnTimeLeft(*match, parts_.hub.GetGameTimeNow());
     if (t > TURN_LAST_SECONDS && !InTurnLastSeconds) return;
     // Ticks every second while the report is late too, so the player hears the turn running out.
@@ -76,9 +78,18 @@ void PegoraTwoPlayerMatchMode::UpdateCurrentMultiplayerTurn(MatchModeScreen& /*s
     PegoraCommManager* client = comm();
     if (match == nullptr || client == nullptr) return;
     const float now = parts_.hub.GetGameTimeNow();
-    if (!isFinishAction && now - LastUpdateMultiplayerTurnTime < PegoraConfigConstants::MULTIPLAYER_MATCH_UPDATE_TURN_TIME)
+    const float period = PegoraConfigConstants::MULTIPLAYER_MATCH_UPDATE_TURN_TIME;
+    const float since = now - LastUpdateMultiplayerTurnTime;
+    // A poll due within half a period goes out with the clock's tick, so the two share one frame
+    // (and stay together, both once a second) instead of waking the game twice a second.
+    const bool withTick = clockTickedThisFrame_ && since >= period / 2;
+    clockTickedThisFrame_ = false;
+    if (!isFinishAction && since < period && !withTick) {
+        if (parts_.hub.scheduler) parts_.hub.scheduler->WakeAfter(period - since);
         return;
+    }
     LastUpdateMultiplayerTurnTime = now;
+    if (parts_.hub.scheduler) parts_.hub.scheduler->WakeAfter(period);
     if (mp::IsMatchFinished(*match)) return;  // the server has said its last word
     client->DoRequestOngoingMatchUpdate();
     if (mp::IsPlayerTurn(*match)) client->DoSendCurrentTurnDraft(mp::GetLastRoundString(*match), isFinishAction);

@@ -83,6 +83,8 @@ private:
     // The player asked to leave (back button or key) and the server has not confirmed yet.
     bool exitRequested_ = false;
     bool drawShown_ = false;
+    // The turn clock ticked in this frame (raised at the tick, lowered by the poll step after it).
+    bool clockTickedThisFrame_ = false;
     bool opponentExitShown_ = false;
     bool opponentExitAnswered_ = false;  // YES or NO (or the back key) answered that dialog
 };

@@ -38,6 +38,14 @@ public:
     virtual void poll() = 0;
     // Requests started whose handler has not been called yet.
     virtual int pendingCount() const = 0;
+    // Sets what is called, on any thread, each time an exchange completes, so that a loop asleep
+    // while transfers are in flight wakes for the next poll() (Window::wake). Without one the loop
+    // must keep polling while requests are pending. Whether this client calls it (the default
+    // completes within poll() itself and needs none).
+    virtual bool setCompletionWaker(std::function<void()> wake) {
+        (void)wake;
+        return false;
+    }
 };
 
 }  // namespace platform

@@ -50,6 +50,9 @@ public:
     // an event (FrameClock::pauseFor), so a close ends the run at once instead of after the rest
     // of the frame period.
     virtual bool closeRequested() { return false; }
+    // Ends the loop's wait (waitForEvent, pauseFor) from any thread: a transfer finished on a
+    // worker thread. The default does nothing (a backend without waits).
+    virtual void wake() {}
 };
 
 }  // namespace platform

@@ -81,6 +81,8 @@ void PegoraHubControl::CancelDelayedCalls(const void* owner) {
 
 double PegoraHubControl::GameTimeNow() const { return engine::Time::timeAsDouble(); }
 
+void PegoraHubControl::WakeAfter(double delaySeconds) { engine::Time::scheduleFrame(static_cast<float>(delaySeconds)); }
+
 // ---- Hub components ----
 
 bool PegoraHubControl::IsShowingToast() const { return messageManager && messageManager->isAnimatingToast; }

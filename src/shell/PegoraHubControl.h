@@ -56,6 +56,7 @@ public:
     void InvokeAfter(const void* owner, double delaySeconds, std::function<void()> call) override;
     void CancelDelayedCalls(const void* owner) override;
     double GameTimeNow() const override;
+    void WakeAfter(double delaySeconds) override;
 
     // ---- PegoraHubComponents ----
     void ShowToast(std::string_view text) override;

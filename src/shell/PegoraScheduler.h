@@ -15,4 +15,8 @@ public:
     virtual void CancelDelayedCalls(const void* owner) = 0;
     // Game time: seconds since start, fixed within a frame.
     virtual double GameTimeNow() const = 0;
+    // Asks for a frame within delaySeconds of game time, for a step that read the clock and knows
+    // when it next has something to do (a poll's next second): until then the loop may sleep.
+    // The default does nothing (a manual clock runs the frames its test asks for).
+    virtual void WakeAfter(double delaySeconds) { (void)delaySeconds; }
 };

@@ -1,6 +1,8 @@
 // HeadlessWindow: an SDL_Surface with SDL's software renderer; events come from a queue.
 #include "platform/headless/HeadlessWindow.h"
 
+#include <chrono>
+
 #include <SDL.h>
 
 #include <stdexcept>
@@ -38,6 +40,26 @@ void HeadlessWindow::pollEvents(std::vector<InputEvent>& out) {
 
 // Out of line on purpose: GCC 12 warns falsely about inlined moves of variants holding strings.
 void HeadlessWindow::inject(const InputEvent& event) { queued_.push_back(event); }
+
+void HeadlessWindow::wake() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeSignal_.notify_all();
+}
+
+bool HeadlessWindow::waitForWake(double timeoutSeconds) {
+    std::unique_lock lock(wakeMutex_);
+    if (timeoutSeconds < 0) {
+        wakeSignal_.wait(lock, [this] { return woken_; });
+    } else {
+        wakeSignal_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return woken_; });
+    }
+    const bool woken = woken_;
+    woken_ = false;
+    return woken;
+}
 
 Renderer& HeadlessWindow::renderer() { return *renderer_; }
 

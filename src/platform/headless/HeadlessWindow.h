@@ -1,7 +1,9 @@
 // A Window without a screen: software renderer into an RGBA image, virtual clock, injected input.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ public:
 
     // Queues an event for the next pollEvents.
     void inject(const InputEvent& event);
+    // Ends a waitForWake in progress (or the next one), from any thread.
+    void wake() override;
+    // Blocks in real time until wake() or the time-out (seconds; negative: no time-out); true when
+    // woken. What a driver of the headless loop waits on after a quiet frame (automation's rest).
+    bool waitForWake(double timeoutSeconds);
     // The concrete clock, to advance time directly.
     VirtualFrameClock& virtualClock() { return clock_; }
     // The concrete renderer, for pixel readback.
@@ -48,6 +55,9 @@ private:
     VirtualFrameClock clock_;
     std::vector<InputEvent> queued_;
     bool textInputActive_ = false;
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
 };
 
 }  // namespace platform::headless

@@ -58,6 +58,15 @@ struct CurlHttpClient::Impl {
     std::deque<std::pair<std::uint64_t, HttpRequest>> incoming;
     std::vector<Completion> completed;
     bool stopping = false;
+    std::function<void()> waker;  // called after completions are queued (see setCompletionWaker)
+
+    // Calls the waker, if any, under the lock: once setCompletionWaker has replaced it, the old
+    // one is never called again (its window may be gone). Wakers take no lock the main thread
+    // holds while it calls into this client.
+    void wakeMainThread() {
+        std::lock_guard lock(mutex);
+        if (waker) waker();
+    }
 
     CURLM* multi = nullptr;
     std::thread worker;
@@ -159,7 +168,10 @@ struct CurlHttpClient::Impl {
     }
 
     void run() {
-        if (!openLibrary()) return;
+        if (!openLibrary()) {
+            wakeMainThread();  // the requests queued meanwhile failed
+            return;
+        }
         std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
         for (;;) {
             std::deque<std::pair<std::uint64_t, HttpRequest>> fresh;
@@ -185,6 +197,11 @@ struct CurlHttpClient::Impl {
                 active.emplace(id, std::move(t));
             }
 
+            bool delivered = false;
+            {
+                std::lock_guard lock(mutex);
+                delivered = !completed.empty();
+            }
             int running = 0;
             curl->multi_perform(multi, &running);
             int left = 0;
@@ -199,7 +216,9 @@ struct CurlHttpClient::Impl {
                 active.erase(id);
                 std::lock_guard lock(mutex);
                 completed.push_back({id, std::move(r)});
+                delivered = true;
             }
+            if (delivered) wakeMainThread();
             // Sleeps until socket activity, a curl timer, or curl_multi_wakeup from post()/stop.
             // With no transfer in flight nothing but a wake-up can bring work: no periodic wake.
             curl->multi_poll(multi, nullptr, 0, active.empty() ? 3600 * 1000 : 1000, nullptr);
@@ -245,6 +264,7 @@ void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
         HttpResponse r;
         r.error = impl_->loadError;
         impl_->completed.push_back({id, std::move(r)});
+        if (impl_->waker) impl_->waker();  // delivered by the next frame's poll, which must come
         return;
     }
     impl_->incoming.emplace_back(id, std::move(request));
@@ -267,6 +287,12 @@ void CurlHttpClient::poll() {
         impl_->handlers.erase(it);
         if (done) done(c.response);
     }
+}
+
+bool CurlHttpClient::setCompletionWaker(std::function<void()> wake) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->waker = std::move(wake);
+    return true;
 }
 
 int CurlHttpClient::pendingCount() const { return static_cast<int>(impl_->handlers.size()); }

@@ -29,6 +29,8 @@ public:
     void post(HttpRequest request, HttpCallback done) override;
     void poll() override;
     int pendingCount() const override;
+    // The waker is called on the worker thread once per batch of finished exchanges.
+    bool setCompletionWaker(std::function<void()> wake) override;
 
 private:
     struct Impl;

@@ -154,6 +154,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
     config.offscreenFrame = !software;
     w->renderer_ = std::make_unique<SdlRenderer>(w->sdlRenderer_, config);
     SDL_StopTextInput();  // SDL starts with text input on; the app turns it on for input fields
+    const Uint32 wake = SDL_RegisterEvents(1);
+    w->wakeEvent_ = wake == static_cast<Uint32>(-1) ? 0 : wake;
     return w;
 }
 
@@ -169,6 +171,12 @@ void SdlWindow::setTextInputActive(bool active) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void SdlWindow::wake() {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    if (wakeEvent_ != 0) SDL_PushEvent(&e);
 }
 
 bool SdlWindow::closeRequested() {

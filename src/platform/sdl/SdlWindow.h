@@ -64,6 +64,8 @@ public:
     FrameClock& clock() override { return clock_; }
     void setTextInputActive(bool active) override;
     bool closeRequested() override;
+    // Pushes an event of the window's own wake-up type (SDL_PushEvent is thread-safe).
+    void wake() override;
 
     SDL_Window* sdlWindow() const { return window_; }
     // The concrete renderer (pixel readback for screenshots and tests).
@@ -84,6 +86,7 @@ private:
     float lastMouseX_ = 0, lastMouseY_ = 0;  // in pixels: a drag cancelled by focus loss, wheel turns
     std::map<SDL_FingerID, std::int64_t> fingers_;  // real fingers numbered from 1 (the mouse is 0)
     std::int64_t nextFinger_ = 1;
+    Uint32 wakeEvent_ = 0;  // SDL user event type of wake(); carries nothing and is dropped
 };
 
 }  // namespace platform::sdl

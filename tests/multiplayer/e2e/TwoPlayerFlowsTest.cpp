@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -485,6 +486,54 @@ TEST_F(TwoPlayerFlows, AKilledGameComesBackToItsMatchWithTheFinishedTurns) {
     EXPECT_FALSE(row(again, 1).second.empty());
     EXPECT_EQ(again.textOf("LevelLbl"), "Opponent Turn");
     again.quit();
+}
+
+// 10. At rest the two-player screens run only the frames they need, in the loop the window runs:
+// the lobby none, the joining screen its animation step, its check and the check's reply (about
+// two and a half a second), a match its clock's second with the poll, the replies and the frame
+// that shows a report (at most four a second), while its clock still shows every second. (A loop
+// that never slept ran 24 a second on all three.)
+TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
+    startServer({"--turn-seconds", "60"});  // no turn ends while the clock is watched
+    App& a = player("a");
+    const auto rest = [](App& p, double seconds) {
+        const Json r = p.run({{"cmd", "rest"}, {"seconds", seconds}}, seconds + 30);
+        return r["frames"].get<double>() / seconds;
+    };
+    ASSERT_TRUE(a.tap("MultiplayerBtn")["ok"]);
+    ASSERT_TRUE(a.waitScreen("MultiplayerScene", 5)["ok"]);
+    rest(a, 5.0);  // the screen's opening, the menu's check and the rating check (3 s) settle
+    EXPECT_LE(rest(a, 4.0), 0.5) << "the lobby at rest";
+
+    // The private block's animation ends and the lobby is at rest again.
+    ASSERT_TRUE(a.tap("PrivateCheck")["ok"]);
+    rest(a, 1.0);
+    EXPECT_LE(rest(a, 3.0), 0.5) << "the lobby after the private block opened";
+    ASSERT_TRUE(a.tap("PrivateCheck")["ok"]);
+    rest(a, 1.0);
+
+    ASSERT_TRUE(a.tap("PlayBtn")["ok"]);
+    ASSERT_TRUE(a.waitScreen("JoiningMatchScene")["ok"]);
+    rest(a, 5.0);  // a first round of the animation (its pins start once)
+    EXPECT_LE(rest(a, 6.0), 3.0) << "the joining screen";
+
+    App& b = player("b");
+    join(b);
+    auto [ra, rb] = both(a, waitScreenCmd("MatchScene"), b, waitScreenCmd("MatchScene"));
+    ASSERT_TRUE(ra["ok"]) << ra;
+    ASSERT_TRUE(rb["ok"]) << rb;
+    const Json settle = {{"cmd", "rest"}, {"seconds", 3.0}};
+    both(a, settle, b, settle);  // the new-game animation ends
+    const std::string clockBefore = a.textOf("clockLabel");
+    const Json measured = {{"cmd", "rest"}, {"seconds", 6.0}};
+    auto [fa, fb] = both(a, measured, b, measured);
+    EXPECT_LE(fa["frames"].get<double>() / 6.0, 4.0) << "a two-player match, first player";
+    EXPECT_LE(fb["frames"].get<double>() / 6.0, 4.0) << "a two-player match, second player";
+    const std::string clockAfter = a.textOf("clockLabel");
+    EXPECT_NE(clockBefore, clockAfter) << "the turn clock stopped";
+    // mm:ss: about six seconds went by on the clock (a turn counts down).
+    const auto seconds = [](const std::string& t) { return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2)); };
+    EXPECT_NEAR(std::abs(seconds(clockAfter) - seconds(clockBefore)), 6, 1) << clockBefore << " -> " << clockAfter;
 }
 
 }  // namespace
