@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Canvas.h"
+#include "engine/Selectable.h"
 #include "engine/Time.h"
 #include "multiplayer/MultiplayerBackKey.h"
 #include "multiplayer/PegoraCommManager.h"
@@ -66,6 +67,20 @@ void MultiplayerSceneManager::update() {
     HandleBackBtnPressIfNeeded();
     ShowJoingErrorIfNeede();
     UpdateAnimatePrivateBlock();
+    ShowJoinInFlightIfNeeded();
+}
+
+void MultiplayerSceneManager::ShowJoinInFlightIfNeeded() {
+    PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame);
+    const bool busy = comm != nullptr && comm->IsJoinInFlight();
+    if (busy == showingJoinInFlight_) return;
+    showingJoinInFlight_ = busy;
+    // While the server has not answered, the button says it is at work and takes no press.
+    if (PlayBtnLbl)
+        PlayBtnLbl->setText(busy ? std::string("\u2022 \u2022 \u2022")
+                                 : std::string(pegoraGame->translationManager->GetPlayText()));
+    if (PlayBtn)
+        if (auto* button = PlayBtn->getComponent<engine::Selectable>()) button->setInteractable(!busy);
 }
 
 void MultiplayerSceneManager::playButtonSound() const {
@@ -92,6 +107,8 @@ void MultiplayerSceneManager::UpdateScreenTextInfo() {
     set(PlayBtnLbl, std::string(t.GetPlayText()));
     set(PrivateCheckBoxLbl, std::string(t.GetPrivateFieldLabel(true)));
     set(PrivateFieldLbl, std::string(t.GetPrivateFieldLabel(false)));
+    if (PrivateCodeField && PrivateCodeField->placeholder())
+        PrivateCodeField->placeholder()->setText(std::string(t.GetPrivateCodePlaceholder()));
 }
 
 // ---- Join ----
@@ -101,8 +118,10 @@ void MultiplayerSceneManager::OnPlayBtnClick() {
     if (comm == nullptr) return;
     std::int32_t code = 0;
     const bool isPrivate = PrivateCheck && PrivateCheck->isOn();
-    if (isPrivate && PrivateCodeField && !PrivateCodeField->text().empty()) {
-        code = readPrivateCode(PrivateCodeField->text());
+    // A ticked box asks for a private match: with nothing typed it is refused like a short code,
+    // never turned into a public match with a stranger.
+    if (isPrivate) {
+        code = PrivateCodeField ? readPrivateCode(PrivateCodeField->text()) : 0;
         if (code < 1000) {
             if (pegoraGame->soundManager) pegoraGame->soundManager->playErrorSound();
             if (pegoraGame->messageManager)

@@ -62,6 +62,9 @@ public:
     // The block is opening or closing (raised by OnPrivateCheckChange, lowered by
     // UpdateAnimatePrivateBlock once the animation time has passed).
     bool animatingPrivateBlock_ = false;
+    // The play button shows the join in flight (its label and look follow the server client).
+    bool showingJoinInFlight_ = false;
+    void ShowJoinInFlightIfNeeded();
 
     // ---- Bound to the layout ----
     // Joins a public match, or a private one with the typed code (at least 1000).

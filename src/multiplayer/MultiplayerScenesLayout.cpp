@@ -185,9 +185,13 @@ void buildPrivateHiddenBlock(engine::View& frame, MultiplayerSceneManager& m) {
                                            Alignment::MiddleCenter, true);
     text.view().rect().stretch(24, 0, 24, 0);
     text.setWrap(false);
-    engine::Label& hint = theme::makeLabel("Placeholder", &fieldBox.view(), "1234", theme::FontButton,
+    // A hint in words, smaller and fainter than a typed code (the lobby sets its text).
+    engine::Label& hint = theme::makeLabel("Placeholder", &fieldBox.view(), "", theme::FontSmall,
                                            theme::TextOnPlateMuted, Alignment::MiddleCenter);
     hint.view().rect().stretch(24, 0, 24, 0);
+    hint.setWrap(false);
+    hint.setBestFit(true, 20, theme::FontSmall);
+    hint.setAlpha(0.6f);
     auto& field = fieldBox.view().addComponent<engine::InputField>();
     field.setContentType(engine::ContentType::IntegerNumber);
     field.setCharacterLimit(9);  // every 9-digit code fits a 32-bit integer

@@ -105,6 +105,9 @@ void PegoraCommManager::DoCheckHasOngoingMatch() {
 }
 
 void PegoraCommManager::DoJoinMatch(std::int32_t privateCode, bool isRematch) {
+    // One join at a time: a second press while the first is on its way sends nothing.
+    if (joinInFlight_) return;
+    joinInFlight_ = true;
     hasFailedJoiningMatch = false;
     hasAbandonedMatches = false;
     lastMatchCode = privateCode;
@@ -190,6 +193,7 @@ void PegoraCommManager::HandleResponseCheckHasOngoingMatch(PegoraCommManager& se
 
 void PegoraCommManager::HandleResponseJoinMatch(PegoraCommManager& self, bool isWwwError,
                                                 const PegoraServerRawResponseHeader* responseHeader) {
+    self.joinInFlight_ = false;
     if (isWwwError) {
         // No server, refused connection or time-out: without a word the play button would seem dead.
         self.pegoraGame.ShowServerErrorMessage();

@@ -78,6 +78,9 @@ public:
     void DoCheckHasOngoingMatch() override;
     // Clears both join flags and remembers privateCode, then asks to join.
     void DoJoinMatch(std::int32_t privateCode, bool isRematch);
+    // A join request was sent and its answer (or failure) has not been handled yet; DoJoinMatch
+    // sends nothing meanwhile.
+    bool IsJoinInFlight() const { return joinInFlight_; }
     void DoCancelJoin();
     void DoRequestOngoingMatchUpdate();
     void DoSendCurrentTurnDraft(const std::string& currentDraft, bool hasFinishedTurn);
@@ -113,6 +116,7 @@ public:
 
 private:
     std::string serverUrl_;
+    bool joinInFlight_ = false;  // raised by DoJoinMatch, lowered by HandleResponseJoinMatch
     // Shared with the HTTP completions, which may outlive this object: they check it before
     // queueing, so a reply that completes after the client died is dropped.
     std::shared_ptr<bool> alive_;

@@ -43,6 +43,7 @@ constexpr Texts kNoBoardsMsgText{
     "No se pudieron cargar los tableros de este nivel. Reinstalar el juego debería recuperarlos.",
     "Não foi possível carregar os tabuleiros deste nível. Reinstalar o jogo deve recuperá-los."};
 constexpr Texts kExceedMaxColorRepetitionMsg{"On hard and insane you may only place 2 pegs of same color.", "En los niveles difícil y insano, solo puedes colocar 2 pines del mismo color.", "Nos níveis difícil e insano, você só pode colocar 2 pinos da mesma cor."};
+constexpr Texts kPrivateCodePlaceholder{"4+ digits", "4+ dígitos", "4+ dígitos"};
 constexpr Texts kPrivateCodeMinimumSizeMsg{"The private code must be at least 4 digits.", "El código privado debe tener al menos 4 dígitos.", "O código privado deve ter pelo menos 4 dígitos."};
 constexpr Texts kEndPanelTitle{"You Win", "Ganaste", "Você Venceu"};
 constexpr Texts kEndPanelTimeLabel_isBestTrue{"Best Time: ", "Mejor Tiempo: ", "Melhor Tempo: "};
@@ -305,6 +306,9 @@ std::string_view PegoraTranslationManager::GetMultiplayerScreenText(bool isPriva
 std::string_view PegoraTranslationManager::GetPlayText() const { return pick(kPlayText, hubLang()); }
 std::string_view PegoraTranslationManager::GetPrivateFieldLabel(bool isCheck) const {
     return pick(isCheck ? kPrivateFieldLabel_isCheckTrue : kPrivateFieldLabel_isCheckFalse, hubLang());
+}
+std::string_view PegoraTranslationManager::GetPrivateCodePlaceholder() const {
+    return pick(kPrivateCodePlaceholder, hubLang());
 }
 std::string_view PegoraTranslationManager::GetPrivateCodeMinimumSizeMsg() const {
     return pick(kPrivateCodeMinimumSizeMsg, hubLang());

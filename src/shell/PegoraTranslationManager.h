@@ -91,6 +91,8 @@ public:
     std::string_view GetPlayText() const;
     std::string_view GetPrivateFieldLabel(bool isCheck) const;
     std::string_view GetPrivateCodeMinimumSizeMsg() const;
+    // The private code field's placeholder: a hint of what to type, never mistaken for a code.
+    std::string_view GetPrivateCodePlaceholder() const;
     std::string_view GetLodingMatchText() const;
     std::string_view GetCancelText() const;
     // "<count> WIN" / "<count> WINS" (plural unless exactly 1), in every language.

@@ -81,10 +81,53 @@ INSTANTIATE_TEST_SUITE_P(Table, LobbyPlay,
                                            PlayCase{"Code1000", true, "1000", 1000, "REQUEST_PRIVATE_MATCH"},
                                            // The numeric field keeps "12" of "12ab", still too short.
                                            PlayCase{"Code12ab", true, "12ab", -1, ""},
-                                           PlayCase{"EmptyField", true, nullptr, 0, "REQUEST_PUBLIC_MATCH"},
+                                           // Ticked with nothing typed: no public match with a stranger.
+                                           PlayCase{"EmptyField", true, nullptr, -1, ""},
                                            PlayCase{"BoxOffWith5555", false, "5555", 0, "REQUEST_PUBLIC_MATCH"},
                                            PlayCase{"Code4321", true, "4321", 4321, "REQUEST_PRIVATE_MATCH"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The empty code field shows a hint in words, smaller and fainter than a typed code, so nobody
+// takes it for a code already there; typing replaces it.
+TEST_F(Lobby, TheEmptyCodeFieldShowsAHintNotACode) {
+    open("MultiplayerScene");
+    tapNamed("PrivateCheck");
+    runFor(0.4);
+    engine::InputField& field = *lobby().PrivateCodeField;
+    engine::Label& hint = *field.placeholder();
+    ASSERT_TRUE(hint.view().activeInHierarchy());
+    EXPECT_EQ(hint.text(), hub().translationManager->GetPrivateCodePlaceholder());
+    EXPECT_EQ(hint.text(), "4+ digits");
+    engine::Label& text = *field.textComponent();
+    EXPECT_LT(hint.fontSize(), text.fontSize());
+    EXPECT_LT(hint.color().a, text.color().a);
+    typeCode("4321");
+    EXPECT_FALSE(hint.view().activeInHierarchy());
+    EXPECT_EQ(text.text(), "4321");
+}
+
+// A server that does not answer: PLAY shows at once that it is at work and takes no second press,
+// so one join is on its way however often it is pressed; once the request fails the button is
+// PLAY again and a press sends a new join.
+TEST_F(Lobby, PlayShowsItIsWorkingAndSendsOneJoinUntilTheServerAnswers) {
+    open("MultiplayerScene");
+    const std::string play(hub().translationManager->GetPlayText());
+    EXPECT_EQ(lobby().PlayBtnLbl->text(), play);
+    tapNamed("PlayBtn");
+    runFor(0.5);
+    EXPECT_NE(lobby().PlayBtnLbl->text(), play) << "nothing shows the request is on its way";
+    for (int i = 0; i < 3; ++i) {
+        tapNamed("PlayBtn");
+        runFor(0.5);
+    }
+    EXPECT_EQ(http.requests().size(), 1u) << "a press while the join is in flight sent another";
+    http.fail("Operation timed out after 22000 milliseconds");
+    runFor(0.5);
+    EXPECT_EQ(lobby().PlayBtnLbl->text(), play);
+    tapNamed("PlayBtn");
+    runFor(0.2);
+    EXPECT_EQ(http.requests().size(), 2u);
+}
 
 TEST_F(Lobby, TextsCountsAndNoCurrentMatch) {
     hub().prefsManager->IncrementNumberOfMultiplayerMatchesFinished();
