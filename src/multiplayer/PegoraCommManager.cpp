@@ -105,9 +105,12 @@ void PegoraCommManager::DoCheckHasOngoingMatch() {
 }
 
 void PegoraCommManager::DoJoinMatch(std::int32_t privateCode, bool isRematch) {
-    // One join at a time: a second press while the first is on its way sends nothing.
-    if (joinInFlight_) return;
+    // One join at a time: a second press while the first is on its way sends nothing. A join
+    // whose answer never came (the transfer gives up well before) stops blocking after a while.
+    const float now = pegoraGame.GetGameTimeNow();
+    if (joinInFlight_ && now - joinSentTime_ < JOIN_GIVE_UP_SEC) return;
     joinInFlight_ = true;
+    joinSentTime_ = now;
     hasFailedJoiningMatch = false;
     hasAbandonedMatches = false;
     lastMatchCode = privateCode;

@@ -117,6 +117,10 @@ public:
 private:
     std::string serverUrl_;
     bool joinInFlight_ = false;  // raised by DoJoinMatch, lowered by HandleResponseJoinMatch
+    float joinSentTime_ = 0;     // game time of the join in flight
+    // Seconds after which an unanswered join no longer refuses a new one (the HTTP transfer itself
+    // fails long before: this only guards against an answer that was lost).
+    static constexpr float JOIN_GIVE_UP_SEC = 60.0f;
     // Shared with the HTTP completions, which may outlive this object: they check it before
     // queueing, so a reply that completes after the client died is dropped.
     std::shared_ptr<bool> alive_;

@@ -96,13 +96,14 @@ TEST_F(Lobby, TheEmptyCodeFieldShowsAHintNotACode) {
     engine::InputField& field = *lobby().PrivateCodeField;
     engine::Label& hint = *field.placeholder();
     ASSERT_TRUE(hint.view().activeInHierarchy());
+    EXPECT_TRUE(hint.enabled());
     EXPECT_EQ(hint.text(), hub().translationManager->GetPrivateCodePlaceholder());
     EXPECT_EQ(hint.text(), "4+ digits");
     engine::Label& text = *field.textComponent();
     EXPECT_LT(hint.fontSize(), text.fontSize());
     EXPECT_LT(hint.color().a, text.color().a);
     typeCode("4321");
-    EXPECT_FALSE(hint.view().activeInHierarchy());
+    EXPECT_FALSE(hint.enabled()) << "the hint stays over a typed code";
     EXPECT_EQ(text.text(), "4321");
 }
 

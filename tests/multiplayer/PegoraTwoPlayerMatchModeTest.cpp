@@ -291,6 +291,9 @@ TEST_F(TwoPlayerMode, AWinCountsTheMatchAndTheWinAndTheLoserOnlyTheMatch) {
 
 TEST_F(TwoPlayerMode, RematchAsksAgainWithTheLastCode) {
     comm().DoJoinMatch(4321, false);
+    http.reply(200, mp_test::header("OK", "", ""));  // the join is answered; the match starts
+    http.poll();
+    comm().Update();
     start(runningReport(1, 1));
     http.reset();
     mode->RematchPressed(screen);
