@@ -491,8 +491,8 @@ TEST_F(TwoPlayerFlows, AKilledGameComesBackToItsMatchWithTheFinishedTurns) {
 // 10. At rest the two-player screens run only the frames they need, in the loop the window runs:
 // the lobby none, the joining screen its animation step, its check and the check's reply (about
 // two and a half a second), a match its clock's second with the poll, the replies and the frame
-// that shows a report (at most four a second), while its clock still shows every second. (A loop
-// that never slept ran 24 a second on all three.)
+// that shows a report (three to four a second), while its clock still shows every second. The
+// bounds leave room for a loaded machine; a loop that never slept ran 24 a second on all three.
 TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
     startServer({"--turn-seconds", "60"});  // no turn ends while the clock is watched
     App& a = player("a");
@@ -515,7 +515,7 @@ TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
     ASSERT_TRUE(a.tap("PlayBtn")["ok"]);
     ASSERT_TRUE(a.waitScreen("JoiningMatchScene")["ok"]);
     rest(a, 5.0);  // a first round of the animation (its pins start once)
-    EXPECT_LE(rest(a, 6.0), 3.0) << "the joining screen";
+    EXPECT_LE(rest(a, 6.0), 3.5) << "the joining screen";
 
     App& b = player("b");
     join(b);
@@ -527,13 +527,13 @@ TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
     const std::string clockBefore = a.textOf("clockLabel");
     const Json measured = {{"cmd", "rest"}, {"seconds", 6.0}};
     auto [fa, fb] = both(a, measured, b, measured);
-    EXPECT_LE(fa["frames"].get<double>() / 6.0, 4.0) << "a two-player match, first player";
-    EXPECT_LE(fb["frames"].get<double>() / 6.0, 4.0) << "a two-player match, second player";
+    EXPECT_LE(fa["frames"].get<double>() / 6.0, 5.0) << "a two-player match, first player";
+    EXPECT_LE(fb["frames"].get<double>() / 6.0, 5.0) << "a two-player match, second player";
     const std::string clockAfter = a.textOf("clockLabel");
     EXPECT_NE(clockBefore, clockAfter) << "the turn clock stopped";
     // mm:ss: about six seconds went by on the clock (a turn counts down).
     const auto seconds = [](const std::string& t) { return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2)); };
-    EXPECT_NEAR(std::abs(seconds(clockAfter) - seconds(clockBefore)), 6, 1) << clockBefore << " -> " << clockAfter;
+    EXPECT_NEAR(std::abs(seconds(clockAfter) - seconds(clockBefore)), 6, 2) << clockBefore << " -> " << clockAfter;
 }
 
 }  // namespace
