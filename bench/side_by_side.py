@@ -240,6 +240,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=8.0)
     ap.add_argument("--renderer", default="", help="SDL render driver for Pegora and the bare program (opengl, software)")
     ap.add_argument("--server", default="", help="pegora-server, for the two-player rows (skipped without it)")
+    ap.add_argument("--menu-multiplayer-y", type=int, default=904,
+                    help="y of the MULTIPLAYER button on the 540x960 main menu (847 before FREE PLAY was added)")
     ap.add_argument("--only", default="", help="comma-separated scenarios to run (drag,alone,idle,startup,close,lobby,joining,match2,sound,rounds200)")
     a = ap.parse_args()
     wanted = set(filter(None, a.only.split(",")))
@@ -308,7 +310,7 @@ def main():
         url = "http://" + line.rsplit(" ", 1)[1].strip() + "/drovikapi/PegoraAPI"
 
     def to_lobby(prog, xt):
-        xt.click(*prog.at((270, 847)))  # MULTIPLAYER
+        xt.click(*prog.at((270, a.menu_multiplayer_y)))  # MULTIPLAYER
         time.sleep(2.0)
 
     def to_joining(prog, xt):
