@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth time
   libhiredis-dev redis-server wrk nginx libcli11-dev libsystemd-dev
   clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream librsvg2-bin systemd
+  lintian desktop-file-utils appstream librsvg2-bin systemd init-system-helpers
 )
 
 missing=()
