@@ -74,9 +74,10 @@ grep -q "assets /usr/share/pegora\$" "$work/probe.err" || { cat "$work/probe.err
 [ -s "$work/home/.local/state/pegora/pegora.log" ] || fail "no log in the state folder"
 
 step "the installed server"
-/usr/bin/pegora-server --version | grep -qx "pegora-server $(dpkg-query -W -f='${Version}' pegora-server)" ||
-  echo "package-check: note: pegora-server --version does not print its version yet"
-/usr/bin/pegora-server --listen 127.0.0.1:0 --threads 1 >"$work/server.out" 2>"$work/server.err" &
+[ "$(/usr/bin/pegora-server --version)" = "pegora-server $(dpkg-query -W -f='${Version}' pegora-server)" ] ||
+  fail "pegora-server --version"
+# As the sample site's nodes run: trusting the nginx in front of them on this machine.
+/usr/bin/pegora-server --listen 127.0.0.1:0 --threads 1 --trusted-proxy 127.0.0.1 >"$work/server.out" 2>"$work/server.err" &
 pids+=($!)
 port=""
 for _ in $(seq 50); do
