@@ -397,7 +397,9 @@ TEST_P(ServerBehaviourTest, AFinishedMatchIsReportedOnlyForItsKeepTime) {
 }
 
 TEST_P(ServerBehaviourTest, ManyPlayersJoiningAtOnceEndInExactlyOneMatchEach) {
-    StartServer();
+    // Simultaneous joins take turns at the one queue: a generous store time-out keeps a slow
+    // machine from turning that wait into refusals, which this test is not about.
+    StartServer({"--store-timeout-ms", "15000"});
     constexpr int kPlayers = 60;
     std::vector<std::unique_ptr<Player>> players;
     for (int i = 0; i < kPlayers; ++i) players.push_back(std::make_unique<Player>(NewPlayer("p" + std::to_string(i))));

@@ -48,8 +48,12 @@ bool SameMatch(const Report& a, const Report& b) {
 TEST_F(ServerClusterTest, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesPairExactlyOnce) {
     ServerProcess nodeA, nodeB;
     // 200 players from one test address: the per-address join limit would stop them at 60 a node.
-    ASSERT_TRUE(nodeA.Start({"--redis", redis_.Url(), "--threads", "4", "--joins-per-minute-per-address", "0"}));
-    ASSERT_TRUE(nodeB.Start({"--redis", redis_.Url(), "--threads", "4", "--joins-per-minute-per-address", "0"}));
+    // The joins all change the one queue, so they take turns at it; on a small or busy machine the
+    // last of them may wait past the default store time-out, which is not what this test is about.
+    const std::vector<std::string> options = {"--redis", redis_.Url(), "--threads", "4",
+                                              "--joins-per-minute-per-address", "0", "--store-timeout-ms", "15000"};
+    ASSERT_TRUE(nodeA.Start(options));
+    ASSERT_TRUE(nodeB.Start(options));
     constexpr int kPlayers = 200;
     std::vector<std::unique_ptr<Player>> onA, onB;  // each player through both nodes
     for (int i = 0; i < kPlayers; ++i) {
