@@ -56,9 +56,12 @@ std::string GroupDigits(std::uint64_t value, std::string_view separator) {
 }
 
 // An estimate to two significant digits: 123456 -> 120000.
-std::uint64_t RoundEstimate(std::uint64_t value) {
+// value rounded to `digits` significant digits (1 to 3).
+std::uint64_t RoundEstimate(std::uint64_t value, int digits) {
+    std::uint64_t limit = 10;
+    for (int d = 1; d < digits; ++d) limit *= 10;
     std::uint64_t scale = 1;
-    while (value / scale >= 100) scale *= 10;
+    while (value / scale >= limit) scale *= 10;
     return (value + scale / 2) / scale * scale;
 }
 
@@ -115,10 +118,11 @@ std::string_view PegoraTranslationManager::GetCodesLeftSettingText() const {
 }
 std::string_view PegoraTranslationManager::GetCloseText() const { return pickText(kClose, hubLang()); }
 
-std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool exact) const {
+std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool exact, int significantDigits) const {
     const PegoraLanguageType* lang = hubLang();
     std::string text = exact ? "" : "~";
-    text += GroupDigits(exact ? count : RoundEstimate(count), pickText(kThousands, lang));
+    const int digits = significantDigits < 1 ? 1 : significantDigits > 3 ? 3 : significantDigits;
+    text += GroupDigits(exact ? count : RoundEstimate(count, digits), pickText(kThousands, lang));
     text += ' ';
     text += pickText(exact && count == 1 ? kCodesLeftOne : kCodesLeftMany, lang);
     return text;

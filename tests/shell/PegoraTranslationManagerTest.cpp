@@ -291,6 +291,33 @@ TEST_F(PegoraTranslationManagerTest, PluralsOfRoundsAndCounters) {
     }
 }
 
+// The helper's count shows an estimate with only the digits it supports, an exact count whole.
+TEST_F(PegoraTranslationManagerTest, CodesLeftCountsShowTheDigitsTheyCanStandBehind) {
+    struct Case {
+        Lang lang;
+        std::uint64_t count;
+        bool exact;
+        int digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {EN, 1, true, 0, "1 code left"},
+        {EN, 360, true, 0, "360 codes left"},
+        {EN, 1073741824, true, 0, "1,073,741,824 codes left"},  // a known space, whole
+        {EN, 314159, false, 1, "~300,000 codes left"},          // good to about ±11%: one digit
+        {EN, 314159, false, 2, "~310,000 codes left"},
+        {EN, 314159, false, 3, "~314,000 codes left"},
+        {EN, 96, false, 1, "~100 codes left"},
+        {EN, 7, false, 1, "~7 codes left"},
+        {ES, 314159, false, 1, "~300.000 códigos posibles"},
+        {PT, 2718281, false, 2, "~2.700.000 códigos possíveis"},
+    };
+    for (const Case& c : cases) {
+        set(c.lang);
+        EXPECT_EQ(texts().GetCodesLeftText(c.count, c.exact, c.digits), c.expected) << c.count;
+    }
+}
+
 TEST_F(PegoraTranslationManagerTest, FinishMessagesNameTheCurrentCodeLength) {
     struct Case {
         Lang lang;

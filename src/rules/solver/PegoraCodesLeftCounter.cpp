@@ -104,6 +104,12 @@ void PegoraCodesLeftCounter::RunSlice() {
     const auto end = std::chrono::steady_clock::now() + SLICE_BUDGET;
     if (!job.exactTried) {
         job.exactTried = true;
+        // As on the worker: before any finished round the space's size is the count.
+        if (job.codes.Rounds().empty()) {
+            result_ = Result{job.id, PegoraCodeCount{job.codes.Rules().SpaceSize(), true, 0}};
+            job_.reset();
+            return;
+        }
         PegoraSearchBudget budget;
         // As on the worker: a space no larger than the estimate's draws is always counted exactly.
         if (job.codes.Rules().SpaceSize() > ESTIMATE_DRAWS) budget.deadline = end;
@@ -124,7 +130,8 @@ void PegoraCodesLeftCounter::RunSlice() {
     }
     if (job.drawn < ESTIMATE_DRAWS) return;
     const std::uint64_t estimate = job.codes.EstimateFromHits(job.hits, job.drawn);
-    result_ = Result{job.id, PegoraCodeCount{estimate > job.exactCount ? estimate : job.exactCount, false}};
+    result_ = Result{job.id, PegoraCodeCount{estimate > job.exactCount ? estimate : job.exactCount, false,
+                                             PegoraEstimateDigits(job.hits, job.drawn)}};
     job_.reset();
 }
 
@@ -160,12 +167,15 @@ void PegoraCodesLeftCounter::Run() {
         if (job.rules.SpaceSize() > ESTIMATE_DRAWS)
             budget.deadline = std::chrono::steady_clock::now() + EXACT_BUDGET;
         budget.cancel = &cancel_;
-        PegoraCodeCount count = consistent.CountExact(budget);
+        // Before any finished round every code of the space is possible: its size is known.
+        PegoraCodeCount count = consistent.Rounds().empty() ? PegoraCodeCount{job.rules.SpaceSize(), true, 0}
+                                                            : consistent.CountExact(budget);
         if (!count.exact && !cancel_.load()) {
             // The estimate's draws are fixed by the rounds, so the same rounds show the same "~N".
             std::mt19937_64 random(0x636f646573ULL ^ std::uint64_t(consistent.Rounds().size()));
-            const std::uint64_t estimate = consistent.EstimateCount(ESTIMATE_DRAWS, random, &cancel_);
-            count.count = estimate > count.count ? estimate : count.count;
+            const PegoraCodeCount estimate = consistent.Estimate(ESTIMATE_DRAWS, random, &cancel_);
+            count.count = estimate.count > count.count ? estimate.count : count.count;
+            count.significantDigits = estimate.significantDigits;
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (id == pendingId_ && !cancel_.load()) result_ = Result{id, count};

@@ -136,9 +136,23 @@ PegoraCode PegoraRandomCode(const PegoraCodeRules& rules, std::mt19937_64& rando
     }
 }
 
+int PegoraEstimateDigits(std::uint64_t hits, std::uint64_t draws) {
+    if (hits == 0 || draws == 0) return 1;
+    const double share = double(hits) / double(draws);
+    const double spread = 2.0 * std::sqrt((1.0 - share) / double(hits));
+    if (spread >= 0.05) return 1;
+    if (spread >= 0.005) return 2;
+    return 3;
+}
+
 std::uint64_t PegoraConsistentCodes::EstimateCount(std::uint64_t draws, std::mt19937_64& random,
                                                    const std::atomic<bool>* cancel) const {
-    if (draws == 0) return 0;
+    return Estimate(draws, random, cancel).count;
+}
+
+PegoraCodeCount PegoraConsistentCodes::Estimate(std::uint64_t draws, std::mt19937_64& random,
+                                                const std::atomic<bool>* cancel) const {
+    if (draws == 0) return {0, false, 1};
     std::uint64_t hits = 0;
     for (std::uint64_t i = 0; i < draws; ++i) {
         if (cancel != nullptr && (i & 4095) == 4095 && cancel->load(std::memory_order_relaxed)) {
@@ -161,15 +175,18 @@ std::uint64_t PegoraConsistentCodes::EstimateFromHits(std::uint64_t hits, std::u
     if (draws == 0) return 0;
     // At least one code is consistent while the secret is unknown: never estimate below 1.
     const double estimate = double(hits) / double(draws) * double(rules_.SpaceSize());
-    return estimate < 1.0 ? 1 : std::uint64_t(std::llround(estimate));
+    return {estimate < 1.0 ? 1 : std::uint64_t(std::llround(estimate)), false, PegoraEstimateDigits(hits, draws)};
 }
 
 PegoraCodeCount PegoraConsistentCodes::Count(const PegoraSearchBudget& budget, std::uint64_t draws,
                                              std::uint64_t seed) const {
+    // Before any round every code of the space is possible: its size is known without a walk.
+    if (rounds_.empty()) return {rules_.SpaceSize(), true, 0};
     PegoraCodeCount exact = CountExact(budget);
     if (exact.exact) return exact;
     std::mt19937_64 random(seed);
-    const std::uint64_t estimate = EstimateCount(draws, random);
+    PegoraCodeCount estimate = Estimate(draws, random);
     // The walk already found `exact.count` codes; the estimate cannot be smaller than that.
-    return {estimate > exact.count ? estimate : exact.count, false};
+    if (exact.count > estimate.count) estimate.count = exact.count;
+    return estimate;
 }

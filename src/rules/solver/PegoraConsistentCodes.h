@@ -30,7 +30,15 @@ struct PegoraSearchBudget {
 struct PegoraCodeCount {
     std::uint64_t count = 0;
     bool exact = false;
+    // For an estimate, the significant digits its sampling spread supports (1 to 3): an estimate
+    // good to about ±11% has one, so it is never shown as if it were known to two. 0 when exact.
+    int significantDigits = 0;
 };
+
+// The significant digits an estimate from `hits` consistent codes among `draws` random ones can
+// stand behind: its 95% spread (twice the relative standard error, sqrt((1 - p) / hits)) must be
+// smaller than the rounding step, about 5% for two digits and 0.5% for three.
+int PegoraEstimateDigits(std::uint64_t hits, std::uint64_t draws);
 
 // The finished rounds of a board and the codes that agree with all of them. Immutable after
 // construction; safe to use from one thread while another owns a copy.
@@ -59,6 +67,9 @@ public:
     // 4096 draws) ends it early with the share of the draws made so far.
     std::uint64_t EstimateCount(std::uint64_t draws, std::mt19937_64& random,
                                 const std::atomic<bool>* cancel = nullptr) const;
+    // The same estimate with the digits it supports (PegoraEstimateDigits).
+    PegoraCodeCount Estimate(std::uint64_t draws, std::mt19937_64& random,
+                             const std::atomic<bool>* cancel = nullptr) const;
 
     // How many of `draws` uniform random codes of the space are consistent: EstimateCount's draws
     // made in parts (the same generator state continued gives the same codes as one call).

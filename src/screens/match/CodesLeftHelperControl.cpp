@@ -60,7 +60,8 @@ void CodesLeftHelperControl::refreshCount(const PegoraCurrentMatch& match) {
     shown_ = requested_;
     const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
     if (CountLbl && hub != nullptr && hub->translationManager != nullptr) {
-        CountLbl->setText(hub->translationManager->GetCodesLeftText(result->count.count, result->count.exact));
+        CountLbl->setText(hub->translationManager->GetCodesLeftText(result->count.count, result->count.exact,
+                                                                    result->count.significantDigits));
     }
     if (CountBadge) CountBadge->setActive(true);
 }

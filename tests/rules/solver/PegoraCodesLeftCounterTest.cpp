@@ -98,7 +98,7 @@ TEST_F(CodesLeftTest, SlicedCountGivesTheWorkersAnswersInShortPolls) {
     const Case cases[] = {
         {&D::MEDIUM, "ABCD", {"AABB", "ACEF"}},  // small: exact
         {&D::INSANE, "ABCDEFGH", {"AABBCCDD"}},  // huge: estimated
-        {&D::INSANE, "ABCDEFGH", {}},            // no round yet: the whole space, estimated
+        {&D::INSANE, "ABCDEFGH", {}},            // no round yet: the whole space, known exactly
     };
     for (const Case& c : cases) {
         StartMatch(*c.level, c.code);
@@ -127,6 +127,33 @@ TEST_F(CodesLeftTest, SlicedCountGivesTheWorkersAnswersInShortPolls) {
         // The answer stays until the next request.
         EXPECT_TRUE(sliced.Poll());
     }
+}
+
+// Before any finished round the count is the size of the space, exact, however large it is; an
+// estimate comes with the digits its draws support.
+TEST_F(CodesLeftTest, AKnownSpaceIsExactAndAnEstimateCarriesItsDigits) {
+    PegoraCodesLeftCounter counter;
+    for (const D* level : {&D::EASY, &D::HARD, &D::INSANE}) {
+        const int length = level == &D::EASY ? 4 : 8;
+        const PegoraCodeRules rules = PegoraCodeRules::ForLevel(*level, length);
+        const PegoraCodesLeftCounter::Result none = WaitFor(counter, counter.Request(PegoraMatchCodes{rules, {}}));
+        EXPECT_TRUE(none.count.exact) << level->diffCode;
+        EXPECT_EQ(none.count.count, rules.SpaceSize()) << level->diffCode;
+    }
+    StartMatch(D::INSANE, "ABCDEFGH");
+    Play("AABBCCDD");
+    const PegoraCodesLeftCounter::Result estimate = WaitFor(counter, counter.Request(*PegoraMatchCodes::FromMatch(*host.currentMatch)));
+    ASSERT_FALSE(estimate.count.exact);
+    EXPECT_GE(estimate.count.significantDigits, 1);
+    EXPECT_LE(estimate.count.significantDigits, 3);
+
+    // The digits follow the spread of the draws: few hits, one digit; many, more.
+    struct Case {
+        std::uint64_t hits;
+        int digits;
+    };
+    const Case cases[] = {{0, 1}, {1, 1}, {330, 1}, {1500, 1}, {1700, 2}, {20000, 2}, {50000, 2}, {150000, 3}};
+    for (const Case& c : cases) EXPECT_EQ(PegoraEstimateDigits(c.hits, 200000), c.digits) << c.hits << " hits";
 }
 
 TEST_F(CodesLeftTest, OpenGuessThatCannotBeTheCode) {
