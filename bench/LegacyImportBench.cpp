@@ -1,6 +1,9 @@
 // Time of the older edition's database import before the first frame: 32,800 rows (800 boards in
 // progress with 40 rounds each) into the SQLite preference store at its default synchronous level.
-// One store transaction for the whole import keeps this to one sync instead of one per row.
+// One store transaction for the whole import keeps this to one sync instead of one per row. And a
+// hostile file of a million header rows of boards the levels do not have (ids 201 to 1,000,200):
+// those are skipped without a write, so the start stays near the cost of reading the rows, the
+// store stays small (its size is reported) and later starts are not slowed.
 //
 // Files go to ./legacy-bench-<pid> (the current folder, so the disk is the one the build lives on).
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include "persistence/PegoraPersistenceHost.h"
 #include "persistence/PegoraPrefsManager.h"
 #include "persistence/PegoraSaveGameManager.h"
+#include "platform/AssetTextResources.h"
 #include "platform/FixedClock.h"
 #include "platform/LocalFileSystem.h"
 #include "platform/MemoryLog.h"
@@ -73,6 +77,57 @@ void makeLegacyDatabase(const std::string& path) {
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
+
+void makeHostileDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE save_header (board_seq_num INTEGER, diff_type TEXT, best_time_secs INTEGER, "
+                 "best_score_rounds INTEGER, current_time_secs INTEGER, current_round_index INTEGER);"
+                 "CREATE TABLE save_round (board_seq_num INTEGER, diff_type TEXT, round_index INTEGER, target_colors TEXT);"
+                 "CREATE TABLE preferences (pref_name TEXT, pref_value_int INTEGER, pref_value_text TEXT);"
+                 "WITH RECURSIVE n(i) AS (SELECT 201 UNION ALL SELECT i + 1 FROM n WHERE i < 1000200) "
+                 "INSERT INTO save_header SELECT i, 'EASY', 90, 6, 30, 40 FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void legacyImportHostile(benchmark::State& state) {
+    const fs::path folder = fs::current_path() / ("legacy-hostile-bench-" + std::to_string(::getpid()));
+    platform::MemoryLog log;
+    platform::FixedClock clock{platform::LocalDateTime{2026, 3, 10, 9, 30, 0}};
+    platform::AssetTextResources boards(PEGORA_SOURCE_ASSET_DIR);
+    const platform::Services saved = platform::services();
+    platform::services().log = &log;
+    platform::services().clock = &clock;
+    platform::services().resources = &boards;
+    std::uintmax_t storeBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(folder);
+        platform::LocalFileSystem files(folder.string());
+        makeHostileDatabase((folder / "pegoradyn").string());
+        const std::string storePath = (folder / platform::SqlitePreferenceStore::kFileName).string();
+        auto store = std::make_unique<platform::SqlitePreferenceStore>(storePath);
+        platform::services().files = &files;
+        platform::services().prefs = store.get();
+        log.clear();
+        Host host;
+        state.ResumeTiming();
+        PegoraDatabaseMigration(&host).StartDatabaseMigration();
+        state.PauseTiming();
+        if (!host.prefs.IsDatabaseMigrated()) state.SkipWithError("import not done");
+        platform::services().prefs = saved.prefs;
+        store.reset();
+        std::error_code ec;
+        storeBytes = fs::file_size(storePath, ec);
+        state.ResumeTiming();
+    }
+    state.counters["store_bytes"] = double(storeBytes);
+    platform::services() = saved;
+    fs::remove_all(folder);
+}
+BENCHMARK(legacyImportHostile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void legacyImport(benchmark::State& state) {
     const fs::path folder = fs::current_path() / ("legacy-bench-" + std::to_string(::getpid()));
