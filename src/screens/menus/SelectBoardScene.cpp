@@ -90,23 +90,24 @@ engine::View& buildToastTemplate(engine::View& root) {
     control.ToastLabel = &tileLabel(faceView, "ToastLabel", 96, theme::TextOnPlate, true, 0.50f, 0.96f);
     // Kept clear of the star in the top-right corner, also for three-digit numbers.
     placeFraction(control.ToastLabel->view(), 0.16f, 0.50f, 0.84f, 0.94f);
-    control.PinsLabel = &tileLabel(faceView, "PinsLabel", 30, theme::TextOnPlateMuted, true, 0.37f, 0.52f);
+    // The small words of a tile stay readable on the densest grids (a wide window's small scale).
+    control.PinsLabel = &tileLabel(faceView, "PinsLabel", 34, theme::TextOnPlateMuted, true, 0.36f, 0.52f);
     control.TimeLabel = &tileLabel(faceView, "TimeLabel", 36, theme::TextOnPlate, true, 0.19f, 0.36f);
     control.RoundsLabel = &tileLabel(faceView, "RoundsLabel", 30, theme::TextOnPlateMuted, false, 0.04f, 0.20f);
     control.UnsolvedLabel = &tileLabel(faceView, "UnsolvedLabel", 32, theme::SecondaryLip, true, 0.08f, 0.33f);
 
     // The par: a small pill over the top-left corner, opposite the star.
     engine::View& parBadge = engine::View::create("ParBadge", &tile);
-    placeFraction(parBadge, -0.06f, 0.90f, 0.34f, 1.06f);
+    placeFraction(parBadge, -0.08f, 0.88f, 0.40f, 1.07f);
     auto& parPlate = parBadge.addComponent<engine::Image>();
     parPlate.setColor(theme::Secondary);
     parPlate.setCornerRadius(20);
     parPlate.setRaycastTarget(false);
-    engine::Label& parLabel = theme::makeLabel("ParLabel", &parBadge, "", 26, theme::TextOnSecondary,
+    engine::Label& parLabel = theme::makeLabel("ParLabel", &parBadge, "", 33, theme::TextOnSecondary,
                                                Alignment::MiddleCenter, true);
-    placeFraction(parLabel.view(), 0.06f, 0.0f, 0.94f, 1.0f);
+    placeFraction(parLabel.view(), 0.05f, 0.0f, 0.95f, 1.0f);
     parLabel.setWrap(false);
-    parLabel.setBestFit(true, 14, 26);
+    parLabel.setBestFit(true, 18, 33);
     parLabel.setRaycastTarget(false);
     parBadge.setActive(false);
     control.ParBadge = &parBadge;

@@ -1,4 +1,4 @@
-// Layout of the statistics screen (1080x1920 canvas units, y up).
+// Layout of the statistics screen (canvas units; the cards' arrangement follows the window's shape).
 #include "screens/menus/StatisticsScene.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/View.h"
 #include "screens/menus/FreePlayStatisticsControl.h"
+#include "screens/menus/StatisticsPageLayout.h"
 #include "screens/menus/StatisticsSceneManager.h"
 #include "shell/PegoraTheme.h"
 
@@ -17,21 +18,17 @@ using engine::Alignment;
 using engine::Vec2;
 namespace theme = PegoraTheme;
 
-constexpr float kCardTop = 235;
-constexpr float kCardHeight = 296;
-constexpr float kCardGap = 14;
-// Rows of two cells in a level's card.
-constexpr float kCellRowHeight = 52;
-constexpr float kCardWidth = 980;
-constexpr float kOnlineHeight = 150;
-
-void placeFromTop(engine::View& v, float top, Vec2 size, float x = 0) {
-    v.rect().place({0.5f, 1}, {0.5f, 1}, {x, -top}, size);
-}
+using Layout = StatisticsPageLayout;
+constexpr float kCardHeight = Layout::kCardHeight;
+constexpr float kCardWidth = Layout::kCardWidth;
+constexpr float kCellRowHeight = Layout::kRowHeight;
+constexpr float kCaptionWidth = Layout::kCaptionWidth;
+constexpr float kValueLeft = Layout::kValueLeft;
+constexpr float kValueWidth = Layout::kValueWidth;
 
 engine::Label& cellLabel(engine::View& card, const std::string& name, float x, float top, float w, float h,
-                         float fontSize, theme::Color color, bool bold) {
-    engine::Label& label = theme::makeLabel(name, &card, "", fontSize, color, Alignment::MiddleLeft, bold);
+                         float fontSize, theme::Color color, bool bold, Alignment alignment = Alignment::MiddleLeft) {
+    engine::Label& label = theme::makeLabel(name, &card, "", fontSize, color, alignment, bold);
     label.view().rect().place({0, 1}, {0, 1}, {x, -top}, {w, h});
     label.setWrap(false);
     label.setBestFit(true, fontSize * 0.55f, fontSize);
@@ -40,10 +37,9 @@ engine::Label& cellLabel(engine::View& card, const std::string& name, float x, f
 
 // One level's card: the level's name in its colour, then four rows of two cells, each a caption
 // over its value.
-void buildLevelCard(engine::View& root, std::size_t level, StatisticsSceneManager& m) {
-    const float top = kCardTop + float(level) * (kCardHeight + kCardGap);
+engine::View& buildLevelCard(engine::View& root, std::size_t level, StatisticsSceneManager& m) {
     engine::Image& card = theme::makePlate("LevelCard" + std::to_string(level), &root, theme::Surface, 40);
-    placeFromTop(card.view(), top, {kCardWidth, kCardHeight});
+    card.view().rect().setSizeDelta({kCardWidth, kCardHeight});
     card.setRaycastTarget(false);
     StatisticsSceneManager::LevelCard& refs = m.Levels[level];
     engine::Label& title = cellLabel(card.view(), "LevelTitle", 40, 14, 900, 64, 50,
@@ -51,14 +47,15 @@ void buildLevelCard(engine::View& root, std::size_t level, StatisticsSceneManage
     refs.title = &title;
     for (std::size_t i = 0; i < 8; ++i) {
         const float x = i % 2 == 0 ? 40.0f : 520.0f;
-        const float rowTop = 78.0f + float(i / 2) * kCellRowHeight;
-        engine::Label& caption = cellLabel(card.view(), "Caption" + std::to_string(i), x, rowTop, 300, kCellRowHeight,
-                                           30, theme::TextLightMuted, false);
-        engine::Label& value = cellLabel(card.view(), "Value" + std::to_string(i), x + 300, rowTop, 150, kCellRowHeight, 34,
-                                         theme::TextLight, true);
+        const float rowTop = Layout::kFirstRowTop + float(i / 2) * Layout::kRowStep;
+        engine::Label& caption = cellLabel(card.view(), "Caption" + std::to_string(i), x, rowTop, kCaptionWidth,
+                                           kCellRowHeight, 30, theme::TextLightMuted, false);
+        engine::Label& value = cellLabel(card.view(), "Value" + std::to_string(i), x + kValueLeft, rowTop, kValueWidth,
+                                         kCellRowHeight, 34, theme::TextLight, true, Alignment::MiddleRight);
         refs.captions[i] = &caption;
         refs.values[i] = &value;
     }
+    return card.view();
 }
 
 }  // namespace
@@ -77,17 +74,27 @@ void BuildStatisticsScene() {
     back.view().rect().place({0, 0.5f}, {0, 0.5f}, {48, 4}, backSize);
     back.onClick().addListener(&manager, &StatisticsSceneManager::OnBackBtnClick);
 
-    for (std::size_t level = 0; level < manager.Levels.size(); ++level) buildLevelCard(root, level, manager);
+    auto& layout = root.addComponent<StatisticsPageLayout>();
+    for (std::size_t level = 0; level < manager.Levels.size(); ++level)
+        layout.Cards.push_back(&buildLevelCard(root, level, manager));
 
-    const float onlineTop = kCardTop + 4 * (kCardHeight + kCardGap);
     engine::Image& online = theme::makePlate("OnlineCard", &root, theme::Surface, 40);
-    placeFromTop(online.view(), onlineTop, {kCardWidth, kOnlineHeight});
+    online.view().rect().setSizeDelta({kCardWidth, Layout::kOnlineCardHeight});
     online.setRaycastTarget(false);
+    layout.Cards.push_back(&online.view());
+    const float onlineRow = Layout::kOnlineFirstRowTop;
     manager.OnlineTitleLbl = &cellLabel(online.view(), "OnlineTitle", 40, 14, 900, 64, 50, theme::Highlight, true);
-    manager.OnlineMatchesCaption = &cellLabel(online.view(), "MatchesCaption", 40, 84, 300, 54, 30, theme::TextLightMuted, false);
-    manager.OnlineMatchesValue = &cellLabel(online.view(), "MatchesValue", 340, 84, 150, 54, 34, theme::TextLight, true);
-    manager.OnlineWinsCaption = &cellLabel(online.view(), "WinsCaption", 520, 84, 300, 54, 30, theme::TextLightMuted, false);
-    manager.OnlineWinsValue = &cellLabel(online.view(), "WinsValue", 820, 84, 150, 54, 34, theme::TextLight, true);
+    manager.OnlineMatchesCaption =
+        &cellLabel(online.view(), "MatchesCaption", 40, onlineRow, kCaptionWidth, kCellRowHeight, 30, theme::TextLightMuted, false);
+    manager.OnlineMatchesValue = &cellLabel(online.view(), "MatchesValue", 40 + kValueLeft, onlineRow, kValueWidth,
+                                            kCellRowHeight, 34, theme::TextLight, true, Alignment::MiddleRight);
+    manager.OnlineWinsCaption =
+        &cellLabel(online.view(), "WinsCaption", 520, onlineRow, kCaptionWidth, kCellRowHeight, 30, theme::TextLightMuted, false);
+    manager.OnlineWinsValue = &cellLabel(online.view(), "WinsValue", 520 + kValueLeft, onlineRow, kValueWidth,
+                                         kCellRowHeight, 34, theme::TextLight, true, Alignment::MiddleRight);
 
-    BuildFreePlayStatisticsCard(root, onlineTop + kOnlineHeight + kCardGap, kCardWidth, 232);
+    // The free-play card keeps its own inside; the layout only places it, last.
+    FreePlayStatisticsControl& freePlay = BuildFreePlayStatisticsCard(root, 0, kCardWidth, Layout::kFreePlayCardHeight);
+    layout.Cards.push_back(&freePlay.view());
+    layout.Arrange();
 }
