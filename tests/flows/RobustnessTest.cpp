@@ -217,6 +217,40 @@ INSTANTIATE_TEST_SUITE_P(Phases, BackInAnimations,
                                            BackCase{"EndPanelShown", true, 4.0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A dialog of the match screen never outlives it ----
+
+// The MEDIUM board's one-time dialog comes up a second after the board opens. A player who leaves
+// at about that moment (the back key) must not find it on the grid: its OK button would call into
+// the match screen that is gone. Every moment around it is tried, frame by frame.
+TEST_F(FlowsTest, TheFirstTimeDialogNeverOutlivesTheMatchScreen) {
+    tapNamed("MediumBtn");
+    ASSERT_EQ(activeScene(), "SelectBoardScene");
+    int leftBeforeTheDialog = 0;
+    for (int frames = 16; frames <= 30; ++frames) {
+        SCOPED_TRACE("back key after " + std::to_string(frames) + " frames");
+        store->deleteKey(PegoraPrefsManager::PEGORA_FIRST_TIME_MEDIUM_DIALOG);
+        openTile(5);
+        for (int i = 0; i < frames; ++i) frame();
+        const bool dialogUp = messages().HasVisibleDialog();
+        pressBack();
+        if (dialogUp) {
+            // The back key closed the dialog and did nothing else; a second press leaves.
+            EXPECT_EQ(activeScene(), "MatchScene");
+            EXPECT_FALSE(messages().HasVisibleDialog());
+            runFor(0.6);
+            pressBack();
+        } else {
+            ++leftBeforeTheDialog;
+        }
+        ASSERT_EQ(activeScene(), "SelectBoardScene");
+        runFor(1.5);
+        EXPECT_FALSE(messages().HasVisibleDialog()) << "the match screen's dialog is up on the grid";
+        if (messages().HasVisibleDialog()) messages().CloseDialog();
+        runFor(0.6);
+    }
+    EXPECT_GT(leftBeforeTheDialog, 0);
+}
+
 // ---- Damaged stored rounds ----
 
 struct Damage {

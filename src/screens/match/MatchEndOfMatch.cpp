@@ -299,7 +299,7 @@ void MatchSceneManager::ShowDiffMessageIfNeeded() {
 }
 
 void MatchSceneManager::showOneTimeDialog(std::string_view title, std::string_view text) {
-    parts_->ShowOneButtonDialog(title, text, kOkText, [this] { OnDialogMsgOkBtnPress(); });
+    parts_->ShowOneButtonDialog(title, text, kOkText, [this] { OnDialogMsgOkBtnPress(); }, *this);
 }
 
 void MatchSceneManager::ShowFirstTimeMediumGameMessage() {

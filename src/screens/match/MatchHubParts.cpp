@@ -38,9 +38,9 @@ std::optional<MatchHubParts> MatchHubParts::Find(PegoraGameManager* hub, std::st
 MatchInPlay MatchHubParts::Play() const { return MatchInPlay{hub.currentMatch, hub.selectedDiff}; }
 
 void MatchHubParts::ShowOneButtonDialog(std::string_view title, std::string_view text, std::string_view buttonText,
-                                        std::function<void()> onButton) const {
+                                        std::function<void()> onButton, const engine::Object& owner) const {
     messages.CloseDialog();
     messages.InitializeOneButtonDialog(title, text, buttonText);
     messages.AddListenerToOneButtonDialog(std::move(onButton));
-    messages.ShowDialog();
+    messages.ShowDialog(owner);
 }

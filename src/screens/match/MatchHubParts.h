@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/Object.h"
 #include "screens/match/MatchInPlay.h"
 
 class PegoraGameManager;
@@ -38,7 +39,9 @@ struct MatchHubParts {
     // The hub's match and difficulty, for the parts that read nothing else of the hub.
     MatchInPlay Play() const;
 
-    // Closes any dialog, then shows a one-button dialog whose button runs onButton.
+    // Closes any dialog, then shows a one-button dialog whose button runs onButton, for the screen
+    // of owner: it closes when owner is destroyed, and onButton (which reaches into the screen) is
+    // then dropped unrun.
     void ShowOneButtonDialog(std::string_view title, std::string_view text, std::string_view buttonText,
-                             std::function<void()> onButton) const;
+                             std::function<void()> onButton, const engine::Object& owner) const;
 };
