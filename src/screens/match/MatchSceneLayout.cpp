@@ -112,13 +112,14 @@ RoundPinControl& buildGuessPinTemplate(engine::View& row) {
     return control;
 }
 
-// A hint position: a faint slot with the hint pin over it; placed by its bottom-left corner.
+// A hint position: its socket, lighter than the row so that a BLACK pin is plainly not an empty
+// position, with the hint pin over it; placed by its bottom-left corner.
 RoundHintPinControl& buildHintPinTemplate(engine::View& row) {
     engine::View& root = engine::View::create("HintPin", &row);
     root.rect().place({0, 0}, {0, 0}, {0, 0}, {60, 60});
     root.setActive(false);
     engine::Image& slot = root.addComponent<engine::Image>();
-    slot.setSprite("EMPTY");
+    slot.setSprite("HintSlot");
     slot.setPreserveAspect(true);
     slot.setRaycastTarget(false);
     engine::Image& pin = picture(root, "Pin", "BLACK");

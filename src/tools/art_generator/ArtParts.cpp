@@ -82,6 +82,19 @@ void drawHole(Canvas& canvas, Vec2 c, float r, bool withLip) {
                 rgb(0xB8C0FF, 0.22f), std::max(1.0f, 0.04f * inner));
 }
 
+void drawHintSlot(Canvas& canvas, Vec2 c, float r) {
+    // A flat, lighter socket: far from the near-black BLACK pin (over 3:1 in luminance) and from
+    // the WHITE one, and still plainly a place for a pin on the row's navy.
+    canvas.fill([=](Vec2 p) { return sdCircle(p, c, r); }, rgb(0x545D95));
+    canvas.fill([=](Vec2 p) { return sdCircle(p, c, 0.84f * r); }, rgb(0x717CB3));
+    // The upper wall of the socket lies a little in its own shadow.
+    canvas.fill([=](Vec2 p) { return sdCircle(p, c, 0.84f * r); },
+                [=](Vec2 p) {
+                    const float d = sdCircle(p, c + Vec2{0, 0.14f * r}, 0.80f * r);
+                    return rgb(0x2A3064, 0.45f * smoothstep(-0.10f * r, 0.12f * r, d));
+                });
+}
+
 void drawHintPin(Canvas& canvas, Vec2 c, float r, Color body, Color rim) {
     canvas.fill([=](Vec2 p) { return sdCircle(p, c + Vec2{0, 0.08f * r}, r); }, rgb(0x000000, 0.5f), 0.16f * r);
     canvas.fill([=](Vec2 p) { return sdCircle(p, c, r); },

@@ -12,6 +12,9 @@ void drawPin(Canvas& canvas, Vec2 c, float r, Color base);
 // A recessed round hole; `withLip` adds the light raised ring around it.
 void drawHole(Canvas& canvas, Vec2 c, float r, bool withLip);
 
+// An empty hint position: a flat socket lighter than the row, so a BLACK pin stands out from it.
+void drawHintSlot(Canvas& canvas, Vec2 c, float r);
+
 // A smaller peg with a broad contrasting rim, for hint pins.
 void drawHintPin(Canvas& canvas, Vec2 c, float r, Color body, Color rim);
 

@@ -106,6 +106,12 @@ void addPinSprites(std::vector<Sprite>& out) {
         out.push_back({"WHITE", std::move(c), 36, 36});
     }
     out.push_back({"WHITE_RING", whiteRingHintPin(), 36, 36});
+    {
+        // An empty hint position: smaller than a hint pin, so a pin covers it whole.
+        Canvas c(kHintSize, kHintSize);
+        drawHintSlot(c, centre(kHintSize), 0.30f * kHintSize);
+        out.push_back({"HintSlot", std::move(c), 36, 36});
+    }
     for (std::size_t i = 0; i < std::size(kPinColours); ++i) {
         out.push_back({std::string(kPinColours[i].code) + "_CB", symbolPin(int(i)), 90, 90});
     }
