@@ -128,6 +128,9 @@ public:
     // The helper's count: "1,234 codes left", "1 code left", and for an estimate "~12,000 codes
     // left", rounded to the significant digits it supports (1 to 3; 2 when not said).
     std::string GetCodesLeftText(std::uint64_t count, bool exact, int significantDigits = 2) const;
+    // The two parts of that text: the number ("~12,000") and the words ("codes left").
+    std::string GetCodesLeftNumber(std::uint64_t count, bool exact, int significantDigits = 2) const;
+    std::string_view GetCodesLeftWords(std::uint64_t count, bool exact) const;
     // The warning over a guess that contradicts earlier hints.
     std::string_view GetGuessContradictsText() const;
     // Told once when the saved progress could not be read at start: the game starts afresh, and

@@ -118,13 +118,21 @@ std::string_view PegoraTranslationManager::GetCodesLeftSettingText() const {
 }
 std::string_view PegoraTranslationManager::GetCloseText() const { return pickText(kClose, hubLang()); }
 
-std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool exact, int significantDigits) const {
-    const PegoraLanguageType* lang = hubLang();
+std::string PegoraTranslationManager::GetCodesLeftNumber(std::uint64_t count, bool exact, int significantDigits) const {
     std::string text = exact ? "" : "~";
     const int digits = significantDigits < 1 ? 1 : significantDigits > 3 ? 3 : significantDigits;
-    text += GroupDigits(exact ? count : RoundEstimate(count, digits), pickText(kThousands, lang));
+    text += GroupDigits(exact ? count : RoundEstimate(count, digits), pickText(kThousands, hubLang()));
+    return text;
+}
+
+std::string_view PegoraTranslationManager::GetCodesLeftWords(std::uint64_t count, bool exact) const {
+    return pickText(exact && count == 1 ? kCodesLeftOne : kCodesLeftMany, hubLang());
+}
+
+std::string PegoraTranslationManager::GetCodesLeftText(std::uint64_t count, bool exact, int significantDigits) const {
+    std::string text = GetCodesLeftNumber(count, exact, significantDigits);
     text += ' ';
-    text += pickText(exact && count == 1 ? kCodesLeftOne : kCodesLeftMany, lang);
+    text += GetCodesLeftWords(count, exact);
     return text;
 }
 

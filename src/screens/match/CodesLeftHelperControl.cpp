@@ -60,8 +60,10 @@ void CodesLeftHelperControl::refreshCount(const PegoraCurrentMatch& match) {
     shown_ = requested_;
     const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
     if (CountLbl && hub != nullptr && hub->translationManager != nullptr) {
-        CountLbl->setText(hub->translationManager->GetCodesLeftText(result->count.count, result->count.exact,
-                                                                    result->count.significantDigits));
+        const PegoraTranslationManager& texts = *hub->translationManager;
+        CountLbl->setText(texts.GetCodesLeftNumber(result->count.count, result->count.exact,
+                                                   result->count.significantDigits));
+        if (CountWordsLbl) CountWordsLbl->setText(std::string(texts.GetCodesLeftWords(result->count.count, result->count.exact)));
     }
     if (CountBadge) CountBadge->setActive(true);
 }

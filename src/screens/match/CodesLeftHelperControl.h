@@ -29,7 +29,9 @@ public:
 
     // ---- Layout references ----
     engine::Ref<engine::View> CountBadge;
+    // The count's number, drawn near the clock's size, and the words under it.
     engine::Ref<engine::Label> CountLbl;
+    engine::Ref<engine::Label> CountWordsLbl;
     engine::Ref<engine::View> WarningBadge;
     engine::Ref<engine::Label> WarningLbl;
 

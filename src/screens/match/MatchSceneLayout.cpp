@@ -38,6 +38,10 @@ namespace theme = PegoraTheme;
 // bottom panel; the clock and solution band lies over the top of the list, which is why the list
 // keeps a top inset (0.3 of its width, 324 units) above the open round.
 constexpr float kTopMenuHeight = 150;
+// The codes-left count in the clock plate's height: the number at about the clock's size (it
+// holds "1,073,741,824"), the words under it smaller.
+constexpr float kCodesLeftFont = 48;
+constexpr float kCodesLeftWordsFont = 33;
 constexpr float kHeaderHeight = 324;
 constexpr float kBottomHeight = 430;
 // Width of the round list: the canvas's reference width.
@@ -482,20 +486,30 @@ void buildEndPanel(engine::View& root, MatchSceneManager& m) {
     panel.setActive(false);
 }
 
-// The codes-left helper: its count on a pill beside the clock, and the warning on a red pill just
-// above the tray. Both stay hidden unless the helper is switched on.
+// The codes-left helper: its count on a pill beside the clock, as tall as the clock's plate, the
+// number over the words so both stay large; and the warning on a red pill just above the tray.
+// Both stay hidden unless the helper is switched on.
 void buildCodesLeftHelper(engine::View& root) {
     auto& helper = root.addComponent<CodesLeftHelperControl>();
     engine::Image& count = theme::makePlate("CodesLeftBadge", &root, theme::Surface, 30);
-    // At the board's right edge beside the clock (the board column is kBoardWidth wide, centred).
-    count.view().rect().place({0.5f, 1}, {1, 1}, {kBoardWidth * 0.5f - 24, -(kTopMenuHeight + 28)}, {330, 76});
+    // At the board's right edge beside the clock (the board column is kBoardWidth wide, centred),
+    // level with the clock's plate.
+    count.view().rect().place({0.5f, 1}, {1, 1}, {kBoardWidth * 0.5f - 20, -(kTopMenuHeight + 18)}, {340, 96});
     count.setOutline(3, theme::SurfaceRaised);
     count.setRaycastTarget(false);
-    engine::Label& countLbl = theme::makeLabel("CodesLeftLbl", &count.view(), "", theme::FontSmall * 0.85f,
-                                               theme::TextLight, Alignment::MiddleCenter, true);
-    countLbl.view().rect().stretch(14, 0, 14, 0);
+    engine::Label& countLbl = theme::makeLabel("CodesLeftLbl", &count.view(), "", kCodesLeftFont, theme::TextLight,
+                                               Alignment::MiddleCenter, true);
+    // The pill is 96 tall: the number in its upper 54, the words in the 42 under it.
+    countLbl.view().rect().stretch(12, 40, 12, 2);
     countLbl.setWrap(false);
-    countLbl.setBestFit(true, 16, theme::FontSmall * 0.85f);
+    countLbl.setBestFit(true, kCodesLeftFont * 0.8f, kCodesLeftFont);
+    engine::Label& wordsLbl = theme::makeLabel("CodesLeftWordsLbl", &count.view(), "", kCodesLeftWordsFont,
+                                               theme::TextLightMuted, Alignment::MiddleCenter, false);
+    wordsLbl.view().rect().stretch(12, 4, 12, 52);
+    wordsLbl.setWrap(false);
+    wordsLbl.setBestFit(true, kCodesLeftWordsFont * 0.8f, kCodesLeftWordsFont);
+    wordsLbl.setRaycastTarget(false);
+    helper.CountWordsLbl = &wordsLbl;
     countLbl.setRaycastTarget(false);
     engine::Image& warning = theme::makePlate("ContradictionBadge", &root, theme::Danger, 30);
     warning.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, kBottomHeight + 14}, {860, 80});
