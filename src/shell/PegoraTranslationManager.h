@@ -120,6 +120,11 @@ public:
     std::string_view GetStatsOnlineTitle() const;
     std::string_view GetStatsMatchesLabel() const;
     std::string_view GetStatsWinsLabel() const;
+    // The board grid's legend lines for a level: on the levels with empty holes (HARD, INSANE) they
+    // state the limits the level's one-time dialog states ("EMPTY PEGS: UP TO 1", "UP TO 2 OF A
+    // COLOR"); elsewhere the plain GetEmptyPinsText and GetDuplicatedPinsText.
+    std::string_view GetEmptyPinsLegendText(const PegoraDifficultyType& diff) const;
+    std::string_view GetDuplicatedPinsLegendText(const PegoraDifficultyType& diff) const;
     // Settings dialog: title, the two switches and the close button.
     std::string_view GetSettingsText() const;
     std::string_view GetColorBlindSettingText() const;

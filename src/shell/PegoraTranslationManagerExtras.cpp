@@ -2,6 +2,7 @@
 // English, Spanish and Portuguese (UTF-8).
 #include "shell/PegoraTranslationManager.h"
 
+#include "rules/PegoraDifficultyType.h"
 #include "shell/PegoraLanguageType.h"
 
 namespace {
@@ -64,6 +65,11 @@ std::uint64_t RoundEstimate(std::uint64_t value, int digits) {
     while (value / scale >= limit) scale *= 10;
     return (value + scale / 2) / scale * scale;
 }
+
+// ---- The board grid's legend on the levels with limits ----
+constexpr Texts kEmptyPinsLimited{"EMPTY PEGS: UP TO 1", "PINES VACÍOS: HASTA 1", "PINOS VAZIOS: ATÉ 1"};
+constexpr Texts kDuplicatedPinsLimited{"DUPLICATE PEGS: UP TO 2 OF A COLOR", "PINES DUPLICADOS: HASTA 2 POR COLOR",
+                                       "PINOS DUPLICADOS: ATÉ 2 POR COR"};
 
 // ---- Files set aside at start; "{0}" is where the old file was kept ----
 constexpr Texts kStoreSetAside{
@@ -144,4 +150,12 @@ std::string PegoraTranslationManager::GetStoreSetAsideText(std::string_view kept
 
 std::string PegoraTranslationManager::GetLegacySetAsideText(std::string_view keptAs) const {
     return withPlace(pickText(kLegacySetAside, hubLang()), keptAs);
+}
+
+std::string_view PegoraTranslationManager::GetEmptyPinsLegendText(const PegoraDifficultyType& diff) const {
+    return diff.allowsEmptyPosition ? pickText(kEmptyPinsLimited, hubLang()) : GetEmptyPinsText();
+}
+
+std::string_view PegoraTranslationManager::GetDuplicatedPinsLegendText(const PegoraDifficultyType& diff) const {
+    return diff.allowsEmptyPosition ? pickText(kDuplicatedPinsLimited, hubLang()) : GetDuplicatedPinsText();
 }

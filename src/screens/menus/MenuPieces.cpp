@@ -15,6 +15,19 @@ std::string pinSprite(std::string_view name) {
     return hub->textureManager->GetPinSpriteByName(std::string(name));
 }
 
+// Whether colour-blind pins are on (-1 without a texture manager).
+int colourBlindNow() {
+    const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
+    if (hub == nullptr || hub->textureManager == nullptr) return -1;
+    return hub->textureManager->ColorBlindPins ? 1 : 0;
+}
+
+// A pin image whose sprite follows the colour-blind setting.
+void followSetting(engine::Image& img, std::string_view plain) {
+    auto& follower = img.view().addComponent<PinSpriteFollower>();
+    follower.plainSprite = std::string(plain);
+}
+
 engine::Image& spriteAt(engine::View& parent, std::string name, std::string_view sprite, engine::Vec2 anchor,
                         engine::Vec2 center, float size) {
     engine::View& v = engine::View::create(std::move(name), &parent);
@@ -28,10 +41,19 @@ engine::Image& spriteAt(engine::View& parent, std::string name, std::string_view
 
 }  // namespace
 
+void PinSpriteFollower::update() {
+    const int now = colourBlindNow();
+    if (now < 0 || now == shownColourBlind_) return;
+    shownColourBlind_ = now;
+    if (auto* img = view().getComponent<engine::Image>()) img->setSprite(pinSprite(plainSprite));
+}
+
 engine::View& makePinInHole(engine::View& parent, std::string name, std::string_view pinSprite, engine::Vec2 center,
                             float size) {
     engine::Image& hole = spriteAt(parent, std::move(name), "PinHole", {0, 0}, center, size);
-    if (!pinSprite.empty()) spriteAt(hole.view(), "Pin", menu_pieces::pinSprite(pinSprite), {0.5f, 0.5f}, {0, 0}, size);
+    if (!pinSprite.empty())
+        followSetting(spriteAt(hole.view(), "Pin", menu_pieces::pinSprite(pinSprite), {0.5f, 0.5f}, {0, 0}, size),
+                      pinSprite);
     return hole.view();
 }
 
@@ -42,7 +64,9 @@ engine::View& makeHintBlock(engine::View& parent, std::string name, const std::v
     for (std::size_t i = 0; i < hintSprites.size() && i < 4; ++i) {
         const float x = (static_cast<float>(i % 2) - 0.5f) * cell;
         const float y = (0.5f - static_cast<float>(i / 2)) * cell;
-        spriteAt(block, "Hint" + std::to_string(i), pinSprite(hintSprites[i]), {0.5f, 0.5f}, {x, y}, cell * 0.86f);
+        followSetting(
+            spriteAt(block, "Hint" + std::to_string(i), pinSprite(hintSprites[i]), {0.5f, 0.5f}, {x, y}, cell * 0.86f),
+            hintSprites[i]);
     }
     return block;
 }

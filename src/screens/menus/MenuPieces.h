@@ -5,11 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
 #include "engine/View.h"
 
 namespace menu_pieces {
+
+// On a pin or hint image of a menu piece: keeps its sprite in the player's chosen form, so the
+// colour-blind symbols come and go the moment the setting changes (one flag test a frame).
+class PinSpriteFollower final : public engine::Component {
+public:
+    // The sprite's plain name ("RED", "WHITE"); the image shows its form for the setting.
+    std::string plainSprite;
+
+protected:
+    void update() override;
+
+private:
+    int shownColourBlind_ = -1;  // the setting the image shows: 0 off, 1 on, -1 not yet set
+};
 
 // A hole (PinHole sprite) with a pin sprite in it, `size` units square, centred at `center` of the
 // parent's rectangle (anchors at the parent's bottom-left; y up). An empty pin name draws the hole

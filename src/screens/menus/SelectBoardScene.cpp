@@ -206,6 +206,8 @@ void buildLegend(engine::View& root, SelectBoardSceneManager& manager) {
                    manager.EmptyPinsLbl);
     buildLegendRow(plate.view(), "DuplicatedPinsImg", "DuplicatedPinsLbl", kLegendHeight * 0.25f + 4,
                    manager.DuplicatedPinsImg, manager.DuplicatedPinsLbl);
+    // The two lines read as one legend: one text size, that of the longer line's fit.
+    theme::shareTextSize(plate.view(), {manager.EmptyPinsLbl.get(), manager.DuplicatedPinsLbl.get()});
 }
 
 void buildPaging(engine::View& root, SelectBoardSceneManager& manager) {

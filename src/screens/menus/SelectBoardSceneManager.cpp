@@ -87,8 +87,8 @@ void SelectBoardSceneManager::UpdateScreenInfo() {
     LastToastNum = std::clamp(parts_->prefs.GetSelectionBoardNumber(diff), 1, std::max(LastBoard, 1));
     const PegoraTranslationManager& texts = parts_->texts;
     DiffLabel->setText(PegoraUtil::UpperCaseFirst(texts.GetDiffText(diff)));
-    EmptyPinsLbl->setText(std::string(texts.GetEmptyPinsText()));
-    DuplicatedPinsLbl->setText(std::string(texts.GetDuplicatedPinsText()));
+    EmptyPinsLbl->setText(std::string(texts.GetEmptyPinsLegendText(diff)));
+    DuplicatedPinsLbl->setText(std::string(texts.GetDuplicatedPinsLegendText(diff)));
     EmptyPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsEmptyPosition));
     DuplicatedPinsImg->setSprite(parts_->textures.GetCheckSprite(diff.allowsColorRepetition));
 }

@@ -193,8 +193,18 @@ TEST_F(SelectBoardTest, ScreenTextsFollowTheLanguage) {
     const Case cases[] = {
         {&PegoraLanguageType::EN, &PegoraDifficultyType::EASY, "Easy", "EMPTY PEGS", "DUPLICATE PEGS",
          "NegativeCheckSprite", "NegativeCheckSprite", "4 PEGS", "UNSOLVED", "1 Round", "5 Rounds"},
-        {&PegoraLanguageType::ES, &PegoraDifficultyType::HARD, "Difícil", "PINES VACÍOS", "PINES DUPLICADOS",
-         "PositiveCheckSprite", "PositiveCheckSprite", "4 PINES", "INCONCLUSO", "1 Ronda", "5 Rondas"},
+        // HARD and INSANE state their limits, as the one-time dialog does.
+        {&PegoraLanguageType::ES, &PegoraDifficultyType::HARD, "Difícil", "PINES VACÍOS: HASTA 1",
+         "PINES DUPLICADOS: HASTA 2 POR COLOR", "PositiveCheckSprite", "PositiveCheckSprite", "4 PINES",
+         "INCONCLUSO", "1 Ronda", "5 Rondas"},
+        {&PegoraLanguageType::EN, &PegoraDifficultyType::INSANE, "Insane", "EMPTY PEGS: UP TO 1",
+         "DUPLICATE PEGS: UP TO 2 OF A COLOR", "PositiveCheckSprite", "PositiveCheckSprite", "4 PEGS", "UNSOLVED",
+         "1 Round", "5 Rounds"},
+        {&PegoraLanguageType::PT, &PegoraDifficultyType::INSANE, "Insano", "PINOS VAZIOS: ATÉ 1",
+         "PINOS DUPLICADOS: ATÉ 2 POR COR", "PositiveCheckSprite", "PositiveCheckSprite", "4 PINOS",
+         "INACABADO", "1 Rodada", "5 Rodadas"},
+        {&PegoraLanguageType::EN, &PegoraDifficultyType::MEDIUM, "Medium", "EMPTY PEGS", "DUPLICATE PEGS",
+         "NegativeCheckSprite", "PositiveCheckSprite", "4 PEGS", "UNSOLVED", "1 Round", "5 Rounds"},
         {&PegoraLanguageType::PT, &PegoraDifficultyType::EASY, "Fácil", "PINOS VAZIOS", "PINOS DUPLICADOS",
          "NegativeCheckSprite", "NegativeCheckSprite", "4 PINOS", "INACABADO", "1 Rodada", "5 Rodadas"},
     };

@@ -112,6 +112,36 @@ INSTANTIATE_TEST_SUITE_P(Levels, MenuDifficultyButtons,
                                            DiffCase{"HardBtn", &PegoraDifficultyType::HARD},
                                            DiffCase{"InsaneBtn", &PegoraDifficultyType::INSANE}));
 
+// The logo's sample row takes the colour-blind symbols the moment the setting is switched, and
+// gives them up the same way; the menu need not be opened again.
+TEST_F(MenuScreens, TheLogoPinsFollowTheColourBlindSettingAtOnce) {
+    open("MenuScene");
+    engine::View* row = engine::findActiveView("CodeRow");
+    ASSERT_NE(row, nullptr);
+    const auto logoSprites = [row] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 4; ++i) {
+            engine::View* hole = row->findChild("Pin" + std::to_string(i));
+            engine::View* pin = hole ? hole->findChild("Pin") : nullptr;
+            out.push_back(pin ? pin->getComponent<engine::Image>()->sprite() : "<none>");
+        }
+        if (engine::View* hints = row->findChild("Hints"))
+            if (engine::View* white = hints->findChild("Hint2")) out.push_back(white->getComponent<engine::Image>()->sprite());
+        return out;
+    };
+    const std::vector<std::string> plain{"RED", "BLUE", "YELLOW", "GREEN", "WHITE"};
+    const std::vector<std::string> symbols{"RED_CB", "BLUE_CB", "YELLOW_CB", "GREEN_CB", "WHITE_RING"};
+    EXPECT_EQ(logoSprites(), plain);
+    tapNamed("SettingsBtn");
+    tapNamed("ColorBlindBtn");
+    EXPECT_EQ(logoSprites(), symbols);
+    tapNamed("ColorBlindBtn");
+    EXPECT_EQ(logoSprites(), plain);
+    tapNamed("ColorBlindBtn");
+    tapNamed("SettingsCloseBtn");
+    EXPECT_EQ(logoSprites(), symbols);
+}
+
 TEST_F(MenuScreens, HowToPlayButtonClearsTheOriginBoard) {
     open("MenuScene");
     hub().OrigenBoardId = 5;

@@ -68,6 +68,8 @@ protected:
         installServices(&store, &resources, &audio);
         resources.set("EASYBOARDDATA", catalogue("EASY", 30));
         resources.set("HARDBOARDDATA", catalogue("HARD", 24));
+        resources.set("MEDIUMBOARDDATA", catalogue("MEDIUM", 24));
+        resources.set("INSANEBOARDDATA", catalogue("INSANE", 24));
         PegoraStaticBoardRawData::ClearBoardDataCache();
         const platform::sdl::SdlRenderer::Config config = test_support::headlessRendererConfig();
         window = std::make_unique<SizedWindow>(imageW, imageH, w, h, config);
