@@ -64,9 +64,10 @@ engine::View& makeHintBlock(engine::View& parent, std::string name, const std::v
     for (std::size_t i = 0; i < hintSprites.size() && i < 4; ++i) {
         const float x = (static_cast<float>(i % 2) - 0.5f) * cell;
         const float y = (0.5f - static_cast<float>(i / 2)) * cell;
+        // An empty position is its socket, as on a round row: plainly not a BLACK pin.
+        const std::string plain = hintSprites[i] == "EMPTY" ? std::string("HintSlot") : hintSprites[i];
         followSetting(
-            spriteAt(block, "Hint" + std::to_string(i), pinSprite(hintSprites[i]), {0.5f, 0.5f}, {x, y}, cell * 0.86f),
-            hintSprites[i]);
+            spriteAt(block, "Hint" + std::to_string(i), pinSprite(plain), {0.5f, 0.5f}, {x, y}, cell * 0.86f), plain);
     }
     return block;
 }

@@ -32,7 +32,8 @@ private:
 engine::View& makePinInHole(engine::View& parent, std::string name, std::string_view pinSprite, engine::Vec2 center,
                             float size);
 
-// Hint pins in a 2x2 block (reading order), `cell` units per pin, block centred at `center`.
+// Hint pins in a 2x2 block (reading order), `cell` units per pin, block centred at `center`; an
+// "EMPTY" entry shows the empty position's socket (HintSlot).
 engine::View& makeHintBlock(engine::View& parent, std::string name, const std::vector<std::string>& hintSprites,
                             engine::Vec2 center, float cell);
 

@@ -266,8 +266,8 @@ void buildExampleBoard(engine::View& plate) {
         menu_pieces::makePinInHole(board.view(), "Secret" + std::to_string(i), secret[i], {x, 365}, 124);
         menu_pieces::makePinInHole(board.view(), "Guess" + std::to_string(i), guess[i], {x, 160}, 124);
         engine::Label& n = theme::makeLabel("Hole" + std::to_string(i), &board.view(), std::to_string(i + 1),
-                                            theme::FontTiny, theme::TextLightMuted, Alignment::MiddleCenter, true);
-        n.view().rect().place({0, 0}, {0.5f, 0.5f}, {x, 60}, {80, 44});
+                                            theme::FontSmall, theme::TextLightMuted, Alignment::MiddleCenter, true);
+        n.view().rect().place({0, 0}, {0.5f, 0.5f}, {x, 56}, {80, 50});
     }
     menu_pieces::makeHintBlock(board.view(), "Hints", {"BLACK", "BLACK", "WHITE", "EMPTY"}, {775, 160}, 64);
 }
