@@ -115,12 +115,19 @@ FreePlayStatisticsControl& BuildFreePlayStatisticsCard(engine::View& root, float
     control.NextBtn = &next;
     control.SettingLbl = &cell(v, "FreePlaySetting", 40, 96, width - 80, 50, 30, theme::TextLightMuted, false);
     const float rowTop = 156;
-    control.GamesCaption = &cell(v, "GamesCaption", 40, rowTop, 160, 54, 30, theme::TextLightMuted, false);
-    control.GamesValue = &cell(v, "GamesValue", 205, rowTop, 80, 54, 34, theme::TextLight, true);
-    control.WinsCaption = &cell(v, "FreePlayWinsCaption", 300, rowTop, 170, 54, 30, theme::TextLightMuted, false);
-    control.WinsValue = &cell(v, "FreePlayWinsValue", 475, rowTop, 80, 54, 34, theme::TextLight, true);
+    // Three cells, each a caption, a gap and its value at the right of its box, then a wider gap
+    // before the next cell: no caption runs into a value, its own or the next one's.
+    control.GamesCaption = &cell(v, "GamesCaption", 40, rowTop, 150, 54, 30, theme::TextLightMuted, false);
+    control.GamesValue = &cell(v, "GamesValue", 195, rowTop, 80, 54, 34, theme::TextLight, true);
+    control.WinsCaption = &cell(v, "FreePlayWinsCaption", 300, rowTop, 160, 54, 30, theme::TextLightMuted, false);
+    control.WinsValue = &cell(v, "FreePlayWinsValue", 465, rowTop, 80, 54, 34, theme::TextLight, true);
     control.AverageCaption = &cell(v, "AverageCaption", 570, rowTop, 285, 54, 30, theme::TextLightMuted, false);
-    control.AverageValue = &cell(v, "AverageValue", 860, rowTop, 100, 54, 34, theme::TextLight, true);
+    control.AverageValue = &cell(v, "AverageValue", 870, rowTop, 90, 54, 34, theme::TextLight, true);
+    for (engine::Label* value : {control.GamesValue.get(), control.WinsValue.get(), control.AverageValue.get()})
+        value->setAlignment(Alignment::MiddleRight);
     theme::shareTextSize(v, {control.GamesCaption.get(), control.WinsCaption.get(), control.AverageCaption.get()});
+    // Values sit at the right of their boxes, so a caption filling its box never touches its value.
+    for (engine::Label* value : {control.GamesValue.get(), control.WinsValue.get(), control.AverageValue.get()})
+        value->setAlignment(Alignment::MiddleRight);
     return control;
 }

@@ -18,6 +18,9 @@ constexpr int kOnline = 4;
 constexpr int kFreePlay = 5;
 constexpr int kLevelCells = 8;
 constexpr int kOnlineCells = 2;
+constexpr int kFreePlayCells = 3;
+// The free-play card's cells start under its title and its setting line.
+constexpr float kFreePlayFirstRowTop = 156;
 // Stacked: the caption takes most of the card's width, the value the rest.
 constexpr float kLeft = 40;
 constexpr float kHalf = 480;
@@ -29,7 +32,7 @@ float stackedHeight(int cells, float firstRowTop) { return firstRowTop + float(c
 
 // The height of card i in the arrangement.
 float cardHeight(int i, bool stacked) {
-    if (i == kFreePlay) return L::kFreePlayCardHeight;
+    if (i == kFreePlay) return stacked ? stackedHeight(kFreePlayCells, kFreePlayFirstRowTop) : L::kFreePlayCardHeight;
     if (i == kOnline) return stacked ? stackedHeight(kOnlineCells, L::kOnlineFirstRowTop) : L::kOnlineCardHeight;
     return stacked ? stackedHeight(kLevelCells, L::kFirstRowTop) : L::kCardHeight;
 }
@@ -102,6 +105,7 @@ void StatisticsPageLayout::Arrange() {
         engine::View* card = Cards[i];
         if (card == nullptr) continue;
         if (int(i) < kFreePlay) placeCells(*card, int(i) == kOnline);
+        else placeFreePlayCells(*card);
         const int col = int(i) % columns;
         const int row = int(i) / columns;
         const float x = (float(col) - float(columns - 1) / 2.0f) * (kCardWidth + kCardGap);
@@ -125,6 +129,27 @@ void StatisticsPageLayout::placeCells(engine::View& card, bool online) {
             const float top = firstTop + float(i / 2) * kRowStep;
             placeCell(caption, x, top, kCaptionWidth);
             placeCell(value, x + kValueLeft, top, kValueWidth);
+        }
+    }
+}
+
+void StatisticsPageLayout::placeFreePlayCells(engine::View& card) {
+    // Side by side as the card was built; stacked, one a row like the other cards' cells.
+    static constexpr const char* kNames[kFreePlayCells][2] = {
+        {"GamesCaption", "GamesValue"}, {"FreePlayWinsCaption", "FreePlayWinsValue"}, {"AverageCaption", "AverageValue"}};
+    static constexpr float kSideBySide[kFreePlayCells][4] = {
+        {40, 150, 195, 80}, {300, 160, 465, 80}, {570, 285, 870, 90}};  // caption x, w; value x, w (as built)
+    for (int i = 0; i < kFreePlayCells; ++i) {
+        engine::View* caption = card.findChild(kNames[i][0]);
+        engine::View* value = card.findChild(kNames[i][1]);
+        if (stacked_) {
+            const float top = kFreePlayFirstRowTop + float(i) * kRowStep;
+            placeCell(caption, kLeft, top, kStackedCaptionWidth);
+            placeCell(value, kStackedValueLeft, top, kStackedValueWidth);
+        } else {
+            const float* c = kSideBySide[i];
+            placeCell(caption, c[0], kFreePlayFirstRowTop, c[1]);
+            placeCell(value, c[2], kFreePlayFirstRowTop, c[3]);
         }
     }
 }

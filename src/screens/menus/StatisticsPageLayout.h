@@ -58,6 +58,7 @@ protected:
 
 private:
     void placeCells(engine::View& card, bool online);
+    void placeFreePlayCells(engine::View& card);
 
     int columns_ = 0;
     bool stacked_ = false;
