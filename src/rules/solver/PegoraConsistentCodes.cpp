@@ -161,7 +161,7 @@ PegoraCodeCount PegoraConsistentCodes::Estimate(std::uint64_t draws, std::mt1993
         }
         if (IsConsistent(PegoraPack(rules_, PegoraRandomCode(rules_, random)))) ++hits;
     }
-    return EstimateFromHits(hits, draws);
+    return {EstimateFromHits(hits, draws), false, PegoraEstimateDigits(hits, draws)};
 }
 
 std::uint64_t PegoraConsistentCodes::CountHits(std::uint64_t draws, std::mt19937_64& random) const {
@@ -175,7 +175,7 @@ std::uint64_t PegoraConsistentCodes::EstimateFromHits(std::uint64_t hits, std::u
     if (draws == 0) return 0;
     // At least one code is consistent while the secret is unknown: never estimate below 1.
     const double estimate = double(hits) / double(draws) * double(rules_.SpaceSize());
-    return {estimate < 1.0 ? 1 : std::uint64_t(std::llround(estimate)), false, PegoraEstimateDigits(hits, draws)};
+    return estimate < 1.0 ? 1 : std::uint64_t(std::llround(estimate));
 }
 
 PegoraCodeCount PegoraConsistentCodes::Count(const PegoraSearchBudget& budget, std::uint64_t draws,
