@@ -267,7 +267,8 @@ void MatchSceneManager::OnShowCodeBtnClick() {
                                                 parts_->sounds.playButtonSound();
                                                 parts_->messages.CloseDialog();
                                             });
-    messages.ShowDialog();
+    // Shown for this screen: leaving it closes the question and drops its answers.
+    messages.ShowDialog(*this);
 }
 
 void MatchSceneManager::ConfirmShowCode() {
