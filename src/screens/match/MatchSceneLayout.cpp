@@ -256,13 +256,17 @@ void buildHeader(engine::View& root, MatchSceneManager& m) {
     m.clockLabel = &clock;
 
     // Giving up: left of the clock, clear of the codes-left count on its right.
-    const Vec2 showSize{300, 84};
+    const Vec2 showSize{300, 96};
     engine::Button& show = theme::makeButton("ShowCodeBtn", &header, "", theme::SecondaryStyle, showSize,
                                              theme::FontSmall * 0.85f);
-    show.view().rect().place({0.5f, 1}, {1, 1}, {-kBoardWidth * 0.5f + 40 + showSize.x, -24}, showSize);
+    show.view().rect().place({0.5f, 1}, {1, 1}, {-kBoardWidth * 0.5f + 40 + showSize.x, -18}, showSize);
     show.onClick().addListener(&m, &MatchSceneManager::OnShowCodeBtnClick);
     m.ShowCodeBtn = &show.view();
     m.ShowCodeBtnLbl = &captionOf(show, "ShowCodeBtnLbl");
+    // A long caption ("Mostrar o código") goes on two lines rather than shrinking out of reading
+    // size on a small scale.
+    m.ShowCodeBtnLbl->setWrap(true);
+    m.ShowCodeBtnLbl->setBestFit(true, theme::FontSmall * 0.7f, theme::FontSmall * 0.85f);
 
     // The solution well clips the cover, so that the cover leaves the row completely when it slides.
     engine::Image& well = theme::makePlate("SolutionArea", &header, theme::BackgroundDeep, theme::RadiusSmall);
