@@ -8,18 +8,31 @@
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraTranslationManager.h"
 
-bool RoundHintWordsControl::roundFinished() const {
+const PegoraMatchRoundGuess* RoundHintWordsControl::liveRound() const {
     const MatchRoundControl* row = Row.get();
     const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
     const PegoraCurrentMatch* match = hub != nullptr ? hub->currentMatch.get() : nullptr;
-    if (row == nullptr || row->Round == nullptr || match == nullptr) return false;
-    if (match->getCurrentRound() != row->Round) return true;
+    if (row == nullptr || row->Round == nullptr || match == nullptr) return nullptr;
+    // The place shown last is checked first, so a row of the current match costs one comparison;
+    // only the pointers are compared, never the round behind a pointer that may be gone.
+    const auto& rounds = match->rounds;
+    if (shownRound_ >= 0 && static_cast<std::size_t>(shownRound_) < rounds.size() &&
+        rounds[static_cast<std::size_t>(shownRound_)].get() == row->Round)
+        return row->Round;
+    for (const auto& round : rounds)
+        if (round.get() == row->Round) return row->Round;
+    return nullptr;
+}
+
+bool RoundHintWordsControl::roundFinished() const {
+    const PegoraCurrentMatch* match = PegoraGameManager::pegoraGame->currentMatch.get();
+    if (match->getCurrentRound() != Row->Round) return true;
     return match->finished || (match->endedUnsolved && !match->codeShown);
 }
 
 void RoundHintWordsControl::update() {
     const MatchRoundControl* row = Row.get();
-    if (row == nullptr || row->Round == nullptr) return;
+    if (liveRound() == nullptr) return;
     if (Mode < 0) {
         const PegoraGameManager* hub = PegoraGameManager::pegoraGame;
         Mode = hub != nullptr && hub->prefsManager != nullptr ? hub->prefsManager->GetHintCountsMode() : 0;

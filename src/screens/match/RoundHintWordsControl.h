@@ -6,6 +6,7 @@
 #include "engine/Ref.h"
 
 class MatchRoundControl;
+class PegoraMatchRoundGuess;
 
 // Sits on each round row (copied with the row template). Once the row's round is finished it gives
 // the row's view its hint spelled out ("Round 3: 2 right colour and place, 1 right colour"), which
@@ -29,6 +30,10 @@ private:
     // Whether the row's round has its hints: any round but the open one, and the last one of a
     // match won or out of rounds.
     bool roundFinished() const;
+    // The row's round while it is still a round of the hub's match, else null. A row keeps a plain
+    // pointer to its round; when the next board or a new two-player match replaces the match, the
+    // old rows live on until the screen rebuilds them, and their rounds are already gone.
+    const PegoraMatchRoundGuess* liveRound() const;
     void show(bool finished, int blacks, int whites);
 
     int shownBlacks_ = -1;
