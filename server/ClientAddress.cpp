@@ -1,5 +1,6 @@
 // Parsing and printing of addresses, CIDR matching and the X-Forwarded-For walk.
 #include "server/ClientAddress.h"
+#include "server/HttpText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,12 +11,6 @@
 namespace pegora_server {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool ParsePlain(const std::string& text, IpAddress& out) {
     in_addr v4{};
