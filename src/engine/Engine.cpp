@@ -93,6 +93,7 @@ void Engine::runFrame() {
     if (wakeAt_ <= gameTime_) wakeAt_ = std::numeric_limits<double>::infinity();
 
     handleWindowEvents();
+    if (frameStartHook_) frameStartHook_();
     input_.beginFrame(events_buffer_);
     if (input_.changed()) redraw_ = true;
     // Held touches and keys keep frames coming: code may act on them while they stay down.
@@ -142,14 +143,22 @@ void Engine::run() {
         // at once without catching up on missed frames. Input arriving meanwhile waits for it.
         const double period = 1.0 / targetFps_;
         const double next = frameStart + period;
+        platform::WaitEnd end = platform::WaitEnd::Event;
         if (!active_) {
             // Nothing moves: wait for input or for the next due moment, whichever comes first.
             const double timeout = idleTimeout();
             const double wait = timeout < 0 ? -1.0 : std::max(0.0, frameStart + timeout - window_.clock().nowSeconds());
-            if (wait != 0) window_.clock().waitForEvent(wait);
+            if (wait != 0) end = window_.clock().waitForEvent(wait);
             waitAllowance_ = timeout < 0 ? 0.0 : timeout + period;
             if (window_.clock().nowSeconds() < next && window_.closeRequested()) break;
         }
+        // Woken for the loop's own work (a reply arrived) without input: its frame runs at once
+        // instead of after a second sleep, once per frame period at most (input keeps the pacing).
+        if (end == platform::WaitEnd::Woken && !unpacedFrame_) {
+            unpacedFrame_ = true;
+            continue;
+        }
+        unpacedFrame_ = false;
         if (!pauseUntil(next)) break;
     }
 }

@@ -97,6 +97,9 @@ public:
     void scheduleFrame(double seconds);
     // Records a read of the clock (Time::...); during an update it keeps the loop running.
     void noteTimeRead() { componentReadTime_ = true; }
+    // Work run at the start of every frame, after the window's events and before any update: the
+    // platform's completions (network replies), so every update of the frame sees them.
+    void setFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
 
     // Marks the output as needing a redraw at the end of this frame.
     void requestRedraw() { redraw_ = true; }
@@ -237,6 +240,9 @@ private:
     double waitAllowance_ = 0;
     bool quit_ = false;
     bool drawing_ = false;
+    // The last frame ran at once after a wake for the loop's own work, without the pacing pause.
+    bool unpacedFrame_ = false;
+    std::function<void()> frameStartHook_;
 };
 
 // While one exists, the awake of components made meanwhile waits; they all run when the last hold

@@ -90,10 +90,11 @@ void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraComma
     request.body = jsonData;
     std::weak_ptr<bool> alive = alive_;
     http->post(std::move(request), [this, alive, handleCommandResponse](const platform::HttpResponse& response) {
-        // Runs on the main thread, from the frame's HTTP poll.
+        // Runs on the main thread, from the HTTP poll at the start of a frame: handled at once, so
+        // the screens' updates of this same frame see what it changed (no frame after it needed).
         const auto token = alive.lock();
         if (!token || !*token) return;
-        pendingHandleResponse.emplace_back(response.error, response.body, handleCommandResponse);
+        HandleResponse(PegoraHandleResponseData(response.error, response.body, handleCommandResponse));
     });
 }
 
@@ -148,6 +149,10 @@ void PegoraCommManager::Update() {
         if (engine::Engine* e = engine::Engine::current()) e->requestFrame();
     PegoraHandleResponseData record = std::move(pendingHandleResponse.front());
     pendingHandleResponse.pop_front();
+    HandleResponse(record);
+}
+
+void PegoraCommManager::HandleResponse(const PegoraHandleResponseData& record) {
     if (record.callbackMethod == nullptr) return;
     try {
         if (record.postRequestError.empty()) {
@@ -237,10 +242,9 @@ void PegoraCommManager::HandleResponseRequestOngoingMatchUpdate(PegoraCommManage
     // and a board's stored progress must never be touched by it.
     if (!match->isMultiplayerMatch) return;
     if (report->matchInfoType == MATCH_INFO_RUNNING || report->matchInfoType == MATCH_INFO_FINISHED) {
+        // Replies arrive at the start of a frame: the match screen applies the report in this
+        // frame's own step.
         PegoraMultiplayerMatch::SetNewServerUpdate(*match, *report, hub.GetGameTimeNow());
-        // The match screen applies the report in its own step, which runs before the hub's in a
-        // frame: it gets the next frame to show it at once.
-        if (engine::Engine* e = engine::Engine::current()) e->requestFrame();
         return;
     }
     hub.SetCurrentScreen(MENU_SCREEN);

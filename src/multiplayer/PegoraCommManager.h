@@ -21,7 +21,7 @@ class PegoraServerBaseParams;
 using PegoraCommandResponseHandler = void (*)(class PegoraCommManager&, bool isWwwError,
                                               const PegoraServerRawResponseHeader* responseHeader);
 
-// One completed exchange waiting for its turn in Update().
+// One completed exchange, handled as it arrives (or, without an HTTP client, in Update()).
 struct PegoraHandleResponseData {
     std::string postRequestError;     // "" on success
     std::string downloadHandlerText;  // the whole reply body
@@ -35,7 +35,8 @@ struct PegoraHandleResponseData {
 
 // Made once by the hub (through PegoraGameManager::commManagerFactory) and owned by it for the
 // whole run. It has no timer: the screens decide when to ask. Any number of commands may be in
-// flight; replies are queued in completion order and handled one per frame. Main thread only.
+// flight; replies are handled in completion order as the frame's HTTP poll hands them over.
+// Main thread only.
 class PegoraCommManager final : public PegoraMatchServerClient {
 public:
     static constexpr std::int32_t CLIENT_COMM_VERSION = PegoraServerCommands::CLIENT_COMM_VERSION;
@@ -58,7 +59,7 @@ public:
     bool hasFailedJoiningMatch = false;
     // That refusal's reason was "ABANDONED_MATCHES"; cleared like the former.
     bool hasAbandonedMatches = false;
-    // Completed exchanges not handled yet, oldest first.
+    // Exchanges failed without an HTTP client, not handled yet, oldest first.
     std::deque<PegoraHandleResponseData> pendingHandleResponse;
 
     // serverUrl "" means HTTP_URL_BRISKO_PEGORA.
@@ -71,8 +72,10 @@ public:
     const std::string& ServerUrl() const { return serverUrl_; }
     std::int32_t GetLastMatchCode() const { return lastMatchCode; }
 
-    // Every frame (from the hub): handles the oldest queued reply, if any.
+    // Every frame (from the hub): handles the oldest queued failure, if any.
     void Update() override;
+    // Runs a completed exchange's handler (parse failures are reported, never thrown).
+    void HandleResponse(const PegoraHandleResponseData& record);
 
     // ---- Commands ----
     void DoCheckHasOngoingMatch() override;
@@ -90,8 +93,8 @@ public:
     // nothing is sent (the handler never runs).
     void SendCommandToServer(std::string_view commandName, const PegoraServerBaseParams& cmdParams,
                              PegoraCommandResponseHandler handleCommandResponse);
-    // Posts the envelope text; the completion is appended to pendingHandleResponse on the main
-    // thread. Without an HTTP client the exchange fails at once with an error text.
+    // Posts the envelope text; the completion is handled on the main thread when the HTTP poll
+    // delivers it. Without an HTTP client the exchange fails with an error text, queued for Update().
     void PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse);
 
     // ---- Reply handlers ----

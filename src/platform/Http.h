@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/WaitSource.h"
+
 namespace platform {
 
 // One POST request: a raw body sent with its length (never chunked) and one Content-Type header.
@@ -46,6 +48,10 @@ public:
         (void)wake;
         return false;
     }
+    // Moves the transfers onto the calling (main) thread, before the first request: poll() then
+    // drives them, and the loop's waits watch the sockets of the returned source, so an exchange
+    // costs no thread of its own. Null when this client cannot (it keeps its own way of working).
+    virtual WaitSource* runOnLoop() { return nullptr; }
 };
 
 }  // namespace platform

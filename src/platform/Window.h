@@ -5,8 +5,13 @@
 
 #include "platform/InputEvents.h"
 #include "platform/Renderer.h"
+#include "platform/WaitSource.h"
 
 namespace platform {
+
+// Why a wait of the loop ended: input (or something the backend cannot tell from input), its
+// time-out, or work of the loop's own (a wake() or a wait source's descriptor) with no input.
+enum class WaitEnd { Event, Timeout, Woken };
 
 // Monotonic time source of the main loop. The window backend reads the real clock; the headless
 // backend's virtual clock advances only when told (sleepFor advances it instantly).
@@ -21,8 +26,9 @@ public:
     // Blocks until an event arrives or the time-out passes; a negative time-out waits for an
     // event only. The loop's wait while nothing is due. The default (for clocks without events)
     // sleeps the time-out and returns at once when there is none.
-    virtual void waitForEvent(double timeoutSeconds) {
+    virtual WaitEnd waitForEvent(double timeoutSeconds) {
         if (timeoutSeconds > 0) sleepFor(timeoutSeconds);
+        return WaitEnd::Event;
     }
     // Blocks for the given seconds like sleepFor, but returns as soon as an event arrives; true
     // when an event cut it short (it stays queued). The loop's pause between two frames, so it can
@@ -53,6 +59,12 @@ public:
     // Ends the loop's wait (waitForEvent, pauseFor) from any thread: a transfer finished on a
     // worker thread. The default does nothing (a backend without waits).
     virtual void wake() {}
+    // Makes the loop's idle waits also watch `source`'s descriptors (null: none any more). False
+    // when this backend cannot; the source must then be served some other way.
+    virtual bool setWaitSource(WaitSource* source) {
+        (void)source;
+        return false;
+    }
 };
 
 }  // namespace platform

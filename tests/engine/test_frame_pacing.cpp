@@ -32,22 +32,30 @@ public:
     double now = 0;
     std::vector<double> waits;  // time-outs asked of waitForEvent (negative: none)
     int wakeUps = 0;            // returns from sleeps and waits
+    std::deque<double> wakes;   // times the loop's own work (a reply) ends a wait, without input
 
     double nowSeconds() const override { return now; }
     void sleepFor(double s) override {
         ++wakeUps;
         if (s > 0) now += s;
     }
-    void waitForEvent(double timeout) override {
+    platform::WaitEnd waitForEvent(double timeout) override {
         ++wakeUps;
         waits.push_back(timeout);
         const double arrival = script.empty() ? std::numeric_limits<double>::infinity() : script.front().at;
+        const double woken = wakes.empty() ? std::numeric_limits<double>::infinity() : wakes.front();
+        if (woken < arrival && (timeout < 0 || woken <= now + timeout)) {
+            now = std::max(now, woken);
+            wakes.pop_front();
+            return platform::WaitEnd::Woken;
+        }
         if (timeout < 0 && script.empty()) {
             script.push_back({now, platform::QuitEvent{}});
-            return;
+            return platform::WaitEnd::Event;
         }
         const double end = timeout < 0 ? arrival : std::min(arrival, now + timeout);
         now = std::max(now, end);
+        return end == arrival ? platform::WaitEnd::Event : platform::WaitEnd::Timeout;
     }
     bool pauseFor(double s) override {
         ++wakeUps;
@@ -234,6 +242,32 @@ TEST_F(PacingTest, WorkInFlightAsksForFramesAndTheLoopSleepsOnceItIsDone) {
     EXPECT_LE(log->frames.size(), 34u);
     ASSERT_EQ(window.waits.size(), 1u);
     EXPECT_GE(log->frames.back().real, 29.0 / 24 - 1e-9);  // at the frame rate, not at once
+}
+
+// A reply arriving just after a frame wakes the idle loop; its frame runs at once instead of
+// sleeping out the frame period first (one wake-up, not two). A burst of them keeps the pacing:
+// at most one such frame per period besides the paced ones.
+TEST_F(PacingTest, AWakeForTheLoopsOwnWorkRunsItsFrameAtOnceButABurstStaysPaced) {
+    std::vector<double> hookRuns;
+    engine.setFrameStartHook([&] { hookRuns.push_back(window.now); });
+    window.wakes = {2.001};
+    for (int i = 0; i < 40; ++i) window.wakes.push_back(3.0 + i * 0.001);
+    quitAt(5.0);
+    engine.run();
+
+    const auto& f = log->frames;
+    auto at = [&](double t) {
+        return std::find_if(f.begin(), f.end(), [t](const auto& e) { return std::abs(e.real - t) < 1e-9; });
+    };
+    EXPECT_NE(at(2.001), f.end()) << "the lone reply's frame ran when it arrived";
+    // The burst: 40 wakes within 40 ms get no more than one extra frame per period.
+    const auto inBurst = std::count_if(f.begin(), f.end(), [](const auto& e) { return e.real >= 3.0 && e.real < 3.2; });
+    EXPECT_LE(inBurst, 2 * (0.2 * 24 + 1));
+    for (std::size_t i = 2; i < f.size(); ++i)
+        EXPECT_GE(f[i].real - f[i - 2].real, 1.0 / 24 - 1e-9) << "three frames within one period at frame " << i;
+    // The hook runs once at the start of every frame, before its updates.
+    ASSERT_EQ(hookRuns.size(), f.size());
+    for (std::size_t i = 0; i < f.size(); ++i) EXPECT_EQ(hookRuns[i], f[i].real);
 }
 
 // A close of the window ends the run when it arrives, not at the next frame: on a screen that keeps

@@ -60,9 +60,9 @@ TEST_P(JoinReplies, SetTheFlagsAndScreenOfTheirRow) {
         http.fail("Couldn't connect to server");
     else
         http.reply(200, c.body);
-    // The lobby shows (and clears) a refusal on its next frame, so read the flags before that.
-    frame();
-    frame();
+    // The lobby shows (and clears) a refusal in the frame the reply arrives in, so read the flags
+    // as the HTTP poll that starts that frame leaves them.
+    http.poll();
     EXPECT_EQ(comm().hasFailedJoiningMatch, c.failed);
     EXPECT_EQ(comm().hasAbandonedMatches, c.abandoned);
     settle();
@@ -152,20 +152,16 @@ TEST_F(CommManager, ARunningMatchIsBuiltOnMediumWithItsFinishedTurnsAsRoundsWith
     EXPECT_EQ(PegoraMultiplayerMatch::GetServerTurn(m), 4);
 }
 
-TEST_F(CommManager, TwoRepliesCompletedInOneFrameAreHandledOnTwoFramesInCompletionOrder) {
+TEST_F(CommManager, TwoRepliesCompletedInOneFrameAreBothHandledInItInCompletionOrder) {
     open("JoiningMatchScene");  // its first check is request 0, still in flight
     comm().DoJoinMatch(0, false);
     comm().DoCancelJoin();
     http.replyTo(2, 200, header("ERROR", "first"));
     http.replyTo(1, 200, header("ERROR", "second"));
-    frame();  // the pump queues both; at most one is handled
-    const std::size_t queued = comm().pendingHandleResponse.size();
-    EXPECT_GE(queued, 1u);
-    frame();
-    EXPECT_EQ(comm().pendingHandleResponse.size(), queued - 1);
-    frame();
+    http.poll();  // what starts the next frame: both handlers run, the cancel's first
     EXPECT_TRUE(comm().pendingHandleResponse.empty());
     EXPECT_TRUE(comm().hasFailedJoiningMatch);  // the join's refusal was handled after the cancel's
+    settle();
     EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
 }
 

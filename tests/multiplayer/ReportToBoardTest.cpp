@@ -60,12 +60,12 @@ protected:
         EXPECT_EQ(commandOf(index), PegoraServerCommands::SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH);
         return index;
     }
-    // The server's reply arrives: the HTTP completion is queued for the server client, nothing
-    // is applied yet.
+    // The server's reply arrives: the HTTP poll (which starts every frame) hands it to the server
+    // client, which applies it to the match at once; the screen shows it in its own step.
     void deliver(std::size_t request, const Report& r) {
         http.replyTo(request, 200, reportReply(r));
         http.poll();
-        ASSERT_EQ(comm().pendingHandleResponse.size(), 1u);
+        EXPECT_TRUE(comm().pendingHandleResponse.empty());
     }
 
     PegoraCurrentMatch& match() { return *hub().currentMatch; }
@@ -100,10 +100,6 @@ TEST_F(ReportToBoard, TheOpponentsDraftReachesTheOpenRow) {
 
     const std::size_t request = nextReportRequest();
     deliver(request, runningReport(1, 2, {}, "AB"));
-    EXPECT_EQ(match().getCurrentRound()->GetRoundString(), "0000") << "applied before the client handled it";
-
-    // The hub's per-frame step: the server client handles the reply and applies it to the match.
-    comm().Update();
     EXPECT_EQ(match().getCurrentRound()->GetRoundString(), "AB00");
     EXPECT_TRUE(match().IsScreenDraftUpdateNeeded);
     EXPECT_FALSE(match().IsScreenRoundUpdateNeeded);
@@ -127,8 +123,6 @@ TEST_F(ReportToBoard, AFinishedTurnBecomesAFinishedRowWithHintsAndTheTurnComesTo
     const std::size_t request = nextReportRequest();
     // The opponent finished turn 1 with ABDC against the code ABCD; turn 2 is this player's.
     deliver(request, runningReport(2, 1, {"ABDC"}));
-
-    comm().Update();
     EXPECT_EQ(match().rounds.size(), 1u) << "the server client finishes no round itself";
     EXPECT_EQ(match().getCurrentRound()->GetRoundString(), "ABDC");
     EXPECT_TRUE(match().IsScreenDraftUpdateNeeded);

@@ -64,7 +64,9 @@ Loaded openLibrary() {
                      resolve(lib, "curl_multi_info_read", a.multi_info_read, missing) &&
                      resolve(lib, "curl_multi_poll", a.multi_poll, missing) &&
                      resolve(lib, "curl_multi_wakeup", a.multi_wakeup, missing) &&
-                     resolve(lib, "curl_multi_cleanup", a.multi_cleanup, missing);
+                     resolve(lib, "curl_multi_cleanup", a.multi_cleanup, missing) &&
+                     resolve(lib, "curl_multi_fdset", a.multi_fdset, missing) &&
+                     resolve(lib, "curl_multi_timeout", a.multi_timeout, missing);
     if (!all) {
         // curl_multi_poll and curl_multi_wakeup arrived in 7.66/7.68; an older library cannot serve.
         r.error = "the installed libcurl is too old (no " + missing + ")";

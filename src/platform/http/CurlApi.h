@@ -28,6 +28,8 @@ struct CurlApi {
     CURLMcode (*multi_poll)(CURLM*, curl_waitfd[], unsigned int, int, int*) = nullptr;
     CURLMcode (*multi_wakeup)(CURLM*) = nullptr;
     CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    CURLMcode (*multi_fdset)(CURLM*, fd_set*, fd_set*, fd_set*, int*) = nullptr;
+    CURLMcode (*multi_timeout)(CURLM*, long*) = nullptr;
 
     // Opens libcurl and runs its global initialisation, once per process (thread-safe); later calls
     // return the same table. Null when no usable libcurl is installed; `error` then says why (the

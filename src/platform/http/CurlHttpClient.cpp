@@ -3,6 +3,7 @@
 
 #include "platform/http/CurlApi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -23,7 +24,7 @@ bool isSafeHeaderValue(const std::string& value) {
 
 }  // namespace
 
-struct CurlHttpClient::Impl {
+struct CurlHttpClient::Impl final : WaitSource {
     // One transfer owned by the worker thread from start to completion.
     struct Transfer {
         std::uint64_t id = 0;
@@ -167,71 +168,157 @@ struct CurlHttpClient::Impl {
         return true;
     }
 
+    using Queue = std::deque<std::pair<std::uint64_t, HttpRequest>>;
+    using Active = std::map<std::uint64_t, std::unique_ptr<Transfer>>;
+
+    // Starts the requests taken from the queue; a request that cannot start completes at once.
+    void startTransfers(Queue& fresh, Active& active) {
+        for (auto& [id, request] : fresh) {
+            auto t = std::make_unique<Transfer>();
+            t->id = id;
+            t->request = std::move(request);
+            std::string err = start(*t);
+            if (!err.empty()) {
+                if (t->easy) curl->multi_remove_handle(multi, t->easy);
+                release(*t);
+                HttpResponse r;
+                r.error = std::move(err);
+                std::lock_guard lock(mutex);
+                completed.push_back({id, std::move(r)});
+                continue;
+            }
+            active.emplace(id, std::move(t));
+        }
+        fresh.clear();
+    }
+
+    // Moves the transfers as far as their sockets allow and queues the finished ones; true when
+    // one finished.
+    bool harvest(Active& active) {
+        int running = 0;
+        curl->multi_perform(multi, &running);
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            HttpResponse r = finish(*t, msg->data.result);
+            curl->multi_remove_handle(multi, t->easy);
+            release(*t);
+            const std::uint64_t id = t->id;
+            active.erase(id);
+            std::lock_guard lock(mutex);
+            completed.push_back({id, std::move(r)});
+            finished = true;
+        }
+        return finished;
+    }
+
+    void dropAll(Active& active) {
+        for (auto& [id, t] : active) {
+            curl->multi_remove_handle(multi, t->easy);
+            release(*t);
+        }
+        active.clear();
+    }
+
     void run() {
         if (!openLibrary()) {
             wakeMainThread();  // the requests queued meanwhile failed
             return;
         }
-        std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
+        Active active;
         for (;;) {
-            std::deque<std::pair<std::uint64_t, HttpRequest>> fresh;
+            Queue fresh;
             {
                 std::lock_guard lock(mutex);
                 if (stopping) break;
                 fresh.swap(incoming);
             }
-            for (auto& [id, request] : fresh) {
-                auto t = std::make_unique<Transfer>();
-                t->id = id;
-                t->request = std::move(request);
-                std::string err = start(*t);
-                if (!err.empty()) {
-                    if (t->easy) curl->multi_remove_handle(multi, t->easy);
-                    release(*t);
-                    HttpResponse r;
-                    r.error = std::move(err);
-                    std::lock_guard lock(mutex);
-                    completed.push_back({id, std::move(r)});
-                    continue;
-                }
-                active.emplace(id, std::move(t));
-            }
-
+            startTransfers(fresh, active);
             bool delivered = false;
             {
                 std::lock_guard lock(mutex);
                 delivered = !completed.empty();
             }
-            int running = 0;
-            curl->multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
-                if (msg->msg != CURLMSG_DONE) continue;
-                Transfer* t = nullptr;
-                curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-                HttpResponse r = finish(*t, msg->data.result);
-                curl->multi_remove_handle(multi, t->easy);
-                release(*t);
-                const std::uint64_t id = t->id;
-                active.erase(id);
-                std::lock_guard lock(mutex);
-                completed.push_back({id, std::move(r)});
-                delivered = true;
-            }
+            if (harvest(active)) delivered = true;
             if (delivered) wakeMainThread();
             // Sleeps until socket activity, a curl timer, or curl_multi_wakeup from post()/stop.
             // With no transfer in flight nothing but a wake-up can bring work: no periodic wake.
             curl->multi_poll(multi, nullptr, 0, active.empty() ? 3600 * 1000 : 1000, nullptr);
         }
-        for (auto& [id, t] : active) {
-            curl->multi_remove_handle(multi, t->easy);
-            release(*t);
+        dropAll(active);
+    }
+
+    // ---- On the main loop (after runOnLoop) ----
+    bool onLoop = false;
+    Active loopActive;   // main thread only
+    std::thread loader;  // opens libcurl off the main thread, then ends
+    bool loaderDone = false;  // guarded by mutex: the loader has finished (curl set, or loadFailed)
+
+    void startLoader() {
+        if (started) return;
+        started = true;
+        loader = std::thread([this] {
+            openLibrary();
+            {
+                std::lock_guard lock(mutex);
+                loaderDone = true;
+            }
+            wakeMainThread();  // the requests queued meanwhile start (or fail) at the next poll
+        });
+    }
+
+    // Whether libcurl is open for the main loop; joins the loader once it has finished.
+    bool loopReady() {
+        if (!onLoop) return false;
+        if (loader.joinable()) {
+            std::lock_guard lock(mutex);
+            if (!loaderDone) return false;
         }
+        if (loader.joinable()) loader.join();
+        return curl != nullptr;
+    }
+
+    double collectWaitFds(std::vector<WaitFd>& fds) override { return collectFds(fds); }
+
+    // One step of the loop's transfers: starts the queued requests and reads what arrived.
+    void stepOnLoop() {
+        if (!loopReady()) return;
+        Queue fresh;
+        {
+            std::lock_guard lock(mutex);
+            fresh.swap(incoming);
+        }
+        startTransfers(fresh, loopActive);
+        if (!loopActive.empty()) harvest(loopActive);
+    }
+
+    // What the loop's next wait watches for the transfers in flight, and curl's own deadline.
+    double collectFds(std::vector<WaitFd>& fds) {
+        if (!loopReady() || loopActive.empty()) return -1;
+        fd_set readable, writable, failed;
+        FD_ZERO(&readable);
+        FD_ZERO(&writable);
+        FD_ZERO(&failed);
+        int maxFd = -1;
+        curl->multi_fdset(multi, &readable, &writable, &failed, &maxFd);
+        for (int fd = 0; fd <= maxFd; ++fd) {
+            const bool r = FD_ISSET(fd, &readable), w = FD_ISSET(fd, &writable);
+            if (r || w) fds.push_back(WaitFd{fd, r, w});
+        }
+        long ms = -1;
+        curl->multi_timeout(multi, &ms);
+        // No socket to watch yet (a name being resolved): curl asks to be called again shortly.
+        if (maxFd < 0) ms = ms < 0 ? 100 : std::min(ms, 100L);
+        return ms < 0 ? -1.0 : static_cast<double>(ms) / 1000.0;
     }
 
     // Starts the worker on the first request (main thread), so a run that never talks to the
     // server never loads the HTTP and TLS libraries.
     void ensureStarted() {
+        if (onLoop) return startLoader();
         if (started) return;
         started = true;
         worker = std::thread([this] { run(); });
@@ -243,6 +330,13 @@ CurlHttpClient::CurlHttpClient() : CurlHttpClient(Options{}) {}
 CurlHttpClient::CurlHttpClient(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = options; }
 
 CurlHttpClient::~CurlHttpClient() {
+    if (impl_->onLoop) {
+        if (impl_->loader.joinable()) impl_->loader.join();  // opening the library cannot be cut short
+        if (!impl_->curl) return;
+        impl_->dropAll(impl_->loopActive);
+        impl_->curl->multi_cleanup(impl_->multi);
+        return;
+    }
     if (!impl_->worker.joinable()) return;
     {
         std::lock_guard lock(impl_->mutex);
@@ -258,6 +352,19 @@ void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
     const std::uint64_t id = impl_->nextId++;
     impl_->handlers.emplace(id, std::move(done));
     impl_->ensureStarted();
+    queue(id, std::move(request));
+    if (!impl_->onLoop) return;
+    // On the loop the request goes out now, in this frame: the game wakes again only for its reply.
+    impl_->stepOnLoop();
+    bool ready = false;
+    {
+        std::lock_guard lock(impl_->mutex);
+        ready = !impl_->completed.empty();
+    }
+    if (ready) impl_->wakeMainThread();  // finished at once (or failed): the next frame delivers it
+}
+
+void CurlHttpClient::queue(std::uint64_t id, HttpRequest request) {
     std::lock_guard lock(impl_->mutex);
     if (impl_->loadFailed) {
         // No transport at all: the request fails like a transfer would, delivered at the next poll.
@@ -268,12 +375,14 @@ void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
         return;
     }
     impl_->incoming.emplace_back(id, std::move(request));
+    if (impl_->onLoop) return;  // sent below, or by the first poll once the library is open
     // Before the library is open the worker takes the queue as soon as it is; after, it sleeps in
     // curl's poll and must be woken.
     if (impl_->curl) impl_->curl->multi_wakeup(impl_->multi);
 }
 
 void CurlHttpClient::poll() {
+    impl_->stepOnLoop();
     std::vector<Impl::Completion> ready;
     {
         std::lock_guard lock(impl_->mutex);
@@ -293,6 +402,12 @@ bool CurlHttpClient::setCompletionWaker(std::function<void()> wake) {
     std::lock_guard lock(impl_->mutex);
     impl_->waker = std::move(wake);
     return true;
+}
+
+WaitSource* CurlHttpClient::runOnLoop() {
+    if (impl_->started) return nullptr;  // the worker already runs the transfers
+    impl_->onLoop = true;
+    return impl_.get();
 }
 
 int CurlHttpClient::pendingCount() const { return static_cast<int>(impl_->handlers.size()); }

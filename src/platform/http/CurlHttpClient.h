@@ -1,6 +1,8 @@
-// HttpClient on libcurl: one worker thread drives every transfer, completions wait for poll().
+// HttpClient on libcurl: transfers on one worker thread, or on the main loop itself; completions
+// wait for poll().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Http.h"
@@ -8,7 +10,9 @@
 namespace platform {
 
 // Runs transfers on one worker thread (curl multi interface), so any number of requests proceed at
-// once and the main thread never waits; no thread per request. https certificates and host names
+// once and the main thread never waits; no thread per request. After runOnLoop() the main thread
+// drives them instead: a request is sent from post() at once, poll() reads what arrived, and the
+// loop sleeps on the transfers' sockets, so an exchange wakes the game once (for its reply). https certificates and host names
 // are always verified. Connections stay open between requests and are reused. The first post()
 // starts the worker, which opens libcurl (dlopen) on its own thread: neither the constructor nor
 // the main thread ever waits for the HTTP and TLS libraries to load. When libcurl cannot be opened
@@ -31,9 +35,12 @@ public:
     int pendingCount() const override;
     // The waker is called on the worker thread once per batch of finished exchanges.
     bool setCompletionWaker(std::function<void()> wake) override;
+    WaitSource* runOnLoop() override;
 
 private:
     struct Impl;
+    // Queues a request for the worker, or fails it when there is no transport.
+    void queue(std::uint64_t id, HttpRequest request);
     std::unique_ptr<Impl> impl_;
 };
 

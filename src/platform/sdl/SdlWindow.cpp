@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/Services.h"
 
@@ -63,29 +65,33 @@ double SdlFrameClock::nowSeconds() const {
 void SdlFrameClock::sleepFor(double seconds) {
     if (!(seconds > 0)) return;
     const double end = nowSeconds() + std::min(seconds, 10.0);
-    // SDL_Delay has millisecond steps; the last fraction is waited in a second, shorter delay so a
-    // frame never starts early (events meanwhile stay queued for the next pollEvents).
+    // One sleep to the end (nanosecond steps; it never ends early); a signal cutting it short
+    // sleeps the rest. Events meanwhile stay queued for the next pollEvents.
     for (double left = end - nowSeconds(); left > 0; left = end - nowSeconds())
-        SDL_Delay(static_cast<Uint32>(std::max(1.0, std::floor(left * 1000.0))));
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
 }
 
-void SdlFrameClock::waitForEvent(double timeoutSeconds) {
+WaitEnd SdlFrameClock::waitForEvent(double timeoutSeconds) {
+    if (loopWait_) return loopWait_->waitIdle(std::isfinite(timeoutSeconds) ? timeoutSeconds : -1.0);
     if (!(timeoutSeconds >= 0) || !std::isfinite(timeoutSeconds)) {
         SDL_WaitEvent(nullptr);  // the event stays queued for the next pollEvents
-        return;
+        return WaitEnd::Event;
     }
     // Rounded up: waking a little late is harmless, waking early costs one more wake-up.
     const double capped = std::min(timeoutSeconds, 24.0 * 3600.0);
     const int ms = static_cast<int>(std::ceil(capped * 1000.0));
-    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+    if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 0) return WaitEnd::Timeout;
+    return WaitEnd::Event;
 }
 
 bool SdlFrameClock::pauseFor(double seconds) {
     if (!(seconds > 0)) return false;
+    if (loopWait_) return loopWait_->pause(seconds);
     const double end = nowSeconds() + std::min(seconds, 10.0);
-    // Whole milliseconds, rounded down: the rest is slept by sleepFor so a frame never starts early.
-    const int ms = static_cast<int>(std::floor(std::min(seconds, 10.0) * 1000.0));
-    if (ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1 && nowSeconds() < end) return true;
+    // Rounded up to whole milliseconds, so one wait covers the pause (a frame starts at most a
+    // millisecond late, never early).
+    const int ms = static_cast<int>(std::ceil(std::min(seconds, 10.0) * 1000.0));
+    if (SDL_WaitEventTimeout(nullptr, ms) == 1 && nowSeconds() < end) return true;
     sleepFor(end - nowSeconds());
     return false;
 }
@@ -160,6 +166,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options, std:
 }
 
 SdlWindow::~SdlWindow() {
+    clock_.setLoopWait(nullptr);
+    loopWait_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -173,7 +181,20 @@ void SdlWindow::setTextInputActive(bool active) {
         SDL_StopTextInput();
 }
 
+bool SdlWindow::setWaitSource(WaitSource* source) {
+    if (!source) {
+        if (loopWait_) loopWait_->setSource(nullptr);
+        return true;
+    }
+    if (!loopWait_) loopWait_ = SdlLoopWait::open(window_);
+    if (!loopWait_) return false;
+    loopWait_->setSource(source);
+    clock_.setLoopWait(loopWait_.get());
+    return true;
+}
+
 void SdlWindow::wake() {
+    if (loopWait_) return loopWait_->wake();
     SDL_Event e{};
     e.type = wakeEvent_;
     if (wakeEvent_ != 0) SDL_PushEvent(&e);

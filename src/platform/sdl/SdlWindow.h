@@ -10,21 +10,25 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "platform/sdl/SdlLoopWait.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform::sdl {
 
 // The loop's clock on SDL's performance counter. waitForEvent blocks on SDL's event queue (no
-// polling), so an idle app is woken only by input or its own time-out.
+// polling), so an idle app is woken only by input or its own time-out; with a loop wait set, on
+// that wait (the display, wake-ups and the sockets of the loop's transfers).
 class SdlFrameClock final : public FrameClock {
 public:
     SdlFrameClock();
     double nowSeconds() const override;
     void sleepFor(double seconds) override;
-    void waitForEvent(double timeoutSeconds) override;
+    WaitEnd waitForEvent(double timeoutSeconds) override;
     bool pauseFor(double seconds) override;
+    void setLoopWait(SdlLoopWait* wait) { loopWait_ = wait; }
 
 private:
+    SdlLoopWait* loopWait_ = nullptr;
     Uint64 start_;
     double frequency_;
 };
@@ -66,6 +70,7 @@ public:
     bool closeRequested() override;
     // Pushes an event of the window's own wake-up type (SDL_PushEvent is thread-safe).
     void wake() override;
+    bool setWaitSource(WaitSource* source) override;
 
     SDL_Window* sdlWindow() const { return window_; }
     // The concrete renderer (pixel readback for screenshots and tests).
@@ -87,6 +92,8 @@ private:
     std::map<SDL_FingerID, std::int64_t> fingers_;  // real fingers numbered from 1 (the mouse is 0)
     std::int64_t nextFinger_ = 1;
     Uint32 wakeEvent_ = 0;  // SDL user event type of wake(); carries nothing and is dropped
+    // The game's own wait, made when a wait source is set (X11 only); wake() then goes to it.
+    std::unique_ptr<SdlLoopWait> loopWait_;
 };
 
 }  // namespace platform::sdl
