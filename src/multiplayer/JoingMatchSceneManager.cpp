@@ -1,6 +1,7 @@
 // The joining screen's controller.
 #include "multiplayer/JoingMatchSceneManager.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/Time.h"
@@ -22,6 +23,7 @@ void JoingMatchSceneManager::awake() {
     TranslateScreenText();
     LastAnimeTimeUpdate = engine::Time::time();
     HideAllPins();
+    if (ConnectionNotice) ConnectionNotice->setActive(false);
 }
 
 void JoingMatchSceneManager::update() {
@@ -29,12 +31,14 @@ void JoingMatchSceneManager::update() {
     UpdateScreenAnimation();
     HandleBackBtnPressIfNeeded();
     UpdateCheckMatchJoined();
+    UpdateConnectionNotice();
 }
 
 void JoingMatchSceneManager::TranslateScreenText() {
     const PegoraTranslationManager& t = *pegoraGame->translationManager;
     if (ScreenLabel) ScreenLabel->setText(std::string(t.GetLodingMatchText()));
     if (CancelLabel) CancelLabel->setText(std::string(t.GetCancelText()));
+    if (ConnectionNoticeLbl) ConnectionNoticeLbl->setText(std::string(t.GetConnectionLostText()));
 }
 
 void JoingMatchSceneManager::UpdateScreenAnimation() {
@@ -72,6 +76,15 @@ void JoingMatchSceneManager::UpdateCheckMatchJoined() {
     lastCheckMatchJoinedTime = now;
     engine::Time::scheduleFrame(CHECK_MATCH_JOINED_SEC);
     if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCheckHasOngoingMatch();
+}
+
+void JoingMatchSceneManager::UpdateConnectionNotice() {
+    const PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame);
+    const std::optional<float> left = comm != nullptr ? comm->SecondsUntilConnectionLost() : std::nullopt;
+    // Wakes when the connection would count as lost, so the notice is not late by a whole step.
+    if (left && *left > 0) engine::Time::scheduleFrame(*left + 0.001f);
+    const bool lost = left && *left <= 0;
+    if (ConnectionNotice && ConnectionNotice->activeSelf() != lost) ConnectionNotice->setActive(lost);
 }
 
 void JoingMatchSceneManager::OnBackBtnClick() {

@@ -28,6 +28,9 @@ public:
     std::vector<engine::Ref<engine::View>> AnimPinList;
     engine::Ref<engine::Label> ScreenLabel;
     engine::Ref<engine::Label> CancelLabel;
+    // Shown while the server cannot be reached (the checks go on); hidden otherwise.
+    engine::Ref<engine::View> ConnectionNotice;
+    engine::Ref<engine::Label> ConnectionNoticeLbl;
 
     // ---- State ----
     float LastAnimeTimeUpdate = 0.0f;
@@ -44,6 +47,8 @@ public:
     void UpdateScreenAnimation();
     void HideAllPins();
     void UpdateCheckMatchJoined();
+    // Shows the connection notice while the server client counts the connection as lost.
+    void UpdateConnectionNotice();
     void HandleBackBtnPressIfNeeded();
     void SetEscapeAsHandled();
     void ResetEscapeFlag();

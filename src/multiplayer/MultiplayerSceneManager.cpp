@@ -136,7 +136,16 @@ void MultiplayerSceneManager::OnPlayBtnClick() {
 
 void MultiplayerSceneManager::ShowJoingErrorIfNeede() {
     PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame);
-    if (comm == nullptr || !comm->hasFailedJoiningMatch) return;
+    if (comm == nullptr) return;
+    if (comm->hasLostJoin) {
+        // Back from the joining screen because the server forgot the join: say so, or the player
+        // would find himself in the lobby without knowing why.
+        comm->hasLostJoin = false;
+        if (pegoraGame->messageManager)
+            pegoraGame->messageManager->ShowToast(pegoraGame->translationManager->GetToastMessage(TOAST_JOIN_LOST));
+        return;
+    }
+    if (!comm->hasFailedJoiningMatch) return;
     comm->hasFailedJoiningMatch = false;
     PegoraToastMessageType toast = TOAST_JOING_ERROR;
     if (comm->hasAbandonedMatches) {

@@ -83,7 +83,7 @@ public:
     void LoadSoundBtnState();
     void UpdateScreenTextInfo();
     void changeSoundBtnState(bool isOn);
-    // Shows the toast of a refused join once, clearing the flags.
+    // Shows the toast of a refused join, or of a join the server forgot, once, clearing the flags.
     void ShowJoingErrorIfNeede();
     void UpdateAnimatePrivateBlock();
     // f from 0 to 1 over the animation: the frame's lower anchor and the inner block's opacity.

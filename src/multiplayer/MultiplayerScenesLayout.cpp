@@ -291,6 +291,13 @@ void BuildJoiningMatchScene() {
     cancel.view().rect().place({0.5f, 0}, {0.5f, 0}, {0, 200}, {600, 160});
     cancel.onClick().addListener(&m, &JoingMatchSceneManager::OnBackBtnClick);
     m.CancelLabel = theme::namedButtonLabel(cancel, "CancelLabel");
+
+    // Between the pins and the cancel button, shown only while the server cannot be reached.
+    engine::Label& notice = theme::makeNotice("ConnectionNotice", &column, {940, 240});
+    notice.view().parent()->rect().place({0.5f, 0}, {0.5f, 0}, {0, 500}, {940, 240});
+    notice.view().setName("ConnectionNoticeLbl");
+    m.ConnectionNotice = notice.view().parent();
+    m.ConnectionNoticeLbl = &notice;
 }
 
 void RegisterMultiplayerScenes(engine::SceneManager& scenes) {

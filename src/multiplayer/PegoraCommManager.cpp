@@ -11,6 +11,7 @@
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
 #include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
 #include "persistence/PegoraPrefsManager.h"
+#include "platform/Http.h"
 #include "platform/Services.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "rules/PegoraDifficultyType.h"
@@ -40,6 +41,11 @@ std::unique_ptr<Report> readReport(const PegoraServerRawResponseHeader& header) 
         return nullptr;
     }
 }
+
+// Whether the server itself answered the exchange: any HTTP status up to 499 (a refusal such as
+// 429 is an answer too). No status is a transfer failure; 5xx comes from a server in trouble or
+// from a proxy that cannot reach it (502, 503, 504).
+bool serverAnswered(const platform::HttpResponse& response) { return response.status > 0 && response.status < 500; }
 
 std::string activeScreen(PegoraGameManager& hub) {
     return hub.sceneLoader != nullptr ? hub.sceneLoader->ActiveSceneName() : std::string();
@@ -79,6 +85,7 @@ void PegoraCommManager::SendCommandToServer(std::string_view commandName, const 
 }
 
 void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse) {
+    if (!unansweredSince_) unansweredSince_ = pegoraGame.GetGameTimeNow();
     platform::HttpClient* http = platform::services().http;
     if (http == nullptr) {
         pendingHandleResponse.emplace_back("no HTTP client", "", handleCommandResponse);
@@ -94,6 +101,7 @@ void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraComma
         // the screens' updates of this same frame see what it changed (no frame after it needed).
         const auto token = alive.lock();
         if (!token || !*token) return;
+        if (serverAnswered(response)) unansweredSince_.reset();
         HandleResponse(PegoraHandleResponseData(response.error, response.body, handleCommandResponse));
     });
 }
@@ -114,12 +122,15 @@ void PegoraCommManager::DoJoinMatch(std::int32_t privateCode, bool isRematch) {
     joinSentTime_ = now;
     hasFailedJoiningMatch = false;
     hasAbandonedMatches = false;
+    hasLostJoin = false;
+    cancelSent_ = false;
     lastMatchCode = privateCode;
     const PegoraServerParamsJoinMatch params(pegoraGame.prefsManager->GetUniqueDeviceId(), privateCode, isRematch);
     SendCommandToServer(SERVER_COMMAND_JOIN_MATCH, params, &HandleResponseJoinMatch);
 }
 
 void PegoraCommManager::DoCancelJoin() {
+    cancelSent_ = true;
     const PegoraServerParamsCancelJoin params(pegoraGame.prefsManager->GetUniqueDeviceId());
     SendCommandToServer(SERVER_COMMAND_CANCEL_JOIN, params, &HandleResponseCancelJoin);
 }
@@ -138,6 +149,19 @@ void PegoraCommManager::DoSendCurrentTurnDraft(const std::string& currentDraft, 
 void PegoraCommManager::DoSendExitLiveMatch() {
     const PegoraServerParamsExitLiveMatch params(pegoraGame.prefsManager->GetUniqueDeviceId());
     SendCommandToServer(SERVER_COMMAND_EXIT_LIVE_MATCH, params, &HandleResponseExitLiveMatch);
+}
+
+// ---- Connection health ----
+
+std::optional<float> PegoraCommManager::SecondsUntilConnectionLost() const {
+    if (!unansweredSince_) return std::nullopt;
+    const float waited = pegoraGame.GetGameTimeNow() - *unansweredSince_;
+    return waited >= CONNECTION_LOST_AFTER_SEC ? 0.0f : CONNECTION_LOST_AFTER_SEC - waited;
+}
+
+bool PegoraCommManager::IsConnectionLost() const {
+    const std::optional<float> left = SecondsUntilConnectionLost();
+    return left && *left <= 0.0f;
 }
 
 // ---- Handling ----
@@ -194,7 +218,10 @@ void PegoraCommManager::HandleResponseCheckHasOngoingMatch(PegoraCommManager& se
             if (screen != PegoraScreenName(JOINING_MATCH)) hub.SetCurrentScreen(JOINING_MATCH);
             break;
         default:
-            if (screen == PegoraScreenName(JOINING_MATCH)) hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
+            if (screen != PegoraScreenName(JOINING_MATCH)) break;
+            // Without a cancel the player was still waiting: the lobby tells him the join is gone.
+            if (!self.cancelSent_) self.hasLostJoin = true;
+            hub.SetCurrentScreen(MULTIPLAYER_SCREEN);
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ public:
     bool hasFailedJoiningMatch = false;
     // That refusal's reason was "ABANDONED_MATCHES"; cleared like the former.
     bool hasAbandonedMatches = false;
+    // The joining screen was left for the lobby because the server no longer knew of the join
+    // (its queue place expired while it could not be reached, or the server restarted) and not
+    // because of a cancel; cleared by the lobby once it has told the player, and by a new join.
+    bool hasLostJoin = false;
     // Exchanges failed without an HTTP client, not handled yet, oldest first.
     std::deque<PegoraHandleResponseData> pendingHandleResponse;
 
@@ -84,6 +89,7 @@ public:
     // A join request was sent and its answer (or failure) has not been handled yet; DoJoinMatch
     // sends nothing meanwhile.
     bool IsJoinInFlight() const { return joinInFlight_; }
+    // Asks the server to cancel the join; a join that the server forgets after this is no news.
     void DoCancelJoin();
     void DoRequestOngoingMatchUpdate();
     void DoSendCurrentTurnDraft(const std::string& currentDraft, bool hasFinishedTurn);
@@ -111,6 +117,19 @@ public:
     static void HandleResponseExitLiveMatch(PegoraCommManager& self, bool isWwwError,
                                             const PegoraServerRawResponseHeader* responseHeader);
 
+    // ---- Connection health ----
+    // Seconds of game time in which requests went out and none was answered, after which the
+    // connection counts as lost: three polls of a match (or two checks of the joining screen)
+    // failed or still waiting.
+    static constexpr float CONNECTION_LOST_AFTER_SEC = 3.0f;
+    // The server has answered nothing (every exchange failed or is still waiting) for at least
+    // CONNECTION_LOST_AFTER_SEC since the first request sent after its last answer. Any answer
+    // from the server, whatever its status, ends it. The polling screens show a notice meanwhile.
+    bool IsConnectionLost() const;
+    // Game time left until IsConnectionLost turns true unless an answer comes first (0 once it is);
+    // none while no request waits for an answer. The screens wake for it.
+    std::optional<float> SecondsUntilConnectionLost() const;
+
     // Installs the factory that makes the hub's server client (posting to serverUrl, "" for the
     // built-in address). Called by the program before the hub is built.
     static void InstallForHub(std::string serverUrl);
@@ -119,6 +138,10 @@ public:
 
 private:
     std::string serverUrl_;
+    // Game time of the first request sent since the server last answered; none when every request
+    // sent since has been answered.
+    std::optional<float> unansweredSince_;
+    bool cancelSent_ = false;    // DoCancelJoin since the last DoJoinMatch
     bool joinInFlight_ = false;  // raised by DoJoinMatch, lowered by HandleResponseJoinMatch
     float joinSentTime_ = 0;     // game time of the join in flight
     // Seconds after which an unanswered join no longer refuses a new one (the HTTP transfer itself

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "multiplayer/PegoraCommManager.h"
 #include "multiplayer/PegoraMultiplayerMatch.h"
@@ -59,8 +61,11 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerClock(MatchModeScreen& screen) {
     clockTickedThisFrame_ = true;
     const int t = mp::GetMultiplayerTurnTimeLeft(*match, parts_.hub.GetGameTimeNow());
     if (t > TURN_LAST_SECONDS && !InTurnLastSeconds) return;
-    // Ticks every second while the report is late too, so the player hears the turn running out.
-    if (t <= TURN_LAST_SECONDS) parts_.sounds.playLastSecondsSound();
+    // Ticks every second while the report is late too, so the player hears the turn running out;
+    // but not while the server cannot be reached, when the notice says why the clock stands still.
+    const PegoraCommManager* client = comm();
+    const bool connectionLost = client != nullptr && client->IsConnectionLost();
+    if (t <= TURN_LAST_SECONDS && !connectionLost) parts_.sounds.playLastSecondsSound();
     if (t <= TURN_LAST_SECONDS && InTurnLastSeconds) return;
     if (InTurnLastSeconds) {
         screen.SetClockColor(MatchSceneManager::CLOCK_REGULAR_COLOR);
@@ -69,6 +74,17 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerClock(MatchModeScreen& screen) {
         screen.SetClockColor(MatchSceneManager::CLOCK_RED_COLOR);
         InTurnLastSeconds = true;
     }
+}
+
+void PegoraTwoPlayerMatchMode::UpdateConnectionNotice(MatchModeScreen& screen) {
+    const PegoraCommManager* client = comm();
+    const std::optional<float> left =
+        client != nullptr && twoPlayerMatch() != nullptr ? client->SecondsUntilConnectionLost() : std::nullopt;
+    if (left && *left > 0 && parts_.hub.scheduler) parts_.hub.scheduler->WakeAfter(*left + 0.001f);
+    const bool lost = left && *left <= 0;
+    if (lost == connectionNoticeShown_) return;
+    connectionNoticeShown_ = lost;
+    screen.ShowConnectionNotice(lost ? parts_.texts.GetConnectionLostText() : std::string_view());
 }
 
 // ---- Polling and drafts ----
@@ -191,6 +207,7 @@ void PegoraTwoPlayerMatchMode::ChangeMultiplayerMatchToSingle(MatchModeScreen& s
     screen.SetFinishButtonUsable(true);
     screen.ChangeAvailablePinAlpha(true);
     if (InTurnLastSeconds) screen.SetClockColor(MatchSceneManager::CLOCK_REGULAR_COLOR);
+    if (connectionNoticeShown_) screen.ShowConnectionNotice({});
     parts_.hub.SendEvent(PegoraAnalyticsEventType::ACCEPT_PLAY_SINGLE_GAME);
     // From the next frame on the match is played as a board that belongs to no stored board.
     screen.UseMode(std::make_unique<PegoraBoardMatchMode>(parts_));

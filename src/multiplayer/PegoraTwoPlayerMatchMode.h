@@ -40,6 +40,7 @@ public:
         UpdateMultiplayerGameDataIfNeeded(screen, forceUpdate);
     }
     void UpdateTurn(MatchModeScreen& screen, bool isFinishAction) override {
+        UpdateConnectionNotice(screen);
         UpdateCurrentMultiplayerTurn(screen, isFinishAction);
     }
     MatchEndPanelContent FinishMatch(const PegoraCurrentMatch& match) override;
@@ -52,8 +53,12 @@ public:
     // Brings the screen up to date with the match: the draw and opponent-left ends, the open row's
     // pins, a finished turn, the turn's header, finish button and pin opacity.
     void UpdateMultiplayerGameDataIfNeeded(MatchModeScreen& screen, bool forceUpdate);
-    // At each clock tick: red clock and the last-seconds sound from 5 seconds left.
+    // At each clock tick: red clock and the last-seconds sound from 5 seconds left (no sound while
+    // the connection is lost: the clock then stands at 0 for as long as the server is away).
     void UpdateMultiplayerClock(MatchModeScreen& screen);
+    // Shows the connection notice while the server client counts the connection as lost, hides it
+    // at the first answer; wakes the screen at the moment the connection would count as lost.
+    void UpdateConnectionNotice(MatchModeScreen& screen);
     // Finishes the current round as the server ended it (whatever its pins) and animates it.
     void FinishMultiplayerRound(MatchModeScreen& screen);
     void ShowOpponentExitMatchMsg(MatchModeScreen& screen);
@@ -85,6 +90,7 @@ private:
     bool drawShown_ = false;
     // The turn clock ticked in this frame (raised at the tick, lowered by the poll step after it).
     bool clockTickedThisFrame_ = false;
+    bool connectionNoticeShown_ = false;
     bool opponentExitShown_ = false;
     bool opponentExitAnswered_ = false;  // YES or NO (or the back key) answered that dialog
 };

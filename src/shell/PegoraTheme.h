@@ -202,6 +202,28 @@ inline engine::Label* namedButtonLabel(const engine::Button& button, std::string
     return label;
 }
 
+// A notice for a state the player must see at once (the server cannot be reached): a deep plate
+// with a red outline, a red disc with "!" at its left and a bold text that wraps beside it. The
+// plate is `size` canvas units and takes touches, so that none reaches what it covers; place its
+// view afterwards. Returns the text's label (child "Text" of the plate).
+inline engine::Label& makeNotice(std::string name, engine::View* parent, Vec2 size, float fontSize = 58) {
+    engine::Image& plate = makePlate(std::move(name), parent, rgb(0x121639, 0.96f), RadiusSmall);
+    plate.view().rect().setSizeDelta(size);
+    plate.setOutline(6, Danger);
+    const float disc = 96;
+    engine::Image& mark = makePlate("Mark", &plate.view(), Danger, disc / 2);
+    mark.view().rect().place({0, 0.5f}, {0, 0.5f}, {30, 0}, {disc, disc});
+    mark.setRaycastTarget(false);
+    engine::Label& bang = makeLabel("MarkText", &mark.view(), "!", disc * 0.7f, TextLight, engine::Alignment::MiddleCenter, true);
+    bang.view().rect().stretch();
+    engine::Label& text = makeLabel("Text", &plate.view(), "", fontSize, TextLight, engine::Alignment::MiddleLeft, true);
+    text.view().rect().stretch(30 + disc + 30, 16, 36, 16);
+    text.setWrap(true);
+    text.setLineSpacing(1.05f);
+    text.setBestFit(true, fontSize * 0.7f, fontSize);
+    return text;
+}
+
 // A header band across the top of a canvas: darker navy, with a bold centred title (child "Title")
 // and a thin accent rule along its lower edge. Returns the band's view.
 inline engine::View& makeHeader(std::string name, engine::View* parent, std::string title) {

@@ -14,4 +14,5 @@ enum PegoraToastMessageType : int32_t {
     TOAST_SAVE_FAILED_READ_ONLY = 6,  // progress cannot be saved: the storage cannot be written
     TOAST_SAVE_FAILED = 7,            // progress cannot be saved: any other storage error
     TOAST_SAVE_RECOVERED = 8,         // progress is saved again after a failure
+    TOAST_JOIN_LOST = 9,              // the server no longer knew of the join the player waited on
 };

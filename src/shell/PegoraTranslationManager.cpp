@@ -30,6 +30,9 @@ constexpr Texts kUnsolvedText{"UNSOLVED", "INCONCLUSO", "INACABADO"};
 constexpr Texts kHowToPlayText{"How to Play", "Cómo Jugar", "Como Jogar"};
 constexpr Texts kLodingMatchText{"WAITING FOR ANOTHER PLAYER", "ESPERANDO A OTRO JUGADOR", "ESPERANDO OUTRO JOGADOR"};
 constexpr Texts kCancelText{"CANCEL", "CANCELAR", "CANCELAR"};
+constexpr Texts kConnectionLostText{"Connection to the server lost. Trying again…",
+                                    "Se perdió la conexión con el servidor. Reintentando…",
+                                    "A conexão com o servidor caiu. Tentando de novo…"};
 constexpr Texts kRateGameTitle{"Rate the game", "Valorar el juego", "Avalie o jogo"};
 constexpr Texts kRateGameText{"Rate with 5*?", "¿Calificar con 5*?", "Avaliar com 5*?"};
 constexpr Texts kYesString{"YES", "SÍ", "SIM"};
@@ -105,6 +108,10 @@ constexpr Texts kToastServerError{
 constexpr Texts kToastJoiningError{
     "Error joing multiplayer match. Try again.", "Error al unir partida multijugador. Inténtalo de nuevo.",
     "Erro ao ingressar na partida para vários jogadores. Tente novamente."};
+constexpr Texts kToastJoinLost{
+    "The server lost your match request. Press PLAY to try again.",
+    "El servidor perdió tu solicitud de partida. Pulsa JUGAR para intentarlo de nuevo.",
+    "O servidor perdeu seu pedido de partida. Toque em JOGAR para tentar de novo."};
 constexpr Texts kToastMatchDraw{
     "Match ended with a draw result!", "El partido terminó en empate!", "A partida terminou empatada!"};
 constexpr Texts kToastAbandonedMatches{
@@ -315,6 +322,9 @@ std::string_view PegoraTranslationManager::GetPrivateCodeMinimumSizeMsg() const 
 }
 std::string_view PegoraTranslationManager::GetLodingMatchText() const { return pick(kLodingMatchText, hubLang()); }
 std::string_view PegoraTranslationManager::GetCancelText() const { return pick(kCancelText, hubLang()); }
+std::string_view PegoraTranslationManager::GetConnectionLostText() const {
+    return pick(kConnectionLostText, hubLang());
+}
 std::string PegoraTranslationManager::GetMultiplayerWinCountTxt(int count) const {
     return countText(count, " WIN", "S");
 }
@@ -335,6 +345,7 @@ std::string_view PegoraTranslationManager::GetToastMessage(PegoraToastMessageTyp
         case TOAST_SAVE_FAILED_READ_ONLY: return pick(kToastSaveFailedReadOnly, hubLang());
         case TOAST_SAVE_FAILED: return pick(kToastSaveFailed, hubLang());
         case TOAST_SAVE_RECOVERED: return pick(kToastSaveRecovered, hubLang());
+        case TOAST_JOIN_LOST: return pick(kToastJoinLost, hubLang());
     }
     return {};
 }

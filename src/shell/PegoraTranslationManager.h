@@ -95,6 +95,8 @@ public:
     std::string_view GetPrivateCodePlaceholder() const;
     std::string_view GetLodingMatchText() const;
     std::string_view GetCancelText() const;
+    // The notice of the match and joining screens while the server cannot be reached.
+    std::string_view GetConnectionLostText() const;
     // "<count> WIN" / "<count> WINS" (plural unless exactly 1), in every language.
     std::string GetMultiplayerWinCountTxt(int count) const;
     // "<count> MATCH" / "<count> MATCHES" (plural unless exactly 1), in every language.

@@ -204,6 +204,43 @@ TEST_F(CommManager, ReadingFailuresAreReportedAndDroppedAndNetworkFailuresReport
     EXPECT_TRUE(comm().pendingHandleResponse.empty());
 }
 
+// ---- Connection health ----
+
+// How one exchange ends, and whether the server thereby answered (ending a lost connection).
+struct ExchangeEnd {
+    const char* name;
+    int status;  // 0: a transfer failure
+    bool answered;
+};
+
+class ConnectionHealth : public CommManager, public ::testing::WithParamInterface<ExchangeEnd> {};
+
+TEST_P(ConnectionHealth, OnlyTheServersOwnAnswerEndsALostConnection) {
+    open("MenuScene");
+    EXPECT_FALSE(comm().SecondsUntilConnectionLost().has_value()) << "nothing sent, nothing awaited";
+    comm().DoCheckHasOngoingMatch();
+    runFor(2.9);
+    EXPECT_FALSE(comm().IsConnectionLost());
+    EXPECT_NEAR(*comm().SecondsUntilConnectionLost(), 0.1, 0.05);
+    runFor(0.2);
+    EXPECT_TRUE(comm().IsConnectionLost()) << "a request left waiting counts as failed";
+    if (GetParam().status == 0) http.fail("Connection refused");
+    else http.reply(GetParam().status, header(GetParam().status == 200 ? "OK" : "ERROR"));
+    settle();
+    EXPECT_EQ(comm().IsConnectionLost(), !GetParam().answered);
+    EXPECT_EQ(comm().SecondsUntilConnectionLost().has_value(), !GetParam().answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConnectionHealth,
+                         ::testing::Values(ExchangeEnd{"Ok", 200, true},
+                                           // A refusal over the rate limit is an answer all the same.
+                                           ExchangeEnd{"TooManyRequests", 429, true},
+                                           // A proxy in front of a server that is down.
+                                           ExchangeEnd{"BadGateway", 502, false},
+                                           ExchangeEnd{"Unavailable", 503, false},
+                                           ExchangeEnd{"TransferFailure", 0, false}),
+                         [](const ::testing::TestParamInfo<ExchangeEnd>& info) { return info.param.name; });
+
 // ---- Replies that are late, repeated, out of order or malformed ----
 
 // A board in progress with two stored rounds: what a stray reply must never touch.

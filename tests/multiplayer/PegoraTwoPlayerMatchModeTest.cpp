@@ -33,6 +33,7 @@ using mp_test::runningReport;
 class RecordingScreen final : public MatchModeScreen {
 public:
     std::string headerText;
+    std::string notice;  // the connection notice's text, "" while hidden
     bool finishUsable = true, helpShown = true, pinsFull = true;
     std::vector<PegoraRgba> clockColors;
     int redraws = 0, finishAnimations = 0, newMatches = 0;
@@ -45,6 +46,7 @@ public:
     void SetHelpButtonShown(bool shown) override { helpShown = shown; }
     void ChangeAvailablePinAlpha(bool show) override { pinsFull = show; }
     void SetClockColor(const PegoraRgba& color) override { clockColors.push_back(color); }
+    void ShowConnectionNotice(std::string_view text) override { notice = text; }
     void RedrawOpenRow() override { ++redraws; }
     void BeginFinishRoundAnimation() override { ++finishAnimations; }
     bool IsReviewModeOn() const override { return review; }

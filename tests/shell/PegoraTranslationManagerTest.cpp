@@ -81,6 +81,7 @@ std::vector<NamedGetter> allGetters() {
         {"GetPrivateCodeMinimumSizeMsg", [=](T t) { return s(t.GetPrivateCodeMinimumSizeMsg()); }},
         {"GetLodingMatchText", [=](T t) { return s(t.GetLodingMatchText()); }},
         {"GetCancelText", [=](T t) { return s(t.GetCancelText()); }},
+        {"GetConnectionLostText", [=](T t) { return s(t.GetConnectionLostText()); }},
         {"GetMultiplayerWinCountTxt(3)", [=](T t) { return t.GetMultiplayerWinCountTxt(3); }},
         {"GetMultiplayerGameCountTxt(3)", [=](T t) { return t.GetMultiplayerGameCountTxt(3); }},
     };
@@ -92,7 +93,7 @@ std::vector<NamedGetter> allGetters() {
         g.push_back({"GetFinishBtnMessage", [=](T t) { return t.GetFinishBtnMessage(f); }});
     }
     for (PegoraToastMessageType m : {TOAST_LAUNCHING_STORE_ERROR, TOAST_SERVER_ERROR, TOAST_JOING_ERROR,
-                                     TOAST_MATCH_DRAW, TOAST_ABANDONED_MATCHES}) {
+                                     TOAST_MATCH_DRAW, TOAST_ABANDONED_MATCHES, TOAST_JOIN_LOST}) {
         g.push_back({"GetToastMessage", [=](T t) { return s(t.GetToastMessage(m)); }});
     }
     return g;

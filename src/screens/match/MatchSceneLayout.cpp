@@ -532,6 +532,20 @@ void buildCodesLeftHelper(engine::View& root) {
     warning.view().setActive(false);
 }
 
+// The notice of a two-player match that cannot reach the server: over the middle of the round
+// list, clear of the header above and of the tray and its lines below, under the end panel.
+void buildConnectionNotice(engine::View& root, MatchSceneManager& m) {
+    engine::Label& text = theme::makeNotice("ConnectionNotice", &root, {kBoardWidth - 80, 240});
+    engine::View& plate = *text.view().parent();
+    plate.rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, (kBottomHeight - kTopMenuHeight - kHeaderHeight) * 0.5f},
+                       {kBoardWidth - 80, 240});
+    shieldBoard(plate);
+    text.view().setName("ConnectionNoticeLbl");
+    m.ConnectionNotice = &plate;
+    m.ConnectionNoticeLbl = &text;
+    plate.setActive(false);
+}
+
 }  // namespace
 
 // The line over the tray that says the focused round's hint (MatchRoundFocusControl).
@@ -569,6 +583,7 @@ void BuildMatchScene() {
     root.addComponent<MatchKeyboardControl>().Screen = &manager;
     if (engine::View* bottom = root.findChild("BottomPanel")) BuildMatchPlayTools(root, *bottom, manager);
     buildRoundFocus(root, manager);
+    buildConnectionNotice(root, manager);
     buildEndPanel(root, manager);
 
     // Templates live under an inactive root: never drawn, laid out or hit; copies are made active.

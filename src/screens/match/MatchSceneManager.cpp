@@ -310,6 +310,11 @@ void MatchSceneManager::SetFinishButtonUsable(bool usable) {
 }
 void MatchSceneManager::SetHelpButtonShown(bool shown) { HelpBtn->setActive(shown); }
 void MatchSceneManager::SetClockColor(const PegoraRgba& color) { clock_->SetColor(color); }
+void MatchSceneManager::ShowConnectionNotice(std::string_view text) {
+    if (!ConnectionNotice) return;
+    if (!text.empty() && ConnectionNoticeLbl) ConnectionNoticeLbl->setText(std::string(text));
+    ConnectionNotice->setActive(!text.empty());
+}
 
 void MatchSceneManager::RedrawOpenRow() {
     if (MatchRoundControl* row = views_->OpenRow()) row->UpdateRoundPins();

@@ -98,6 +98,10 @@ public:
     engine::Ref<engine::Label> FinishBtnLbl;
     engine::Ref<engine::Label> ExitBtnLbl;
     engine::Ref<engine::View> TopMenu;
+    // A notice over the middle of the round list (a two-player match that cannot reach the
+    // server); hidden unless a mode shows it. Optional: a layout without it shows no notice.
+    engine::Ref<engine::View> ConnectionNotice;
+    engine::Ref<engine::Label> ConnectionNoticeLbl;
     // Templates copied by code (inactive views of the layout).
     engine::Ref<MatchRoundControl> RoundTemplate;
     engine::Ref<AvailablePinControl> AvailablePinTemplate;
@@ -268,6 +272,7 @@ private:
     void SetFinishButtonUsable(bool usable) override;
     void SetHelpButtonShown(bool shown) override;
     void SetClockColor(const PegoraRgba& color) override;
+    void ShowConnectionNotice(std::string_view text) override;
     void RedrawOpenRow() override;
     bool IsReviewModeOn() const override { return ReviewModeOn; }
     void StopClock() override { isFinishedMatch = true; }

@@ -24,6 +24,8 @@ public:
     // Every available pin at full opacity (true) or dimmed.
     virtual void ChangeAvailablePinAlpha(bool show) = 0;
     virtual void SetClockColor(const PegoraRgba& color) = 0;
+    // The notice over the middle of the board, with this text; an empty text hides it.
+    virtual void ShowConnectionNotice(std::string_view text) = 0;
     // Redraws the open round's row from the match (pins set by someone else).
     virtual void RedrawOpenRow() = 0;
     // The finished round's row animation; then the end sequence when the match is won, else the
