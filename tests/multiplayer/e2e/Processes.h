@@ -108,6 +108,10 @@ public:
         pid_ = -1;
     }
     bool running() const { return pid_ > 0; }
+    // Sends a signal (SIGSTOP, SIGCONT) to the running child.
+    void signal(int sig) {
+        if (pid_ > 0) ::kill(pid_, sig);
+    }
 
 private:
     pid_t pid_ = -1;
@@ -134,6 +138,10 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/drovikapi/PegoraAPI"; }
     int port() const { return port_; }
     void stop() { process_.reset(); }
+    // Stops the server where it is (SIGSTOP): its port stays open, so requests wait unanswered
+    // instead of failing; resume() lets it answer them.
+    void pause() { process_->signal(SIGSTOP); }
+    void resume() { process_->signal(SIGCONT); }
 
 private:
     std::unique_ptr<ChildProcess> process_;

@@ -26,6 +26,8 @@ using e2e::ServerProcess;
 using Report = PegoraServerRawResponseInnerCheckOngoingMatchStatus;
 
 constexpr const char* kServerError = "There was an error connecting to the server.";
+constexpr const char* kConnectionLost = "Connection to the server lost. Trying again\u2026";
+constexpr const char* kJoinLost = "The server lost your match request. Press PLAY to try again.";
 
 class TwoPlayerFlows : public ::testing::Test {
 protected:
@@ -170,9 +172,18 @@ protected:
             if (std::string(v["path"]).find("AvailablePin[0]/PinHole/Pin") != std::string::npos) return v["alpha"];
         return -1;
     }
-    static bool played(App& a, const std::string& clip) {
-        for (const auto& p : a.sounds())
-            if (p["clip"] == clip) return true;
+    static bool played(App& a, const std::string& clip) { return timesPlayed(a, clip) > 0; }
+    static int timesPlayed(App& a, const std::string& clip) {
+        int n = 0;
+        for (const auto& p : a.sounds()) n += p["clip"] == clip ? 1 : 0;
+        return n;
+    }
+    // Runs both in real time until neither shows the connection notice; false after `seconds`.
+    static bool noticeGoneFromBoth(App& a, App& b, double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.5) {
+            both(a, waitTextCmd("never shown", 0.5), b, waitTextCmd("never shown", 0.5));
+            if (!a.hasView("ConnectionNotice") && !b.hasView("ConnectionNotice")) return true;
+        }
         return false;
     }
     // Which of the two is on turn: the one whose header reads "Your Turn".
@@ -486,6 +497,62 @@ TEST_F(TwoPlayerFlows, AKilledGameComesBackToItsMatchWithTheFinishedTurns) {
     EXPECT_FALSE(row(again, 1).second.empty());
     EXPECT_EQ(again.textOf("LevelLbl"), "Opponent Turn");
     again.quit();
+}
+
+// 11. The server stops answering during a match (stopped with its port open, so requests wait):
+// both players are told within seconds, the last-seconds sound stays silent while the clocks stand
+// at 0, and once the server answers again the notice goes and the match goes on.
+TEST_F(TwoPlayerFlows, AServerThatStopsAnsweringIsToldAndTheMatchGoesOnWhenItAnswersAgain) {
+    startServer({"--turn-seconds", "12"});
+    App& a = player("a");
+    App& b = player("b");
+    pairUp(a, b);
+    auto [first, second] = onTurnFirst(a, b);
+    server_->pause();
+    auto [n1, n2] = both(*first, waitTextCmd(kConnectionLost, 10), *second, waitTextCmd(kConnectionLost, 10));
+    ASSERT_TRUE(n1["ok"]) << n1;
+    ASSERT_TRUE(n2["ok"]) << n2;
+    const int ticks1 = timesPlayed(*first, "soundLastSeconds"), ticks2 = timesPlayed(*second, "soundLastSeconds");
+    // Long enough for both clocks to run down to 0, where they ticked every second before.
+    both(*first, waitTextCmd("never shown", 9), *second, waitTextCmd("never shown", 9));
+    EXPECT_EQ(first->textOf("clockLabel"), "00:00");
+    EXPECT_TRUE(first->hasView("ConnectionNotice"));
+    EXPECT_EQ(timesPlayed(*first, "soundLastSeconds"), ticks1);
+    EXPECT_EQ(timesPlayed(*second, "soundLastSeconds"), ticks2);
+
+    server_->resume();
+    ASSERT_TRUE(noticeGoneFromBoth(*first, *second, 10));
+    // The turn ran out on the server meanwhile; whoever has the next one plays it, and the other
+    // sees it.
+    auto [next, other] = onTurnFirst(*first, *second);
+    ASSERT_TRUE(other->waitText("Opponent Turn", 3)["ok"]);
+    const int rows = rowCount(*other);
+    placeGuess(*next, wrongGuess(reportOf(*next)));
+    ASSERT_TRUE(next->tap("FinishBtn")["ok"]);
+    auto [t1, t2] = both(*next, waitTextCmd("Opponent Turn", 8), *other, waitTextCmd("Your Turn", 8));
+    ASSERT_TRUE(t1["ok"]) << t1;
+    ASSERT_TRUE(t2["ok"]) << t2;
+    other->advance(1.0);
+    EXPECT_EQ(rowCount(*other), rows + 1);
+}
+
+// 12. The server is killed while a player waits for an opponent: the joining screen tells it and
+// keeps checking; the server started again on the same port no longer knows the join, and the
+// lobby that opens says why.
+TEST_F(TwoPlayerFlows, AServerKilledWhileAPlayerWaitsIsToldAndAfterItsRestartTheLobbySaysWhy) {
+    startServer();
+    App& a = player("a");
+    join(a);
+    ASSERT_TRUE(a.waitScreen("JoiningMatchScene")["ok"]);
+    const int port = server_->port();
+    server_->stop();
+    EXPECT_TRUE(a.waitText(kConnectionLost, 8)["ok"]);
+    EXPECT_EQ(a.screen(), "JoiningMatchScene");
+    server_ = std::make_unique<ServerProcess>(PEGORA_SERVER_BINARY, dir_, std::vector<std::string>{},
+                                              "127.0.0.1:" + std::to_string(port));
+    EXPECT_TRUE(a.waitText(kJoinLost, 10)["ok"]);
+    EXPECT_EQ(a.screen(), "MultiplayerScene");
+    EXPECT_FALSE(a.hasView("ConnectionNotice"));
 }
 
 // 10. At rest the two-player screens run only the frames they need, in the loop the window runs:
