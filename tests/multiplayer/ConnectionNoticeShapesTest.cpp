@@ -1,7 +1,7 @@
 // The connection notice of the match and joining screens at a phone's and two wide window shapes in
 // the three languages: inside the window, clear of the header, the tray and the buttons, its text
 // whole inside its plate at a readable size. With PEGORA_SCREENSHOT_DIR set, each case also saves
-// a screenshot of both screens there.
+// a screenshot of both screens there, and of the lobby telling that the server lost the join.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,6 +109,13 @@ TEST_P(ConnectionNoticeShapes, TheNoticeIsReadableInsideTheWindowAndClearOfHeade
     serverRefusesFor(3.5);
     checkNotice({"ScreenLabel", "PinRow", "BackBtn"});
     shot("joining");
+
+    // The server is back without the join: the lobby and its toast.
+    for (int i = 0; i < 48 && http.inFlightCount() == 0; ++i) frame();
+    answerAll(reportReply(mp_test::Report{}));
+    ASSERT_EQ(engine::activeSceneName(), "MultiplayerScene");
+    EXPECT_NE(toastText(), "");
+    shot("lobby");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ConnectionNoticeShapes,
