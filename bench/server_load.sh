@@ -17,6 +17,8 @@
 # (1 on machines of 12 or more cores: node A, node B, Redis and the clients each on cores of their own).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=../scripts/nginx-private.sh
+. "$root/scripts/nginx-private.sh"
 build="${PEGORA_BUILD_DIR:-$root/build}"
 which="${1:-all}"
 seconds="${PEGORA_BENCH_SECONDS:-10}"
@@ -140,19 +142,7 @@ start_redis() {  # appendfsync; sets started_port
 start_nginx() {  # reply body; sets started_port
   local port; port=$(free_port)
   local escaped=${1//\\/\\\\}; escaped=${escaped//\"/\\\"}
-  cat >"$dir/nginx.conf" <<CONF
-worker_processes $threads;
-daemon off;
-pid $dir/nginx.pid;
-error_log $dir/nginx-error.log warn;
-events { worker_connections 8192; }
-http {
-  access_log off;
-  client_body_temp_path $dir/nginx-body;
-  proxy_temp_path $dir/nginx-proxy;
-  fastcgi_temp_path $dir/nginx-fastcgi;
-  uwsgi_temp_path $dir/nginx-uwsgi;
-  scgi_temp_path $dir/nginx-scgi;
+  { nginx_private_head "$dir" "$threads" 8192; cat <<CONF
   keepalive_requests 1000000;
   server {
     listen 127.0.0.1:$port;
@@ -160,6 +150,7 @@ http {
   }
 }
 CONF
+  } >"$dir/nginx.conf"
   on "$cpus_a" "$nginx_bin" -p "$dir" -c "$dir/nginx.conf" >/dev/null 2>>"$dir/nginx-error.log" &
   pids+=($!)
   wait_port "$port" || { echo "server_load: nginx did not start" >&2; cat "$dir/nginx-error.log" >&2; exit 1; }

@@ -7,6 +7,8 @@
 # Usage: scripts/package-check.sh [build folder]   (packages land in <build>/packages)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=nginx-private.sh
+. "$root/scripts/nginx-private.sh"
 build="$(cd "${1:-${PEGORA_BUILD_DIR:-$root/build}}" && pwd)"
 [ "$(id -u)" = 0 ] || { echo "package-check: run as root (it installs the packages)" >&2; exit 1; }
 for p in pegora pegora-server; do
@@ -97,22 +99,11 @@ nginx_port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 sed -e "s|listen 80;|listen 127.0.0.1:$nginx_port;|" -e '/listen \[::\]:80;/d' -e "s|root /var/www/pegora;|root $work/www;|" \
   -e "s|server 127.0.0.1:8787 |server 127.0.0.1:$port |" /usr/share/doc/pegora-server/examples/nginx-pegora.conf \
   >"$work/site.conf"
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log warn;
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx-body;
-  proxy_temp_path $work/nginx-proxy;
-  fastcgi_temp_path $work/nginx-fastcgi;
-  uwsgi_temp_path $work/nginx-uwsgi;
-  scgi_temp_path $work/nginx-scgi;
+{ nginx_private_head "$work" 1 64; cat <<CONF
   include $work/site.conf;
 }
 CONF
+} >"$work/nginx.conf"
 nginx -p "$work" -c "$work/nginx.conf" 2>>"$work/nginx-error.log" &
 pids+=($!)
 for _ in $(seq 50); do http_status "$nginx_port" / >/dev/null 2>&1 && break; sleep 0.1; done

@@ -11,6 +11,8 @@
 # them, hashed names cached for a year, the page revalidated on every load.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=nginx-private.sh
+. "$root/scripts/nginx-private.sh"
 build="${PEGORA_BUILD_DIR:-$root/build}"
 server="$build/server/pegora-server"
 port="${PEGORA_CLUSTER_PORT:-8787}"
@@ -129,19 +131,7 @@ else
     }"
 fi
 
-cat >"$dir/nginx.conf" <<CONF
-worker_processes 2;
-daemon off;
-pid $dir/nginx.pid;
-error_log $dir/nginx-error.log warn;
-events { worker_connections 4096; }
-http {
-  access_log off;
-  client_body_temp_path $dir/nginx-body;
-  proxy_temp_path $dir/nginx-proxy;
-  fastcgi_temp_path $dir/nginx-fastcgi;
-  uwsgi_temp_path $dir/nginx-uwsgi;
-  scgi_temp_path $dir/nginx-scgi;
+{ nginx_private_head "$dir" 2 4096; cat <<CONF
   client_max_body_size 16k;
   client_body_buffer_size 16k;
   upstream pegora {
@@ -157,6 +147,7 @@ $site_locations
   }
 }
 CONF
+} >"$dir/nginx.conf"
 run "$nginx_bin" -p "$dir" -c "$dir/nginx.conf" 2>>"$dir/nginx-error.log" &
 pids+=($!)
 wait_port "$port" 10 || { echo "server-cluster: nginx did not start on $port, see $dir/nginx-error.log" >&2; exit 1; }

@@ -87,15 +87,9 @@ void BuildFreePlayScene() {
     engine::View& root = theme::makeScreenCanvas("FreePlayCanvas");
     auto& manager = root.addComponent<FreePlaySceneManager>();
 
-    engine::View& header = theme::makeHeader("Header", &root, "");
-    if (engine::View* title = header.findChild("Title")) {
-        title->rect().stretch(230, 8, 230, 0);
-        manager.TitleLbl = title->getComponent<engine::Label>();
-    }
-    const Vec2 backSize{170, 130};
-    engine::Button& back = theme::makeButton("BackBtn", &header, "\xE2\x97\x80", theme::SecondaryStyle, backSize, 64);  // ◀
-    back.view().rect().place({0, 0.5f}, {0, 0.5f}, {48, 4}, backSize);
-    back.onClick().addListener(&manager, &FreePlaySceneManager::OnBackBtnClick);
+    const menu_pieces::PageHeader header = menu_pieces::makePageHeader(root);
+    manager.TitleLbl = header.title;
+    header.back.onClick().addListener(&manager, &FreePlaySceneManager::OnBackBtnClick);
 
     buildRow(root, manager, 0, &M::OnLengthLess, &M::OnLengthMore);
     buildRow(root, manager, 1, &M::OnColoursLess, &M::OnColoursMore);

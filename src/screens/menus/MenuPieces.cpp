@@ -2,6 +2,7 @@
 #include "screens/menus/MenuPieces.h"
 
 #include "shell/PegoraGameManager.h"
+#include "shell/PegoraTheme.h"
 #include "shell/PegoraTextureManager.h"
 
 namespace menu_pieces {
@@ -81,6 +82,20 @@ engine::Image& makeSoftDisc(engine::View& parent, std::string name, engine::Colo
     img.setColor(color);
     img.setRaycastTarget(false);
     return img;
+}
+
+PageHeader makePageHeader(engine::View& root) {
+    namespace theme = PegoraTheme;
+    engine::View& header = theme::makeHeader("Header", &root, "");
+    engine::Label* title = nullptr;
+    if (engine::View* view = header.findChild("Title")) {
+        view->rect().stretch(230, 8, 230, 0);
+        title = view->getComponent<engine::Label>();
+    }
+    const engine::Vec2 backSize{170, 130};
+    engine::Button& back = theme::makeButton("BackBtn", &header, "\xE2\x97\x80", theme::SecondaryStyle, backSize, 64);  // ◀
+    back.view().rect().place({0, 0.5f}, {0, 0.5f}, {48, 4}, backSize);
+    return {title, back};
 }
 
 }  // namespace menu_pieces

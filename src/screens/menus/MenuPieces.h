@@ -1,12 +1,15 @@
-// Small drawn pieces the menu screens share: pins sitting in holes, rows of hint pins, soft dots.
+// Small drawn pieces the menu screens share: pins sitting in holes, rows of hint pins, soft dots,
+// a page header with its back button.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/Math.h"
 #include "engine/View.h"
 
@@ -40,5 +43,13 @@ engine::View& makeHintBlock(engine::View& parent, std::string name, const std::v
 // A large soft disc (UI_CIRCLE sprite) of a colour, for background depth. Takes no touches.
 engine::Image& makeSoftDisc(engine::View& parent, std::string name, engine::Color color, engine::Vec2 center,
                             float diameter);
+
+// A page's header band across the top of `root`: its title (kept clear of the back button) and a
+// back button (◀) at its left. The caller wires the title label and the button's click.
+struct PageHeader {
+    engine::Label* title;
+    engine::Button& back;
+};
+PageHeader makePageHeader(engine::View& root);
 
 }  // namespace menu_pieces

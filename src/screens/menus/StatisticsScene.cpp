@@ -8,6 +8,7 @@
 #include "engine/Label.h"
 #include "engine/View.h"
 #include "screens/menus/FreePlayStatisticsControl.h"
+#include "screens/menus/MenuPieces.h"
 #include "screens/menus/StatisticsPageLayout.h"
 #include "screens/menus/StatisticsSceneManager.h"
 #include "shell/PegoraTheme.h"
@@ -64,15 +65,9 @@ void BuildStatisticsScene() {
     engine::View& root = theme::makeScreenCanvas("StatisticsCanvas");
     auto& manager = root.addComponent<StatisticsSceneManager>();
 
-    engine::View& header = theme::makeHeader("Header", &root, "");
-    if (engine::View* title = header.findChild("Title")) {
-        title->rect().stretch(230, 8, 230, 0);
-        manager.TitleLbl = title->getComponent<engine::Label>();
-    }
-    const Vec2 backSize{170, 130};
-    engine::Button& back = theme::makeButton("BackBtn", &header, "\xE2\x97\x80", theme::SecondaryStyle, backSize, 64);  // ◀
-    back.view().rect().place({0, 0.5f}, {0, 0.5f}, {48, 4}, backSize);
-    back.onClick().addListener(&manager, &StatisticsSceneManager::OnBackBtnClick);
+    const menu_pieces::PageHeader header = menu_pieces::makePageHeader(root);
+    manager.TitleLbl = header.title;
+    header.back.onClick().addListener(&manager, &StatisticsSceneManager::OnBackBtnClick);
 
     auto& layout = root.addComponent<StatisticsPageLayout>();
     for (std::size_t level = 0; level < manager.Levels.size(); ++level)
