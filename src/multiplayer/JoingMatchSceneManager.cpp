@@ -11,6 +11,7 @@
 #include "rules/PegoraAnalyticsEventType.h"
 #include "shell/PegoraGameManager.h"
 #include "shell/PegoraMessageManager.h"
+#include "shell/PegoraScreenType.h"
 #include "shell/PegoraSoundManager.h"
 #include "shell/PegoraTranslationManager.h"
 
@@ -90,8 +91,13 @@ void JoingMatchSceneManager::UpdateConnectionNotice() {
 void JoingMatchSceneManager::OnBackBtnClick() {
     if (pegoraGame == nullptr) return;
     if (pegoraGame->soundManager) pegoraGame->soundManager->playButtonSound();
-    if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCancelJoin();
+    PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame);
+    if (comm != nullptr) comm->DoCancelJoin();
     pegoraGame->SendEvent(PegoraAnalyticsEventType::CANCEL_JOING_MATCH);
+    // While the server cannot be reached the cancel may never get through, and waiting for its
+    // answer would hold the player here for as long as the server is away. The server takes a
+    // waiting player who stops checking out of its queue by itself, so the lobby opens at once.
+    if (comm != nullptr && comm->IsConnectionLost()) pegoraGame->SetCurrentScreen(MULTIPLAYER_SCREEN);
 }
 
 void JoingMatchSceneManager::HandleBackBtnPressIfNeeded() { HandleMultiplayerBackKey(*this); }

@@ -11,8 +11,9 @@
 
 class PegoraGameManager;
 
-// Runs "JoiningMatchScene" while the player waits for an opponent. It never leaves by itself: the
-// server client changes the screen when the match starts, the join is gone or a cancel is answered.
+// Runs "JoiningMatchScene" while the player waits for an opponent. It leaves by itself only for a
+// cancel while the server cannot be reached; otherwise the server client changes the screen when
+// the match starts, the join is gone or a cancel is answered.
 class JoingMatchSceneManager final : public engine::Component {
 public:
     // One step of the waiting animation, seconds of game time.
@@ -40,7 +41,8 @@ public:
     float lastCheckMatchJoinedTime = -999.0f;
     bool HandledEscapePress = false;
 
-    // Cancel button (and back key): asks the server to cancel; the screen stays until it answers.
+    // Cancel button (and back key): asks the server to cancel; the screen stays until it answers,
+    // unless the connection is lost: then the lobby opens at once.
     void OnBackBtnClick();
 
     void TranslateScreenText();

@@ -215,6 +215,9 @@ void PegoraCommManager::HandleResponseCheckHasOngoingMatch(PegoraCommManager& se
             break;
         }
         case MATCH_INFO_WAITING:
+            // After a cancel the player no longer waits: a check answered late (the cancel left the
+            // joining screen while the server could not be reached) must not take him back to it.
+            if (self.cancelSent_) break;
             if (screen != PegoraScreenName(JOINING_MATCH)) hub.SetCurrentScreen(JOINING_MATCH);
             break;
         default:

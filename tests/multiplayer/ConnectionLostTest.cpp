@@ -206,6 +206,21 @@ TEST_P(ConnectionLost, TheJoiningScreenTellsItKeepsCheckingAndTellsWhyItLeavesWh
     EXPECT_EQ(toastText(), kJoinLost);
 }
 
+TEST_P(ConnectionLost, CancelWhileTheConnectionIsLostOpensTheLobbyAtOnceAndALateCheckLeavesItThere) {
+    open("JoiningMatchScene");
+    sentAt.assign(http.requests().size(), engine::Time::timeAsDouble());
+    ASSERT_TRUE(serverAwayFor(4.0).has_value());
+    press("BackBtn");
+    EXPECT_EQ(commands().back(), "CmdPegoraCancelJoin") << "the cancel is still sent, in case it gets through";
+    EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
+    EXPECT_EQ(toastText(), "");
+    // A silent server answers the checks that waited, and says the player is still waiting: the
+    // cancel stands, the lobby stays.
+    while (http.inFlightCount() > 0) http.reply(200, reportReply(withInfo(2)));
+    settle();
+    EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outages, ConnectionLost, ::testing::Values(Outage::Refused, Outage::Silent), outageName);
 
 class JoinGone : public MultiplayerTest {};
