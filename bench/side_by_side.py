@@ -14,20 +14,24 @@ the median of the rounds:
   Pegora alone, each left at rest: the lobby, the joining screen (a server that has no other player),
           a two-player match (two games against one local pegora-server, both measured: one on its
           turn, one waiting), the main menu after a sound (SDL's own audio driver, no dummy), and a
-          board of 200 rounds (dragged, and left alone)
+          board of 200 rounds (dragged, and left alone, against boards of 40 rounds and of one round
+          in the same rounds; CPU from the scheduler's nanosecond counters)
 Targets come from the performance goals; the exit status is 1 when one is missed.
 """
 import argparse
 import ctypes
+import itertools
 import json
 import math
 import os
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 HZ = os.sysconf("SC_CLK_TCK")
 
@@ -83,6 +87,28 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / HZ
+
+
+class ThreadCpu(dict):
+    """CPU seconds by thread id; a later snapshot minus an earlier one is the time spent between
+    them by the threads alive at the later one (a thread that ended meanwhile, such as the audio
+    device's after its 3 silent seconds, drops out instead of making the difference negative)."""
+
+    def __sub__(self, earlier):
+        return sum(v - earlier.get(tid, 0.0) for tid, v in self.items())
+
+
+def cpu_seconds_fine(pid):
+    """CPU time of the process's threads from the scheduler's nanosecond counters: /proc's clock
+    ticks (10 ms) are too coarse for a few seconds of well under 1% of a core."""
+    out = ThreadCpu()
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                out[tid] = int(f.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            pass
+    return out
 
 
 def switches(pid):
@@ -151,7 +177,7 @@ class Program:
             self.proc.wait()
 
 
-def measure(prog, xt, seconds, drag):
+def measure(prog, xt, seconds, drag, cpu=cpu_seconds):
     pid = prog.start(xt)
     try:
         if drag:
@@ -160,7 +186,7 @@ def measure(prog, xt, seconds, drag):
             time.sleep(0.1)
             xt.button(True)
             time.sleep(0.6)  # held until the drag has begun
-        c0, s0, t0 = cpu_seconds(pid), switches(pid), time.monotonic()
+        c0, s0, t0 = cpu(pid), switches(pid), time.monotonic()
         if drag:
             # Back and forth between the pin and the target, one move every 10 ms.
             step, n = 0.01, 0
@@ -171,7 +197,7 @@ def measure(prog, xt, seconds, drag):
                 time.sleep(max(0.0, t0 + n * step - time.monotonic()))
         else:
             time.sleep(seconds)
-        c1, s1, t1 = cpu_seconds(pid), switches(pid), time.monotonic()
+        c1, s1, t1 = cpu(pid), switches(pid), time.monotonic()
         if drag:
             xt.button(False)
         return 100.0 * (c1 - c0) / (t1 - t0), wakeups(s0, s1) / (t1 - t0)
@@ -226,6 +252,75 @@ def startup(argv, env=None):
     raise RuntimeError("no first-frame line from " + argv[0] + ": " + out)
 
 
+# EASY board 1, as the match screen's keys name its palette (keys 1-6: the available pins from the
+# left): its secret code, never guessed, so the board stays open.
+EASY1_CODE_KEYS = "3514"
+
+
+def play_rounds(pegora, data_dir, finished):
+    """Plays `finished` rounds of EASY board 1 into data_dir with the headless game: each round's four
+    colours by their keys, one after another as a person types them, then Enter. A round that
+    repeats the one before it is refused, so consecutive guesses differ (the permutations of the
+    palette in order, the code left out). Fails unless the stored game holds exactly that many."""
+    guesses = ["".join(g) for g in itertools.permutations("123456", 4) if "".join(g) != EASY1_CODE_KEYS][:finished]
+    if len(guesses) < finished:
+        sys.exit(f"side_by_side: only {len(guesses)} different guesses for {finished} rounds")
+    script = [{"cmd": "tap", "name": "EasyBtn"}, {"cmd": "advance", "seconds": 1.5},
+              {"cmd": "tap", "name": "Toast1"}, {"cmd": "advance", "seconds": 3}]
+    for guess in guesses:
+        for k in list(guess) + ["enter"]:
+            script += [{"cmd": "key", "key": k, "down": True}, {"cmd": "advance", "seconds": 0.15},
+                       {"cmd": "key", "key": k, "down": False}, {"cmd": "advance", "seconds": 0.35}]
+        script.append({"cmd": "advance", "seconds": 1.0})  # the new row slides in; finishing waits 1 s
+    script += [{"cmd": "prefs"}, {"cmd": "quit"}]
+    out = subprocess.run([pegora, "--headless", "--automation", "--data-dir", data_dir, "--size", "540x960"],
+                         input="\n".join(json.dumps(c) for c in script) + "\n", text=True, capture_output=True,
+                         check=True).stdout
+    answers = [json.loads(line) for line in out.splitlines() if line.startswith("{")]
+    failed = [x for x in answers if not x.get("ok")]
+    prefs = next((x["prefs"] for x in reversed(answers) if "prefs" in x), {})
+    stored = prefs.get("CURRENT_BOARD_ROUND_EASY1")
+    if failed or stored != finished:
+        sys.exit(f"side_by_side: the board of {finished + 1} rounds was not made: {stored} rounds stored, "
+                 f"{len(failed)} commands failed {failed[:1]}")
+
+
+def window_png(xt, origin, path):
+    """Saves a program's window (its window_origin) as PNG, read with XGetImage (32-bit pixels, as
+    Xvfb's 24-bit TrueColor screen has)."""
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                    ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+    x11 = xt.x11
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    _, _, w, h, window = origin
+    img = x11.XGetImage(xt.dpy, window, 0, 0, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+    if not img or img.contents.bits_per_pixel != 32:
+        print("side_by_side: cannot read the window's pixels, no screenshot", file=sys.stderr)
+        return False
+    stride = img.contents.bytes_per_line
+    raw = ctypes.string_at(img.contents.data, stride * h)
+    x11.XFree(img)
+    rows = bytearray()
+    for y in range(h):
+        bgra = raw[y * stride:y * stride + 4 * w]
+        rgb = bytearray(3 * w)
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgra[2::4], bgra[1::4], bgra[0::4]
+        rows += b"\0" + rgb
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+    return True
+
+
 def rotate(seq, k):
     k %= len(seq)
     return seq[k:] + seq[:k]
@@ -242,6 +337,7 @@ def main():
     ap.add_argument("--server", default="", help="pegora-server, for the two-player rows (skipped without it)")
     ap.add_argument("--menu-multiplayer-y", type=int, default=904,
                     help="y of the MULTIPLAYER button on the 540x960 main menu (847 before FREE PLAY was added)")
+    ap.add_argument("--rounds200-shot", default="", help="PNG: the board of 200 rounds as the window first shows it")
     ap.add_argument("--only", default="", help="comma-separated scenarios to run (drag,alone,idle,startup,close,lobby,joining,match2,sound,rounds200)")
     a = ap.parse_args()
     wanted = set(filter(None, a.only.split(",")))
@@ -276,31 +372,30 @@ def main():
     xt = XTest()
     results = {}
 
-    def run(scenario, progs, drag):
-        if not want(scenario):
+    def run(scenario, progs, drag, gate=None, cpu=cpu_seconds):
+        if not want(gate or scenario):
             return
         for r in range(a.rounds):
             for prog in rotate(progs, r):
-                cpu, wake = measure(prog, xt, a.seconds, drag)
-                results.setdefault((scenario, prog.name), []).append((cpu, wake))
+                cpu_pct, wake = measure(prog, xt, a.seconds, drag, cpu)
+                results.setdefault((scenario, prog.name), []).append((cpu_pct, wake))
 
-    # A board of 200 rounds: 199 finished rounds played into a data folder of its own by the
-    # headless game (keys 1-4 put colours, Enter finishes), then opened in the window.
-    rounds_data = tempfile.mkdtemp(prefix="pegora-bench-200-")
+    # Boards of 40 and 200 rounds: 39 and 199 finished rounds played into data folders of their own
+    # by the headless game, then opened in the window (the open round is the 40th or 200th). Both
+    # show four full rows; 200 rounds are measured against 40 (the same picture, 160 more rows
+    # scrolled out of sight) and against board 1 fresh (one round).
+    rounds_data = {n: tempfile.mkdtemp(prefix=f"pegora-bench-{n}-") for n in (40, 200)}
     if want("rounds200"):
-        script = [{"cmd": "tap", "name": "EasyBtn"}, {"cmd": "advance", "seconds": 1.5},
-                  {"cmd": "tap", "name": "Toast1"}, {"cmd": "advance", "seconds": 3}]
-        for _ in range(199):
-            for k in ["2", "1", "4", "3", "enter"]:
-                script += [{"cmd": "key", "key": k, "down": True}, {"cmd": "advance", "seconds": 0.15},
-                           {"cmd": "key", "key": k, "down": False}, {"cmd": "advance", "seconds": 0.35}]
-            script.append({"cmd": "advance", "seconds": 1.0})
-        script.append({"cmd": "quit"})
-
-        subprocess.run([a.pegora, "--headless", "--automation", "--data-dir", rounds_data, "--size", "540x960"],
-                       input="\n".join(json.dumps(c) for c in script) + "\n", text=True, capture_output=True, check=True)
-    pegora_200 = Program("pegora-200", [a.pegora, "--data-dir", rounds_data, "--size", "540x960"], env, open_board,
-                         pin=(85, 807), target=(85, 420), settle=2.5)
+        for n, folder in rounds_data.items():
+            play_rounds(a.pegora, folder, n - 1)
+    pegora_40, pegora_200 = (Program(f"pegora-{n}", [a.pegora, "--data-dir", rounds_data[n], "--size", "540x960"],
+                                     env, open_board, pin=(85, 807), target=(85, 420), settle=2.5) for n in (40, 200))
+    if a.rounds200_shot:
+        def open_and_shoot(prog, xt):
+            open_board(prog, xt)
+            if not getattr(prog, "shot_taken", False):
+                prog.shot_taken = window_png(xt, prog.origin, a.rounds200_shot)
+        pegora_200.prepare = open_and_shoot
 
     server = None
     url = ""
@@ -336,9 +431,10 @@ def main():
     run("drag", [pegora_match, bare] + peers, True)
     run("alone", [pegora_match], False)
     run("idle", [pegora_menu, bare] + peers, False)
-    if want("rounds200"):
-        run("drag200", [pegora_200], True)
-        run("alone200", [pegora_200], False)
+    # 200 rounds against 40 and against 1 (board 1 fresh), paired in the same rounds.
+    rounds_progs = [pegora_match, pegora_40, pegora_200]
+    run("drag200", rounds_progs, True, gate="rounds200", cpu=cpu_seconds_fine)
+    run("alone200", rounds_progs, False, gate="rounds200", cpu=cpu_seconds_fine)
     sound_env = {k: v for k, v in env.items() if k != "SDL_AUDIODRIVER"}
     rest("sound", lambda: [Program("pegora", pegora_args, sound_env, after_sound, settle=2.5)])
     if url:
@@ -377,11 +473,17 @@ def main():
     for scenario, name, label in [("lobby", "pegora", "lobby"), ("joining", "pegora", "joining screen"),
                                   ("match2", "player-1", "two-player match, first player"),
                                   ("match2", "player-2", "two-player match, second player"),
-                                  ("sound", "pegora", "board grid 4.5 s after a button sound"),
-                                  ("drag200", "pegora-200", "200 rounds, pin dragged"),
-                                  ("alone200", "pegora-200", "200 rounds, left alone")]:
+                                  ("sound", "pegora", "board grid 4.5 s after a button sound")]:
         if (scenario, name) in results:
             print(f"  {label:40} {med(scenario, name):8.3f} % {med(scenario, name, 1):8.1f} /s")
+    if ("drag200", "pegora-200") in results:
+        print("Boards of 1, 40 and 200 rounds (CPU % of a core from the scheduler's counters / wake-ups a second):")
+        for scenario, label in [("drag200", "pin dragged"), ("alone200", "left alone")]:
+            cells = "   ".join(f"{n} {med(scenario, name):7.3f} % {med(scenario, name, 1):5.1f} /s"
+                               for n, name in [("1 round", "pegora"), ("40 rounds", "pegora-40"), ("200 rounds", "pegora-200")])
+            two = med(scenario, "pegora-200")
+            print(f"  {label:12} {cells}   200/40 {two / max(med(scenario, 'pegora-40'), 1e-9):4.2f}x"
+                  f"   200/1 {two / max(med(scenario, 'pegora'), 1e-9):4.2f}x")
     close_med = {n: statistics.median(v) for n, v in closes.items()}
     if close_med:
         print("window close to process gone (ms): " + ", ".join(f"{n} {v:.1f}" for n, v in close_med.items()))
@@ -419,15 +521,19 @@ def main():
               max(med("match2", "player-1", 1), med("match2", "player-2", 1)), 3.0)
     if ("sound", "pegora") in results:
         check("at rest after a sound, wake-ups a second", med("sound", "pegora", 1), 0.5)
-    if ("drag200", "pegora-200") in results and ("drag", "pegora") in results:
-        check("drag CPU at 200 rounds / at 1 round", med("drag200", "pegora-200") / max(med("drag", "pegora"), 1e-9), 1.5, "x")
+    if ("drag200", "pegora-200") in results:
+        for scenario, label in [("drag200", "drag CPU"), ("alone200", "left alone, CPU")]:
+            check(f"{label} at 200 rounds / at 40 rounds", med(scenario, "pegora-200") / max(med(scenario, "pegora-40"), 1e-9), 1.5, "x")
+        check("left alone, wake-ups at 200 rounds / at 40",
+              med("alone200", "pegora-200", 1) / max(med("alone200", "pegora-40", 1), 1e-9), 1.5, "x")
     if "pegora" in close_med:
         check("window close / bare SDL2", close_med["pegora"] / max(close_med["sdl2-bare"], 1e-9), 1.2, "x")
     if first:
         check("start-up / bare SDL2", first["pegora"] / first["sdl2-bare"], 1.2, "x")
         check("exit / bare SDL2", exit_["pegora"] / max(exit_["sdl2-bare"], 1e-9), 2.0, "x")
     shutil.rmtree(data, ignore_errors=True)
-    shutil.rmtree(rounds_data, ignore_errors=True)
+    for folder in rounds_data.values():
+        shutil.rmtree(folder, ignore_errors=True)
     return 0 if ok else 1
 
 
