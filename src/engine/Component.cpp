@@ -12,7 +12,8 @@ namespace engine {
 
 Component::Component() = default;
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), updatesPaused_(other.updatesPaused_) {}
 
 Component::~Component() {
     // Slots still listed here live outside this component (its own members unregistered already).
@@ -27,6 +28,12 @@ void Component::setEnabled(bool enabled) {
     if (Engine* e = Engine::current()) e->noteTreeChanged();
     if (view_) view_->refreshComponent(*this);
     requestRedraw();
+}
+
+void Component::pauseUpdates(bool paused) {
+    if (updatesPaused_ == paused) return;
+    updatesPaused_ = paused;
+    if (Engine* e = Engine::current()) e->noteTreeChanged();
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && view_ && view_->activeInHierarchy(); }

@@ -118,6 +118,9 @@ public:
     // Asks the engine to redraw at the end of this frame (for visual changes made by subclasses).
     void requestRedraw() const;
 
+    // Whether this component is out of the update pass (see pauseUpdates).
+    bool updatesPaused() const { return updatesPaused_; }
+
 protected:
     Component();
     // A copy belongs to no view until instantiate attaches it; nothing of the source's state as a
@@ -135,6 +138,12 @@ protected:
     // Called when the view's rectangle may have changed (it is marked for recomputation), for
     // components that cache something derived from it.
     virtual void onRectChanged() {}
+    // Takes this component out of the per-frame update pass (true) or puts it back (false, its
+    // update runs from the next frame on): for a component whose update has nothing to do until a
+    // call of its own starts something, such as an animation, so a board's hundreds of idle rows
+    // cost nothing per frame. Each change has the engine gather its update list again (a walk of
+    // the tree): pause for long spells, not frame by frame.
+    void pauseUpdates(bool paused);
 
 private:
     friend class View;
@@ -154,6 +163,7 @@ private:
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyPending_ = false;
     bool noUpdate_ = false;  // update() is the default one (found at its first call)
+    bool updatesPaused_ = false;  // out of the update pass until pauseUpdates(false)
     std::uint16_t roles_ = 0;  // detail::ComponentRole bits of the dynamic type
 };
 

@@ -228,7 +228,7 @@ void Engine::runStarts() {
 void Engine::collectUpdatables(View& v) {
     if (!v.active_) return;
     for (auto& c : v.components_)
-        if (c->enabled_ && c->started_ && !c->noUpdate_ && !c->destroyPending_ && c->alive())
+        if (c->enabled_ && c->started_ && !c->noUpdate_ && !c->updatesPaused_ && !c->destroyPending_ && c->alive())
             updateList_.push_back(c.get());
     for (auto& child : v.children_) collectUpdatables(*child);
 }
@@ -250,7 +250,7 @@ void Engine::runUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updateList_[i];
         if (treeVersion_ == updateListVersion_ ||
-            (c->alive() && !c->destroyPending_ && c->isActiveAndEnabled())) {
+            (c->alive() && !c->destroyPending_ && !c->updatesPaused_ && c->isActiveAndEnabled())) {
             componentReadTime_ = false;
             c->update();
             if (componentReadTime_) active_ = true;

@@ -177,6 +177,80 @@ TEST_F(LifecycleTest, PathsIndexSiblingsThatShareAName) {
     EXPECT_EQ(root.findChild("Other")->path(), "Canvas/Other");
 }
 
+// Animates for a number of frames when started, and leaves the update pass while at rest.
+class Animator : public Component {
+public:
+    int framesLeft = 0;
+    int updates = 0;
+    void startFor(int frames) {
+        framesLeft = frames;
+        pauseUpdates(false);
+    }
+    void rest() { pauseUpdates(true); }
+
+protected:
+    void update() override {
+        ++updates;
+        if (framesLeft == 0) {
+            pauseUpdates(true);
+            return;
+        }
+        --framesLeft;
+    }
+};
+
+TEST_F(LifecycleTest, PausedUpdatesStopUntilResumedAndCopiesKeepThePause) {
+    View& root = View::create("Root");
+    View& row = View::create("Row", &root);
+    auto& anim = row.addComponent<Animator>();
+    // Pauses the animator from its own update, in the same pass, before the animator's turn.
+    struct Pauser : Component {
+        Ref<Animator> target;
+        bool pauseNow = false;
+        void update() override {
+            if (pauseNow && target) target->rest();
+            pauseNow = false;
+        }
+    };
+    auto& pauser = root.addComponent<Pauser>();
+    pauser.target = &anim;
+    frame();  // starts, and at rest its first update pauses it
+    frame();
+    frame();
+    EXPECT_EQ(anim.updates, 1);
+    EXPECT_TRUE(anim.updatesPaused());
+
+    anim.startFor(2);  // from outside the pass, as a touch handler or a delayed call does
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(anim.updates, 1 + 3) << "two animated frames and the one that paused it again";
+    EXPECT_EQ(anim.framesLeft, 0);
+
+    anim.invoke([&anim] { anim.startFor(1); }, 0.1f);
+    frame(0.1);  // the call runs after this frame's updates
+    EXPECT_EQ(anim.updates, 4);
+    frame();
+    EXPECT_EQ(anim.updates, 5);
+    EXPECT_FALSE(anim.updatesPaused());
+    pauser.pauseNow = true;
+    frame();  // paused by an earlier update of the same pass: its own does not run
+    frame();
+    EXPECT_EQ(anim.updates, 5);
+    EXPECT_EQ(anim.framesLeft, 0);
+
+    // A copy of a row at rest rests too; started, it animates on its own.
+    Animator& copy = *instantiate(row, &root).getComponent<Animator>();
+    const int copied = copy.updates;
+    frame();
+    frame();
+    EXPECT_TRUE(copy.updatesPaused());
+    EXPECT_EQ(copy.updates, copied);
+    copy.startFor(1);
+    frame();
+    frame();
+    EXPECT_EQ(copy.updates, copied + 2);
+    EXPECT_EQ(anim.updates, 5);
+}
+
 TEST_F(LifecycleTest, RemovingAComponentKeepsItsView) {
     View& root = View::create("Root");
     auto& rec = root.addComponent<Recorder>("r");

@@ -161,6 +161,7 @@ void MatchRoundControl::StartHintPinAnimation() {
 void MatchRoundControl::StartFinishRoundAnimation() {
     RoundFinhishStartTime = engine::Time::time();
     IsAnimatingFinishRound = true;
+    pauseUpdates(false);
     UpdateHintPinsColor();
     StartHintPinAnimation();
 }
@@ -177,12 +178,18 @@ void MatchRoundControl::StartNewRoundAnimation(engine::Scrollbar* scrollBar) {
 void MatchRoundControl::StartAnimation() {
     IsAnimatingNewRound = true;
     NewRoundStartTime = engine::Time::time();
+    pauseUpdates(false);
     if (ScrollBar) {
         if (auto* scroll = ScrollBar->getComponent<ScrollPositionControl>()) scroll->AnimateToStartPosition();
     }
 }
 
 void MatchRoundControl::update() {
+    // A row at rest leaves the update pass until its next animation starts.
+    if (!IsAnimatingFinishRound && !IsAnimatingNewRound) {
+        pauseUpdates(true);
+        return;
+    }
     if (IsAnimatingFinishRound) {
         bool anyAnimating = false;
         for (engine::View* v : HintPinList) {

@@ -37,10 +37,16 @@ void RoundHintPinControl::StartPinAnimation(float startDistance, int delayTime) 
 void RoundHintPinControl::AnimatePinAfterDelay() {
     isAnimatingPin = true;
     startPinAnimeTime = engine::Time::time();
+    pauseUpdates(false);
 }
 
 void RoundHintPinControl::update() {
-    if (!isAnimatingPin || !Pin) return;
+    // At rest the pin leaves the update pass until its next fly-in: a board's finished rows are
+    // most of its views, and they cost nothing per frame.
+    if (!isAnimatingPin || !Pin) {
+        pauseUpdates(true);
+        return;
+    }
     const float e = engine::Time::time() - startPinAnimeTime;
     engine::RectTransform& r = Pin->rect();
     r.setAnchoredPosition({AnimeDistance * std::max(1.0f - e / MoveAnimeTimeInSec, 0.0f), r.anchoredPosition().y});
