@@ -22,6 +22,7 @@ Label::Label(const Label& other)
       bestFit_(other.bestFit_),
       bestMin_(other.bestMin_),
       bestMax_(other.bestMax_),
+      bestFitTexts_(other.bestFitTexts_),
       sizeGroup_(other.sizeGroup_) {}
 
 Label::~Label() { releaseTextures(); }
@@ -109,29 +110,40 @@ void Label::setBestFit(bool on, float minSize, float maxSize) {
     invalidateLayout();
 }
 
+void Label::setBestFitTexts(std::vector<std::string> texts) {
+    if (texts == bestFitTexts_) return;
+    bestFitTexts_ = std::move(texts);
+    invalidateLayout();
+}
+
 float Label::fitSize(platform::Renderer& r, float pixelScale, Rect rect) const {
     if (!bestFit_) return fontSize_;
     if (fitValid_ && fitScale_ == pixelScale && fitWidth_ == rect.w && fitHeight_ == rect.h) return fitSize_;
-    // Largest whole size in [min, max] whose text fits the rectangle; the minimum otherwise. Laid
-    // out into scratch lines so a label's own drawn layout is never disturbed by a measurement.
-    std::vector<StyledSpan> spans = parseMarkup(text_, richText_);
-    const float wrapPx = wrap_ ? rect.w : 0.0f;
-    std::vector<TextLine> lines;
-    float size = std::floor(bestMax_);
-    for (; size > bestMin_; size -= 1.0f) {
-        const float px = size * pixelScale;
-        lines = layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx, nullptr);
-        float widest = 0;
-        for (const auto& l : lines) widest = std::max(widest, l.width);
-        const float total = r.fontMetrics(px).lineHeight * lineSpacing_ * static_cast<float>(lines.size());
-        if (total <= rect.h + 0.01f && widest <= rect.w + 0.01f) break;
-    }
-    fitSize_ = std::max(size, bestMin_);
+    float size = fitOneText(r, pixelScale, rect, text_);
+    for (const std::string& other : bestFitTexts_) size = std::min(size, fitOneText(r, pixelScale, rect, other));
+    fitSize_ = size;
     fitScale_ = pixelScale;
     fitWidth_ = rect.w;
     fitHeight_ = rect.h;
     fitValid_ = true;
     return fitSize_;
+}
+
+float Label::fitOneText(platform::Renderer& r, float pixelScale, Rect rect, const std::string& text) const {
+    // Laid out into scratch lines so a label's own drawn layout is never disturbed by a measurement.
+    std::vector<StyledSpan> spans = parseMarkup(text, richText_);
+    const float wrapPx = wrap_ ? rect.w : 0.0f;
+    float size = std::floor(bestMax_);
+    for (; size > bestMin_; size -= 1.0f) {
+        const float px = size * pixelScale;
+        std::vector<TextLine> lines =
+            layoutText(spans, [&](std::string_view s) { return r.measureText(s, px, bold_); }, wrapPx, nullptr);
+        float widest = 0;
+        for (const auto& l : lines) widest = std::max(widest, l.width);
+        const float total = r.fontMetrics(px).lineHeight * lineSpacing_ * static_cast<float>(lines.size());
+        if (total <= rect.h + 0.01f && widest <= rect.w + 0.01f) break;
+    }
+    return std::max(size, bestMin_);
 }
 
 float Label::bestFitSize() const {

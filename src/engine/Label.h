@@ -50,6 +50,11 @@ public:
     // Best fit: shrink (or grow) the size within [min, max] so the text fits the rectangle.
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool on, float minSize = 10, float maxSize = 40);
+    // Other texts the label takes turns to show: best fit then gives the size at which each of
+    // them fits as well as the text shown, so the size stays put when the text changes among them.
+    // Costs one more measurement per text each time the fit is made again (text, size or scale).
+    void setBestFitTexts(std::vector<std::string> texts);
+    const std::vector<std::string>& bestFitTexts() const { return bestFitTexts_; }
     // The size the text is drawn at after best fit and its size group (own units); fontSize
     // without either.
     float resolvedFontSize() const;
@@ -81,6 +86,8 @@ private:
     void ensureLayout(platform::Renderer& r, float pixelScale) const;
     // Own best fit for the rectangle and scale given (cached until one of them or the text changes).
     float fitSize(platform::Renderer& r, float pixelScale, Rect rect) const;
+    // Largest whole size in [min, max] at which `text` fits the rectangle; the minimum otherwise.
+    float fitOneText(platform::Renderer& r, float pixelScale, Rect rect, const std::string& text) const;
     void releaseTextures();
 
     std::string text_;
@@ -92,6 +99,7 @@ private:
     float lineSpacing_ = 1;
     bool bestFit_ = false;
     float bestMin_ = 10, bestMax_ = 40;
+    std::vector<std::string> bestFitTexts_;
     Ref<LabelSizeGroup> sizeGroup_;
 
     // Layout cache (mutable: computed lazily by const readers and the draw pass).

@@ -117,8 +117,11 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
     PegoraCurrentMatch* match = twoPlayerMatch();
     if (match == nullptr) return;
     if (mp::IsMatchFinished(*match) && mp::IsDrawResult(*match)) {
-        if (!drawShown_) {
+        if (!drawShown_ && finishDrawnTurns(screen, *match)) {
             drawShown_ = true;
+            screen.StopClock();
+            screen.SetFinishButtonUsable(false);
+            screen.ChangeAvailablePinAlpha(false);
             parts_.messages.ShowToast(parts_.texts.GetToastMessage(TOAST_MATCH_DRAW));
             screen.CallLater(DRAW_EXIT_DELAY_SEC, [this, &screen] { ExitMultiplayerMatch(screen); });
         }
@@ -152,9 +155,30 @@ void PegoraTwoPlayerMatchMode::UpdateMultiplayerGameDataIfNeeded(MatchModeScreen
     showTurnSide(screen, *match);
 }
 
+bool PegoraTwoPlayerMatchMode::finishDrawnTurns(MatchModeScreen& screen, PegoraCurrentMatch& match) {
+    if (match.IsScreenDraftUpdateNeeded) {
+        // The open row shows the turn's final guess, not the last draft polled before it.
+        screen.RedrawOpenRow();
+        match.IsScreenDraftUpdateNeeded = false;
+    }
+    if (!match.IsScreenRoundUpdateNeeded) return true;
+    match.IsScreenRoundUpdateNeeded = false;
+    if (match.isAnimatingMatchEnd || screen.IsReviewModeOn() || !parts_.rules.FinishCurrentRound(true)) return true;
+    // Turns missed in an outage before the draw are finished one a frame, each with its new row.
+    if (mp::ApplyNextMissedTurn(match)) {
+        screen.BeginFinishRoundAnimation();
+        return false;
+    }
+    // The last turn: its hint pins fly in, and no round opens after it.
+    screen.FinishLastRoundAnimation();
+    return true;
+}
+
 void PegoraTwoPlayerMatchMode::showTurnSide(MatchModeScreen& screen, const PegoraCurrentMatch& match) {
     screen.SetHelpButtonShown(false);
     const bool isYourTurn = mp::IsPlayerTurn(match);
+    // One size for "Your Turn" and "Opponent Turn": the header does not jump when the turn changes.
+    screen.KeepHeaderSizeFor(parts_.texts.GetTurnTextsOfEveryLanguage());
     screen.ShowHeader(parts_.texts.GetTurnText(isYourTurn));
     screen.SetFinishButtonUsable(isYourTurn);
     screen.ChangeAvailablePinAlpha(isYourTurn);

@@ -78,6 +78,9 @@ private:
     // The hub's current match when it is a two-player match, else null.
     PegoraCurrentMatch* twoPlayerMatch() const;
     PegoraCommManager* comm() const;
+    // A drawn match's turns not yet shown become finished rounds, the last one without a new row
+    // after it; true once none is left (one turn missed in an outage is finished per frame).
+    bool finishDrawnTurns(MatchModeScreen& screen, PegoraCurrentMatch& match);
     // Applies the turn's side to the header, finish button and pins.
     void showTurnSide(MatchModeScreen& screen, const PegoraCurrentMatch& match);
 

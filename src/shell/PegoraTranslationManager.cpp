@@ -273,6 +273,13 @@ std::string_view PegoraTranslationManager::GetTurnText(bool isYourTurn) const {
     return pick(isYourTurn ? kTurnText_isYourTurnTrue : kTurnText_isYourTurnFalse, hubLang());
 }
 
+std::vector<std::string_view> PegoraTranslationManager::GetTurnTextsOfEveryLanguage() const {
+    std::vector<std::string_view> out;
+    for (const Texts* texts : {&kTurnText_isYourTurnTrue, &kTurnText_isYourTurnFalse})
+        out.insert(out.end(), {texts->en, texts->es, texts->pt});
+    return out;
+}
+
 // ---- End panel ----
 
 std::string_view PegoraTranslationManager::GetEndPanelTitle() const { return pick(kEndPanelTitle, hubLang()); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class PegoraGameManager;
 class PegoraLanguageType;
@@ -66,6 +67,9 @@ public:
         return GetFinishBtnMessage(&status);
     }
     std::string_view GetTurnText(bool isYourTurn) const;
+    // Both turn texts in every language with texts: what a header that shows them sizes itself for,
+    // so its size changes neither with the turn nor with the language.
+    std::vector<std::string_view> GetTurnTextsOfEveryLanguage() const;
 
     // ---- End panel ----
     std::string_view GetEndPanelTitle() const;

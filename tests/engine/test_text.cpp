@@ -235,6 +235,25 @@ TEST_F(LabelTest, BestFitShrinksTheSizeUntilTheTextFits) {
     EXPECT_FLOAT_EQ(label->resolvedFontSize(), 40);
 }
 
+TEST_F(LabelTest, BestFitTextsKeepOneSizeWhicheverOfThemIsShown) {
+    label->setWrap(false);
+    label->setBestFit(true, 10, 60);
+    label->setBestFitTexts({"abcdefghij", "abcdefghijabcdefghij"});  // the longer fits at 40
+    for (const char* shown : {"abcde", "abcdefghij", "abcdefghijabcdefghij", "abcde"}) {
+        label->setText(shown);
+        frame();
+        EXPECT_FLOAT_EQ(label->resolvedFontSize(), 40) << shown;
+    }
+    // A text longer than all of them still fits itself.
+    label->setText("abcdefghijabcdefghijabcdefghijabcdefghij");  // 40 bytes: 20
+    frame();
+    EXPECT_FLOAT_EQ(label->resolvedFontSize(), 20);
+    label->setBestFitTexts({});
+    label->setText("abcde");
+    frame();
+    EXPECT_FLOAT_EQ(label->resolvedFontSize(), 60);
+}
+
 TEST_F(LabelTest, LabelsOfASizeGroupDrawAtTheSmallestBestFitOfThoseShown) {
     // Three captions in boxes of 400 x 200 side by side, each fitted on its own first.
     View& row = *view->parent();

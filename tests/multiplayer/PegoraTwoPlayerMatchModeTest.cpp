@@ -36,12 +36,16 @@ public:
     std::string notice;  // the connection notice's text, "" while hidden
     bool finishUsable = true, helpShown = true, pinsFull = true;
     std::vector<PegoraRgba> clockColors;
-    int redraws = 0, finishAnimations = 0, newMatches = 0;
+    std::vector<std::string> headerSizedFor;
+    int redraws = 0, finishAnimations = 0, lastRoundAnimations = 0, newMatches = 0;
     bool review = false, clockStopped = false;
     std::vector<std::pair<float, std::function<void()>>> later;
     std::unique_ptr<PegoraMatchMode> nextMode;
 
     void ShowHeader(std::string_view text) override { headerText = text; }
+    void KeepHeaderSizeFor(const std::vector<std::string_view>& texts) override {
+        headerSizedFor.assign(texts.begin(), texts.end());
+    }
     void SetFinishButtonUsable(bool usable) override { finishUsable = usable; }
     void SetHelpButtonShown(bool shown) override { helpShown = shown; }
     void ChangeAvailablePinAlpha(bool show) override { pinsFull = show; }
@@ -49,6 +53,7 @@ public:
     void ShowConnectionNotice(std::string_view text) override { notice = text; }
     void RedrawOpenRow() override { ++redraws; }
     void BeginFinishRoundAnimation() override { ++finishAnimations; }
+    void FinishLastRoundAnimation() override { ++lastRoundAnimations; }
     bool IsReviewModeOn() const override { return review; }
     void StopClock() override { clockStopped = true; }
     void CallLater(float seconds, std::function<void()> call) override { later.emplace_back(seconds, std::move(call)); }
@@ -213,21 +218,55 @@ TEST_F(TwoPlayerMode, OnePollPerSecondADraftOnOwnTurnAndNothingOnceFinished) {
 
 // ---- Ends of a match ----
 
-TEST_F(TwoPlayerMode, ADrawIsToastedOnceAndLeavesForTheLobbyTwoSecondsLater) {
-    start(runningReport(3, 1, {"AAAA", "BBBB"}));
-    Report draw = runningReport(3, 1, {"AAAA", "BBBB", "CCCC"});
+TEST_F(TwoPlayerMode, ADrawShowsTheLastTurnAsAFinishedRoundIsToastedOnceAndLeavesTwoSecondsLater) {
+    PegoraCurrentMatch& m = start(runningReport(3, 1, {"AAAA", "BBBB"}));
+    Report draw = runningReport(3, 1, {"AAAA", "BBBB", "ACBD"});
     draw.matchInfoType = 3;
     apply(draw);
     for (int i = 0; i < 5; ++i) mode->UpdateMatchData(screen, false);
+    // The last turn is a finished round with its hints, animated as one, and no round opens on
+    // the screen after it; the match is over for the player's hands and the clock.
+    ASSERT_GE(m.rounds.size(), 3u);
+    EXPECT_EQ(m.rounds[2]->GetRoundString(), "ACBD");
+    int blacks = 0, whites = 0;
+    for (const auto* hint : m.rounds[2]->guessHint) {
+        blacks += hint == &PegoraHintColorType::BLACK;
+        whites += hint == &PegoraHintColorType::WHITE;
+    }
+    EXPECT_EQ(blacks, 2);
+    EXPECT_EQ(whites, 2);
+    EXPECT_EQ(screen.lastRoundAnimations, 1);
+    EXPECT_EQ(screen.finishAnimations, 0);
+    EXPECT_FALSE(screen.finishUsable);
+    EXPECT_FALSE(screen.pinsFull);
+    EXPECT_FALSE(mode->MayMovePins());
+    EXPECT_TRUE(screen.clockStopped);
     EXPECT_EQ(toastText(), "Match ended with a draw result!");
     ASSERT_EQ(screen.later.size(), 1u);
     EXPECT_FLOAT_EQ(screen.later[0].first, 2.0f);
     screen.later[0].second();
     EXPECT_EQ(hub().currentMatch, nullptr);
-    EXPECT_TRUE(screen.clockStopped);
     settle();
     EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
     EXPECT_EQ(hub().prefsManager->GetNumberOfMultiplayerMatchesFinished(), 0);
+}
+
+TEST_F(TwoPlayerMode, ADrawAfterAnOutageFinishesEveryMissedTurnBeforeTheToast) {
+    start(runningReport(2, 2, {"AAAA"}));
+    Report draw = runningReport(3, 1, {"AAAA", "BBBB", "CCCC"});
+    draw.matchInfoType = 3;
+    apply(draw);
+    mode->UpdateMatchData(screen, false);
+    // Turn 2 first, with the new row its turn 3 is played in; no toast yet.
+    EXPECT_EQ(screen.finishAnimations, 1);
+    EXPECT_EQ(screen.lastRoundAnimations, 0);
+    EXPECT_EQ(toastText(), "");
+    for (int i = 0; i < 3; ++i) mode->UpdateMatchData(screen, false);
+    EXPECT_EQ(roundStrings(), (std::vector<std::string>{"AAAA", "BBBB", "CCCC", "0000"}));
+    EXPECT_EQ(screen.finishAnimations, 1);
+    EXPECT_EQ(screen.lastRoundAnimations, 1);
+    EXPECT_EQ(toastText(), "Match ended with a draw result!");
+    EXPECT_EQ(screen.later.size(), 1u);
 }
 
 TEST_F(TwoPlayerMode, OpponentLeavingInTheFirstTurnAsksOnceAndYesPlaysOnAlone) {

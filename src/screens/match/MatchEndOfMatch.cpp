@@ -65,7 +65,19 @@ bool MatchSceneManager::CopyLastRoundGuess() {
     return true;
 }
 
+void MatchSceneManager::MakeRowsOfFinishedRounds() {
+    const PegoraCurrentMatch* match = CurrentMatch();
+    if (!match || match->rounds.empty()) return;
+    // The rounds have a row each in order up to the open round's (the list is rebuilt whole when the
+    // match is replaced), so the count of rows says which rounds still lack one.
+    const std::size_t finished = match->IsOver() ? match->rounds.size() : match->rounds.size() - 1;
+    while (views_->RoundList.size() < finished) InstanciateRoundGuess(match->rounds[views_->RoundList.size()].get());
+}
+
 void MatchSceneManager::BeginFinishRoundAnimation() {
+    // Turns missed in an outage are finished one a frame, sooner than a new row slides in: the row
+    // animated must be the one of the round just finished.
+    MakeRowsOfFinishedRounds();
     if (MatchRoundControl* row = views_->OpenRow()) row->StartFinishRoundAnimation();
     const PegoraCurrentMatch* match = CurrentMatch();
     if (match && match->finished) {
@@ -79,9 +91,18 @@ void MatchSceneManager::BeginFinishRoundAnimation() {
     invoke(&MatchSceneManager::StartNewRoundAnimation, 0.4f);
 }
 
+void MatchSceneManager::FinishLastRoundAnimation() {
+    roundsClosed_ = true;
+    MakeRowsOfFinishedRounds();
+    if (MatchRoundControl* row = views_->OpenRow()) row->StartFinishRoundAnimation();
+}
+
 void MatchSceneManager::StartNewRoundAnimation() {
     PegoraCurrentMatch* match = CurrentMatch();
-    if (!match || !match->getCurrentRound()) return;
+    // Once per open round: two rounds finished in a row ask twice, the second finding its row made.
+    if (!match || !match->getCurrentRound() || roundsClosed_ || views_->RoundList.size() >= match->rounds.size())
+        return;
+    MakeRowsOfFinishedRounds();
     InstanciateRoundGuess(match->getCurrentRound());
     if (MatchRoundControl* row = views_->OpenRow()) row->StartNewRoundAnimation(ScrollBar.get());
 }

@@ -217,9 +217,12 @@ void buildTopMenu(engine::View& root, MatchSceneManager& m) {
     back.onClick().addListener(&m, &MatchSceneManager::OnBackBtnClick);
     m.ExitBtnLbl = &captionOf(back, "ExitBtnLbl");
 
+    // The header spans the band between the exit button and the same width on the other side (where
+    // the help button sits), so it stays centred and a margin clear of both buttons.
+    constexpr float kHeaderSideInset = 30 + 250 + 36;
     engine::Label& level = theme::makeLabel("LevelLbl", &menu, "", theme::FontHeader * 0.85f, theme::TextLight,
                                             Alignment::MiddleCenter, true);
-    level.view().rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 120});
+    level.view().rect().stretch(kHeaderSideInset, 15, kHeaderSideInset, 15);
     level.setBestFit(true, 30, theme::FontHeader * 0.85f);
     level.setWrap(false);
     m.LevelLbl = &level;

@@ -143,6 +143,7 @@ void MatchSceneManager::SetScrollToInicialPos() { ScrollBar->getComponent<Scroll
 
 void MatchSceneManager::ResetMatchControls() {
     isFinishedMatch = false;
+    roundsClosed_ = false;
     const PegoraTranslationManager& texts = parts_->texts;
     if (const PegoraCurrentMatch* match = CurrentMatch()) LevelLbl->setText(mode_->HeaderText(*match));
     FinishBtnLbl->setText(std::string(texts.GetFinishBtnTxt()));
@@ -304,6 +305,10 @@ void MatchSceneManager::OnRematchBtnClick() {
 // ---- What a mode may change on the screen ----
 
 void MatchSceneManager::ShowHeader(std::string_view text) { LevelLbl->setText(std::string(text)); }
+
+void MatchSceneManager::KeepHeaderSizeFor(const std::vector<std::string_view>& texts) {
+    LevelLbl->setBestFitTexts(std::vector<std::string>(texts.begin(), texts.end()));
+}
 void MatchSceneManager::SetFinishButtonUsable(bool usable) {
     FinishBtn->setInteractable(usable);  // the face takes the button's disabled tint
     PegoraUtil::ChangeTextAlpha(FinishBtnLbl.get(), usable ? 1.0f : 0.5f);

@@ -160,6 +160,7 @@ public:
     // The finished round's row animation; then the end sequence when the match is won, else the
     // new open round's row 0.4 s later.
     void BeginFinishRoundAnimation() override;
+    void FinishLastRoundAnimation() override;
 
 protected:
     void awake() override;
@@ -227,6 +228,8 @@ private:
     bool CopyLastRoundGuess();
     // Delayed: the new open round's row slides in.
     void StartNewRoundAnimation();
+    // Makes the rows missing for finished rounds (rounds finished faster than rows slide in).
+    void MakeRowsOfFinishedRounds();
     void DoFinishMatch();
     // The game ended unsolved (the code shown, a round limit reached): the end sequence as not won.
     void DoEndUnsolved();
@@ -269,6 +272,7 @@ private:
 
     // ---- MatchModeScreen ----
     void ShowHeader(std::string_view text) override;
+    void KeepHeaderSizeFor(const std::vector<std::string_view>& texts) override;
     void SetFinishButtonUsable(bool usable) override;
     void SetHelpButtonShown(bool shown) override;
     void SetClockColor(const PegoraRgba& color) override;
@@ -302,6 +306,8 @@ private:
     bool endWon_ = true;
     // The end card's gap was closed (CloseEndCardGap runs once per screen).
     bool endCardGapClosed_ = false;
+    // No round opens on this screen any more (a match ended in a draw); cleared for a new match.
+    bool roundsClosed_ = false;
     // Home's place in the end panel's row as laid out, read before it is first moved.
     std::optional<float> homeLayoutX_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/PegoraColorText.h"
 
@@ -18,6 +19,9 @@ class MatchModeScreen {
 public:
     // The header (LevelLbl).
     virtual void ShowHeader(std::string_view text) = 0;
+    // The header keeps one text size, the largest at which each of these texts fits as well as the
+    // one shown, for a mode whose header changes text during the match. Empty: sized to its text.
+    virtual void KeepHeaderSizeFor(const std::vector<std::string_view>& texts) = 0;
     // The finish button reacts to presses (true) or not.
     virtual void SetFinishButtonUsable(bool usable) = 0;
     virtual void SetHelpButtonShown(bool shown) = 0;
@@ -31,6 +35,9 @@ public:
     // The finished round's row animation; then the end sequence when the match is won, else the
     // new open round's row.
     virtual void BeginFinishRoundAnimation() = 0;
+    // The finished round's row animation alone, with no new row after it: the match ended on this
+    // screen without a winner (a draw), and the lobby follows.
+    virtual void FinishLastRoundAnimation() = 0;
     // Review mode after a won match: nothing may change on the board.
     virtual bool IsReviewModeOn() const = 0;
     // The match is over on this screen: the clock stops.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -424,8 +425,9 @@ TEST_F(TwoPlayerFlows, OpponentLeavesYesPlaysOnAloneNoGoesToTheLobby) {
     }
 }
 
-// 6. A draw: the draw toast, then the lobby 2 seconds later; no counter changed.
-TEST_F(TwoPlayerFlows, ADrawIsToastedThenTheLobbyOpensWithTheCountsUnchanged) {
+// 6. A draw: the last turn shown as a finished round with its hints and the draw toast, then the
+// lobby 2 seconds later; no counter changed.
+TEST_F(TwoPlayerFlows, ADrawShowsTheLastRoundFinishedIsToastedThenTheLobbyOpensWithTheCountsUnchanged) {
     startServer({"--turn-seconds", "30", "--max-turns", "2"});
     App& a = player("a");
     App& b = player("b");
@@ -436,13 +438,26 @@ TEST_F(TwoPlayerFlows, ADrawIsToastedThenTheLobbyOpensWithTheCountsUnchanged) {
     ASSERT_TRUE(first->tap("FinishBtn")["ok"]);
     ASSERT_TRUE(second->waitText("Your Turn", 8)["ok"]);
     second->advance(0.6);
-    placeGuess(*second, wrongGuess(report, 1));
+    const std::string last = wrongGuess(report, 1);
+    placeGuess(*second, last);
     ASSERT_TRUE(second->tap("FinishBtn")["ok"]);
     auto [d1, d2] = both(*first, waitTextCmd("Match ended with a draw result!", 8), *second,
                          waitTextCmd("Match ended with a draw result!", 8));
     ASSERT_TRUE(d1["ok"]) << d1;
     ASSERT_TRUE(d2["ok"]) << d2;
     EXPECT_EQ(first->screen(), "MatchScene");
+    // Both boards: the last turn on top as a finished round, a BLACK hint pin for each of its pins
+    // in place (all but one), and no open round after it.
+    first->advance(0.8);
+    second->advance(0.8);
+    std::string lastSprites;
+    for (char c : last) lastSprites += spriteOf(c).substr(0, 2);
+    for (App* p : {first, second}) {
+        EXPECT_EQ(rowCount(*p), 2);
+        const auto [guess, hints] = row(*p, 0);
+        EXPECT_EQ(guess, lastSprites);
+        EXPECT_EQ(std::count(hints.begin(), hints.end(), 'B'), static_cast<long>(last.size()) - 1) << hints;
+    }
     auto [l1, l2] = both(*first, waitScreenCmd("MultiplayerScene", 4), *second, waitScreenCmd("MultiplayerScene", 4));
     EXPECT_TRUE(l1["ok"]);
     EXPECT_TRUE(l2["ok"]);
