@@ -51,8 +51,15 @@ void MultiplayerSceneManager::awake() {
     }
     LoadSoundBtnState();
     UpdateScreenTextInfo();
-    // A refused code or join is told by a toast; it never hides the button that tries again.
-    if (pegoraGame->messageManager && PlayBtn) pegoraGame->messageManager->SetToastKeepClear({PlayBtn.get()});
+    // A refused code or join is told by a toast; it never hides the button that tries again, nor
+    // the private block where the code is mended, nor cuts through the art or the explanation:
+    // where the window has no room below them all, it rises over the online record cards, which
+    // it covers whole.
+    if (pegoraGame->messageManager && PlayBtn) {
+        engine::View* description = DescriptionText ? &DescriptionText->view() : nullptr;
+        pegoraGame->messageManager->SetToastKeepClear(
+            {PlayBtn.get(), VersusArt.get(), linkPrivateOuterBlockRT.get(), description});
+    }
     // Nothing of an earlier match survives into the lobby.
     pegoraGame->SetCurrentMatch(nullptr);
     invoke(&MultiplayerSceneManager::ShowRateIfNeeded, RATE_CHECK_DELAY_SEC);

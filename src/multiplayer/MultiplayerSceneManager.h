@@ -49,6 +49,8 @@ public:
     engine::Ref<engine::Label> PlayBtnLbl;
     // The play button itself: toasts stand clear of it, so the player can press it again at once.
     engine::Ref<engine::View> PlayBtn;
+    // The art behind the closed private block: toasts stand clear of it too, so none cuts it.
+    engine::Ref<engine::View> VersusArt;
     // The inner part of the private block (with a CanvasGroup for its opacity).
     engine::Ref<engine::View> linkPrivateHiddenBlock;
     // The frame around the private block (the view whose rectangle it is); its lower anchor moves.

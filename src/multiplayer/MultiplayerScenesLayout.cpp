@@ -104,7 +104,8 @@ void buildLobbyHeader(engine::View& root, MultiplayerSceneManager& m) {
 engine::Label& recordCard(engine::View& root, const char* name, const char* labelName, const char* symbol,
                           engine::Color badge, float x) {
     engine::Image& card = theme::makePlate(name, &root, theme::Surface, theme::RadiusSmall);
-    placeFromTop(card.view(), 270, {470, 170}, x);
+    // Narrow and short enough for a toast resting on the explanation to cover the pair whole.
+    placeFromTop(card.view(), 275, {440, 160}, x);
     card.setOutline(4, theme::SurfaceRaised);
     card.setRaycastTarget(false);
     engine::Image& dot = theme::makePlate("Badge", &card.view(), badge, 55);
@@ -122,7 +123,7 @@ engine::Label& recordCard(engine::View& root, const char* name, const char* labe
 }
 
 // Two pins facing each other behind the closed private block: the mode at a glance.
-void buildVersus(engine::View& root) {
+void buildVersus(engine::View& root, MultiplayerSceneManager& m) {
     engine::View& art = engine::View::create("VersusArt", &root);
     art.rect().place({0.5f, 0}, {0.5f, 0.5f}, {0, 640}, {760, 300});
     pinInHole(art, "LeftPin", "RED", {170, 150}, 230);
@@ -131,6 +132,7 @@ void buildVersus(engine::View& root) {
                                          Alignment::MiddleCenter, true);
     vs.view().rect().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 150});
     vs.setWrap(false);
+    m.VersusArt = &art;
 }
 
 // The check box: a light square with a check mark, and its label, on one touch target.
@@ -237,10 +239,10 @@ void BuildMultiplayerScene() {
     engine::View& column = contentColumn(root, {0.5f, 1});
     buildLobbyHeader(root, m);
 
-    m.GameCountLbl = &recordCard(column, "GameCountCard", "GameCountLbl", "#", theme::SurfaceRaised, -250);
+    m.GameCountLbl = &recordCard(column, "GameCountCard", "GameCountLbl", "#", theme::SurfaceRaised, -235);
     if (engine::View* icon = m.GameCountLbl->view().parent()->findChild("Badge"))
         if (auto* l = icon->getComponentInChildren<engine::Label>(true)) l->setColor(theme::TextLight);
-    m.WinCountLbl = &recordCard(column, "WinCountCard", "WinCountLbl", "\xE2\x98\x85", theme::Accent, 250);  // ★
+    m.WinCountLbl = &recordCard(column, "WinCountCard", "WinCountLbl", "\xE2\x98\x85", theme::Accent, 235);  // ★
 
     engine::Label& desc = theme::makeLabel("DescriptionText", &column, "", theme::FontBody, theme::TextLight,
                                            Alignment::MiddleCenter);
@@ -250,7 +252,7 @@ void BuildMultiplayerScene() {
     desc.setRichText(true);
     m.DescriptionText = &desc;
 
-    buildVersus(column);
+    buildVersus(column, m);
     buildPrivateBlock(column, m);
 
     engine::Button& play = theme::makeButton("PlayBtn", &column, "", theme::PrimaryStyle, {720, 170}, theme::FontButton * 1.2f);

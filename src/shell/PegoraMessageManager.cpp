@@ -103,6 +103,9 @@ void PegoraMessageManager::UpdateToastAnimationIfNeeded() {
     if (t <= F) {
         setPlateAlpha(std::min(t / F, 1.0f));
     } else if (t <= D + F) {
+        // The fade-in's last frame may fall short of its end: the plate is opaque while it holds,
+        // or what it rests on shows through.
+        setPlateAlpha(1.0f);
         if (toastText && !toastText->view().activeSelf()) toastText->view().setActive(true);
     } else {
         if (toastText && toastText->view().activeSelf()) toastText->view().setActive(false);

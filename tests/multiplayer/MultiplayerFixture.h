@@ -1,6 +1,6 @@
 // Fixture of the multiplayer tests: the engine-backed shell with the hub's server client posting
-// to a scripted HTTP client, the lobby and joining screens registered, stand-ins for the others,
-// and helpers that write the server's replies.
+// to a scripted HTTP client, the lobby and joining screens registered and stand-ins for the others
+// (the server's replies are written by support/ServerReports.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,10 +18,9 @@
 #include "platform/http/FakeHttpClient.h"
 #include "shell/EngineShellFixture.h"
 #include "shell/PegoraTheme.h"
+#include "support/ServerReports.h"
 
 namespace mp_test {
-
-using Report = PegoraServerRawResponseInnerCheckOngoingMatchStatus;
 
 // Polls the HTTP client every frame, as the program's pump does.
 class HttpPumpForTest final : public engine::Component {
@@ -30,33 +29,6 @@ public:
         if (auto* http = platform::services().http) http->poll();
     }
 };
-
-// A reply header as the server writes it.
-inline std::string header(const std::string& status, const std::string& reason = "", const std::string& contents = "") {
-    PegoraServerRawResponseHeader h;
-    h.status = status;
-    h.reason = reason;
-    h.contentsJSON = contents;
-    return h.SerializeDataToJson();
-}
-
-// A successful check reply carrying the report.
-inline std::string reportReply(const Report& r) { return header("OK", "", r.SerializeDataToJson()); }
-
-// A running match: this device is player 1, code "ABCD" under shift 0.
-inline Report runningReport(int turn, int onTurn, std::vector<std::string> previous = {}, std::string draft = "") {
-    Report r;
-    r.matchInfoType = 1;
-    r.turnTimeLeft = 30;
-    r.currentTurnNumber = turn;
-    r.secretCode = "ABCD";
-    r.previousTurns = std::move(previous);
-    r.availablePinsShift = 0;
-    r.localPlayerNumber = 1;
-    r.currentTurnPlayerNumber = onTurn;
-    r.currentTurnDraft = std::move(draft);
-    return r;
-}
 
 class MultiplayerTest : public engine_test::EngineShellTest {
 protected:

@@ -176,6 +176,14 @@ TEST_F(ToastTimeline, TenCharactersFadeInHoldFadeOutAndHide) {
     EXPECT_FALSE(messages().isAnimatingToast);
 }
 
+TEST_F(ToastTimeline, ThePlateIsOpaqueWhileItHoldsWhateverTheFrameTimes) {
+    // Frames of 0.07 s: the last one of the fade-in comes at 0.49 s, short of its end.
+    messages().ShowToast("0123456789");
+    runFor(0.7, 0.07);
+    ASSERT_TRUE(messages().toastText->view().activeSelf());
+    EXPECT_EQ(plate().color().a, 1.0f);
+}
+
 TEST_F(ToastTimeline, EmptyTextHoldsThreeTenthsOfASecond) {
     messages().ShowToast("");
     EXPECT_FLOAT_EQ(messages().toastDelayTime, 0.3f);
