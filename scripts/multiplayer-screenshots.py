@@ -221,7 +221,7 @@ def tour(exe, url, lang, out, tmp, size="540x960", suffix=""):
         a.cmd(cmd="type", name="PrivateCodeField", text="12")
         a.cmd(cmd="advance", seconds=0.6)
         a.tap("PlayBtn")
-        a.cmd(cmd="advance", seconds=0.5)
+        a.cmd(cmd="advance", seconds=0.8)  # the plate has faded in and shows its text
         a.shot(os.path.join(out, "mp_lobby_toast_open_%s%s.png" % (lang, suffix)))
         a.cmd(cmd="advance", seconds=3.0)
         # Lobby with the private block open and the code typed; then the joining screen.

@@ -243,6 +243,8 @@ void BuildMultiplayerScene() {
     if (engine::View* icon = m.GameCountLbl->view().parent()->findChild("Badge"))
         if (auto* l = icon->getComponentInChildren<engine::Label>(true)) l->setColor(theme::TextLight);
     m.WinCountLbl = &recordCard(column, "WinCountCard", "WinCountLbl", "\xE2\x98\x85", theme::Accent, 235);  // ★
+    // The two counts read as a pair: one text size, the one the longer needs.
+    theme::shareTextSize(column, {m.GameCountLbl.get(), m.WinCountLbl.get()});
 
     engine::Label& desc = theme::makeLabel("DescriptionText", &column, "", theme::FontBody, theme::TextLight,
                                            Alignment::MiddleCenter);
