@@ -7,6 +7,7 @@
 # program, with their ratios and targets.
 # Slow (several minutes): not a test, never run by CI.
 # Usage: bench/side_by_side.sh [--rounds N] [--seconds S] [--renderer opengl|software] [--only a,b]
+#        [--rounds200-shot PNG]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PEGORA_BUILD_DIR:-$root/build}"
