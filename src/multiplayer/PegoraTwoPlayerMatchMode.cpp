@@ -253,8 +253,16 @@ void PegoraTwoPlayerMatchMode::BackPressed(MatchModeScreen& screen) {
         return;
     }
     exitRequested_ = true;
-    if (PegoraCommManager* client = comm()) client->DoSendExitLiveMatch();
+    PegoraCommManager* client = comm();
+    if (client) client->DoSendExitLiveMatch();
     parts_.hub.SendEvent(PegoraAnalyticsEventType::EXIT_ONGOING_MULTIPLAYER_MATCH);
+    // With the server out of reach its confirmation may never come, and the player would be held
+    // on a match that cannot go on: he leaves now, the match counted as he would have left it (a
+    // confirmation arriving later finds no match and counts nothing).
+    if (client && client->IsConnectionLost()) {
+        parts_.prefs.IncrementNumberOfMultiplayerMatchesFinished();
+        ExitMultiplayerMatch(screen);
+    }
 }
 
 MatchEndPanelContent PegoraTwoPlayerMatchMode::FinishMatch(const PegoraCurrentMatch& match) {

@@ -17,6 +17,7 @@
 #include "multiplayer/PegoraTwoPlayerMatchMode.h"
 #include "multiplayer/protocol/PegoraServerCommands.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "persistence/PegoraPrefsManager.h"
 #include "rules/PegoraCurrentMatch.h"
 #include "screens/match/MatchScene.h"
 #include "screens/match/MatchSceneManager.h"
@@ -219,6 +220,24 @@ TEST_P(ConnectionLost, CancelWhileTheConnectionIsLostOpensTheLobbyAtOnceAndALate
     while (http.inFlightCount() > 0) http.reply(200, reportReply(withInfo(2)));
     settle();
     EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
+}
+
+TEST_P(ConnectionLost, ExitWhileTheConnectionIsLostLeavesTheMatchAtOnceAndALateConfirmationCountsNothing) {
+    startMatch(runningReport(1, 1));
+    firstUnanswered = http.requests().size();
+    ASSERT_TRUE(serverAwayFor(4.0).has_value());
+    const int finishedBefore = hub().prefsManager->GetNumberOfMultiplayerMatchesFinished();
+    press("BackBtn");
+    EXPECT_EQ(commands().back(), "CmdPegoraExitLiveMatch") << "the exit is still sent, in case it gets through";
+    EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
+    EXPECT_EQ(hub().currentMatch, nullptr);
+    EXPECT_EQ(hub().prefsManager->GetNumberOfMultiplayerMatchesFinished(), finishedBefore + 1);
+    // A silent server answers what waited, the exit's confirmation among them: nothing more counts
+    // and the lobby stays.
+    while (http.inFlightCount() > 0) http.reply(200, header("OK", "", ""));
+    settle();
+    EXPECT_EQ(engine::activeSceneName(), "MultiplayerScene");
+    EXPECT_EQ(hub().prefsManager->GetNumberOfMultiplayerMatchesFinished(), finishedBefore + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outages, ConnectionLost, ::testing::Values(Outage::Refused, Outage::Silent), outageName);
