@@ -73,7 +73,7 @@ PegoraCommManager* PegoraCommManager::Of(PegoraGameManager* hub) {
 // ---- Sending ----
 
 void PegoraCommManager::SendCommandToServer(std::string_view commandName, const PegoraServerBaseParams& cmdParams,
-                                            PegoraCommandResponseHandler handleCommandResponse) {
+                                            PegoraCommandResponseHandler handleCommandResponse, long timeoutMs) {
     std::string body;
     try {
         body = PegoraServerMobileCommandWrapper(commandName, cmdParams.SerializeDataToJson()).SerializeDataToJson();
@@ -81,10 +81,11 @@ void PegoraCommManager::SendCommandToServer(std::string_view commandName, const 
         platform::log().error("Cannot write the command " + std::string(commandName) + ": " + e.what());
         return;
     }
-    PerformHttpPost(body, handleCommandResponse);
+    PerformHttpPost(body, handleCommandResponse, timeoutMs);
 }
 
-void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse) {
+void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse,
+                                        long timeoutMs) {
     if (!unansweredSince_) unansweredSince_ = pegoraGame.GetGameTimeNow();
     platform::HttpClient* http = platform::services().http;
     if (http == nullptr) {
@@ -95,6 +96,7 @@ void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraComma
     request.url = serverUrl_;
     request.contentType = "application/json";
     request.body = jsonData;
+    request.timeoutMs = timeoutMs;
     std::weak_ptr<bool> alive = alive_;
     http->post(std::move(request), [this, alive, handleCommandResponse](const platform::HttpResponse& response) {
         // Runs on the main thread, from the HTTP poll at the start of a frame: handled at once, so
@@ -110,7 +112,8 @@ void PegoraCommManager::PerformHttpPost(const std::string& jsonData, PegoraComma
 
 void PegoraCommManager::DoCheckHasOngoingMatch() {
     const PegoraServerParamsCheckOngoingMatchStatus params(pegoraGame.prefsManager->GetUniqueDeviceId());
-    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseCheckHasOngoingMatch);
+    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseCheckHasOngoingMatch,
+                        REPEATED_REQUEST_TIMEOUT_MS);
 }
 
 void PegoraCommManager::DoJoinMatch(std::int32_t privateCode, bool isRematch) {
@@ -137,13 +140,16 @@ void PegoraCommManager::DoCancelJoin() {
 
 void PegoraCommManager::DoRequestOngoingMatchUpdate() {
     const PegoraServerParamsCheckOngoingMatchStatus params(pegoraGame.prefsManager->GetUniqueDeviceId());
-    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseRequestOngoingMatchUpdate);
+    SendCommandToServer(SERVER_COMMAND_CHECK_HAS_ONGOING_MATCH, params, &HandleResponseRequestOngoingMatchUpdate,
+                        REPEATED_REQUEST_TIMEOUT_MS);
 }
 
 void PegoraCommManager::DoSendCurrentTurnDraft(const std::string& currentDraft, bool hasFinishedTurn) {
     const PegoraServerParamsSendCurrentTurnDraft params(pegoraGame.prefsManager->GetUniqueDeviceId(), currentDraft,
                                                         hasFinishedTurn);
-    SendCommandToServer(SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT, params, &HandleResponseSendCurrentTurnDraft);
+    // A draft goes again with the next poll; the finished turn is waited for as long as any command.
+    SendCommandToServer(SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT, params, &HandleResponseSendCurrentTurnDraft,
+                        hasFinishedTurn ? 0 : REPEATED_REQUEST_TIMEOUT_MS);
 }
 
 void PegoraCommManager::DoSendExitLiveMatch() {

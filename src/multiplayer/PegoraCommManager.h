@@ -51,6 +51,10 @@ public:
         PegoraServerCommands::SERVER_COMMAND_SEND_CURRENT_TURN_DRAFT;
     static constexpr std::string_view SERVER_COMMAND_EXIT_LIVE_MATCH =
         PegoraServerCommands::SERVER_COMMAND_EXIT_LIVE_MATCH;
+    // The time limit of the requests sent again every second or so (checks, polls, drafts): an
+    // answer older than that is stale anyway, and a server that stops answering never holds more
+    // than a few of them (each with a connection of its own) at once.
+    static constexpr long REPEATED_REQUEST_TIMEOUT_MS = 5000;
 
     // The hub; not owned.
     PegoraGameManager& pegoraGame;
@@ -97,11 +101,13 @@ public:
 
     // Writes the parameters and the envelope and posts them; a writing failure is logged and
     // nothing is sent (the handler never runs).
+    // timeoutMs: the exchange's own time limit (0: the HTTP client's).
     void SendCommandToServer(std::string_view commandName, const PegoraServerBaseParams& cmdParams,
-                             PegoraCommandResponseHandler handleCommandResponse);
+                             PegoraCommandResponseHandler handleCommandResponse, long timeoutMs = 0);
     // Posts the envelope text; the completion is handled on the main thread when the HTTP poll
     // delivers it. Without an HTTP client the exchange fails with an error text, queued for Update().
-    void PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse);
+    void PerformHttpPost(const std::string& jsonData, PegoraCommandResponseHandler handleCommandResponse,
+                         long timeoutMs = 0);
 
     // ---- Reply handlers ----
     static void HandleResponseCheckHasOngoingMatch(PegoraCommManager& self, bool isWwwError,

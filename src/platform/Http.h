@@ -13,6 +13,9 @@ struct HttpRequest {
     std::string url;
     std::string contentType = "application/json";
     std::string body;  // sent as is; callers pass UTF-8 text without a byte-order mark
+    // This exchange's own time limit in milliseconds when shorter than the client's (0: the
+    // client's): a request repeated every second is not worth waiting for longer than a few.
+    long timeoutMs = 0;
 };
 
 // The outcome of one exchange.

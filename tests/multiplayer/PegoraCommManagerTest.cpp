@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 
 #include "MultiplayerFixture.h"
@@ -150,6 +152,33 @@ TEST_F(CommManager, ARunningMatchIsBuiltOnMediumWithItsFinishedTurnsAsRoundsWith
     // The turn in progress starts empty on this device (the opponent's draft shows with the next report).
     EXPECT_EQ(m.rounds[3]->GetRoundString(), "0000");
     EXPECT_EQ(PegoraMultiplayerMatch::GetServerTurn(m), 4);
+}
+
+// Requests sent again every second give up after a few seconds, so a server that stops answering
+// holds only a few of them; the others wait as long as the HTTP client lets any exchange wait.
+TEST_F(CommManager, OnlyTheRepeatedRequestsCarryAShortTimeLimit) {
+    const long repeated = PegoraCommManager::REPEATED_REQUEST_TIMEOUT_MS;
+    const struct {
+        const char* what;
+        std::function<void(PegoraCommManager&)> send;
+        long limit;
+    } cases[] = {
+        {"check", [](PegoraCommManager& c) { c.DoCheckHasOngoingMatch(); }, repeated},
+        {"poll", [](PegoraCommManager& c) { c.DoRequestOngoingMatchUpdate(); }, repeated},
+        {"draft", [](PegoraCommManager& c) { c.DoSendCurrentTurnDraft("AB00", false); }, repeated},
+        {"finished turn", [](PegoraCommManager& c) { c.DoSendCurrentTurnDraft("ABCD", true); }, 0},
+        {"join", [](PegoraCommManager& c) { c.DoJoinMatch(0, false); }, 0},
+        {"cancel", [](PegoraCommManager& c) { c.DoCancelJoin(); }, 0},
+        {"exit", [](PegoraCommManager& c) { c.DoSendExitLiveMatch(); }, 0},
+    };
+    EXPECT_GT(repeated, 2000) << "shorter than a slow answer on a phone network";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = http.requests().size();
+        c.send(comm());
+        ASSERT_EQ(http.requests().size(), before + 1);
+        EXPECT_EQ(http.requests().back().timeoutMs, c.limit);
+    }
 }
 
 TEST_F(CommManager, TwoRepliesCompletedInOneFrameAreBothHandledInItInCompletionOrder) {

@@ -135,6 +135,31 @@ TEST(CurlHttpClient, TransferFailuresCarryAnErrorText) {
     EXPECT_EQ(silent.received().size(), 1u);  // the injected request never reached the server
 }
 
+TEST(CurlHttpClient, ARequestsOwnShorterLimitEndsItAndALongerOneDoesNotExtendTheClients) {
+    LoopbackServer silent([](const ReceivedRequest&) { return ScriptedReply{200, "", 0, true}; });
+    CurlHttpClient::Options options;
+    options.timeoutMs = 1500;
+    CurlHttpClient client(options);
+    std::optional<HttpResponse> shorter, longer;
+    HttpRequest a = jsonPost(silent.url(), "{}");
+    a.timeoutMs = 200;
+    HttpRequest b = jsonPost(silent.url(), "{}");
+    b.timeoutMs = 60000;
+    const auto start = std::chrono::steady_clock::now();
+    double shorterAt = 0;
+    client.post(std::move(a), [&](const HttpResponse& r) {
+        shorter = r;
+        shorterAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    client.post(std::move(b), [&](const HttpResponse& r) { longer = r; });
+    ASSERT_TRUE(pumpUntil(client, [&] { return shorter.has_value() && longer.has_value(); }));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(shorter->error, "");
+    EXPECT_NE(longer->error, "");
+    EXPECT_LT(shorterAt, 1.0);
+    EXPECT_LT(took, 4.0) << "the request's longer limit replaced the client's";
+}
+
 TEST(CurlHttpClient, RepliesComeInCompletionOrderNotSendingOrder) {
     LoopbackServer server([](const ReceivedRequest& r) {
         return r.body == "slow" ? ScriptedReply{200, "slow", 400} : ScriptedReply{200, "fast"};

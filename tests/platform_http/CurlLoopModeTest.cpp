@@ -110,20 +110,26 @@ TEST(CurlHttpClientOnLoop, ExchangesRunOnTheLoopThreadAndEachReusedOneCostsAWait
     EXPECT_EQ(threadCount(), threadsServing);
 }
 
-TEST(CurlHttpClientOnLoop, ASilentServerFailsAtTheClientsTimeOutWhichTheLoopsWaitHonours) {
+// The limit is the client's, or a request's own shorter one; the loop's wait sleeps to it.
+TEST(CurlHttpClientOnLoop, ASilentServerFailsAtTheTimeLimitWhichTheLoopsWaitHonours) {
     LoopbackServer silent([](const ReceivedRequest&) { return ScriptedReply{200, "", 0, true}; });
-    CurlHttpClient::Options quick;
-    quick.timeoutMs = 300;
-    CurlHttpClient client(quick);
-    MiniLoop loop(client);
-    std::optional<HttpResponse> got;
-    const auto start = std::chrono::steady_clock::now();
-    client.post(jsonPost(silent.url(), "{}"), [&](const HttpResponse& r) { got = r; });
-    ASSERT_TRUE(loop.runUntil([&] { return got.has_value(); }));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(got->error, "");
-    EXPECT_GE(took, 0.29);
-    EXPECT_LT(loop.waits, 20) << "the loop spun instead of sleeping to curl's deadline";
+    for (const bool ownLimit : {false, true}) {
+        SCOPED_TRACE(ownLimit ? "the request's own limit" : "the client's limit");
+        CurlHttpClient::Options options;
+        if (!ownLimit) options.timeoutMs = 300;
+        CurlHttpClient client(options);
+        MiniLoop loop(client);
+        HttpRequest request = jsonPost(silent.url(), "{}");
+        if (ownLimit) request.timeoutMs = 300;
+        std::optional<HttpResponse> got;
+        const auto start = std::chrono::steady_clock::now();
+        client.post(std::move(request), [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(loop.runUntil([&] { return got.has_value(); }));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(got->error, "");
+        EXPECT_GE(took, 0.29);
+        EXPECT_LT(loop.waits, 20) << "the loop spun instead of sleeping to curl's deadline";
+    }
 }
 
 TEST(CurlHttpClientOnLoop, RequestsPostedFromAHandlerAndDestroyedInFlightBehave) {

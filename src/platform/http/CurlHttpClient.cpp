@@ -102,7 +102,8 @@ struct CurlHttpClient::Impl final : WaitSource {
         curl->easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
         curl->easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl->easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl->easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, options.timeoutMs);
+        const long limit = t.request.timeoutMs > 0 ? std::min(t.request.timeoutMs, options.timeoutMs) : options.timeoutMs;
+        curl->easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, limit);
         curl->easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
         curl->easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);  // signals are process-wide; threads must not use them
         // Polls go out every second: keep the connection open between them (the multi handle's

@@ -3,6 +3,7 @@
 
 #include <emscripten/fetch.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -71,7 +72,8 @@ void WebHttpClient::post(HttpRequest request, HttpCallback done) {
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "POST");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = options_.timeoutMs;
+    const unsigned long own = t->request.timeoutMs > 0 ? static_cast<unsigned long>(t->request.timeoutMs) : 0;
+    attr.timeoutMSecs = own > 0 ? std::min(own, options_.timeoutMs) : options_.timeoutMs;
     const char* headers[] = {"Content-Type", t->request.contentType.c_str(), nullptr};
     attr.requestHeaders = headers;
     attr.requestData = t->request.body.data();
