@@ -75,15 +75,17 @@ void JoingMatchSceneManager::UpdateCheckMatchJoined() {
         return;
     }
     lastCheckMatchJoinedTime = now;
-    engine::Time::scheduleFrame(CHECK_MATCH_JOINED_SEC);
     if (PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame)) comm->DoCheckHasOngoingMatch();
+    // After the check, which reads the clock to time it: the frame that sent it needs no other.
+    engine::Time::scheduleFrame(CHECK_MATCH_JOINED_SEC);
 }
 
 void JoingMatchSceneManager::UpdateConnectionNotice() {
     const PegoraCommManager* comm = PegoraCommManager::Of(pegoraGame);
     const std::optional<float> left = comm != nullptr ? comm->SecondsUntilConnectionLost() : std::nullopt;
     // Wakes when the connection would count as lost, so the notice is not late by a whole step.
-    if (left && *left > 0) engine::Time::scheduleFrame(*left + 0.001f);
+    // Once lost, the next check or a reply wakes the loop (the far wake only covers the clock read).
+    if (left) engine::Time::scheduleFrame(*left > 0 ? *left + 0.001f : PegoraCommManager::CONNECTION_LOST_AFTER_SEC);
     const bool lost = left && *left <= 0;
     if (ConnectionNotice && ConnectionNotice->activeSelf() != lost) ConnectionNotice->setActive(lost);
 }

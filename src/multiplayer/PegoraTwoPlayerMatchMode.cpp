@@ -80,7 +80,10 @@ void PegoraTwoPlayerMatchMode::UpdateConnectionNotice(MatchModeScreen& screen) {
     const PegoraCommManager* client = comm();
     const std::optional<float> left =
         client != nullptr && twoPlayerMatch() != nullptr ? client->SecondsUntilConnectionLost() : std::nullopt;
-    if (left && *left > 0 && parts_.hub.scheduler) parts_.hub.scheduler->WakeAfter(*left + 0.001f);
+    // Wakes when the connection would count as lost. Once lost, nothing is due of the notice's own:
+    // the next poll or a reply wakes the loop (the far wake only covers the clock read above).
+    if (left && parts_.hub.scheduler)
+        parts_.hub.scheduler->WakeAfter(*left > 0 ? *left + 0.001f : PegoraCommManager::CONNECTION_LOST_AFTER_SEC);
     const bool lost = left && *left <= 0;
     if (lost == connectionNoticeShown_) return;
     connectionNoticeShown_ = lost;
@@ -105,10 +108,13 @@ void PegoraTwoPlayerMatchMode::UpdateCurrentMultiplayerTurn(MatchModeScreen& /*s
         return;
     }
     LastUpdateMultiplayerTurnTime = now;
+    if (!mp::IsMatchFinished(*match)) {  // else the server has said its last word
+        client->DoRequestOngoingMatchUpdate();
+        if (mp::IsPlayerTurn(*match)) client->DoSendCurrentTurnDraft(mp::GetLastRoundString(*match), isFinishAction);
+    }
+    // After the sends, which read the clock to time the requests: this covers those reads too, so
+    // the frame that sent them needs no frame after it.
     if (parts_.hub.scheduler) parts_.hub.scheduler->WakeAfter(period);
-    if (mp::IsMatchFinished(*match)) return;  // the server has said its last word
-    client->DoRequestOngoingMatchUpdate();
-    if (mp::IsPlayerTurn(*match)) client->DoSendCurrentTurnDraft(mp::GetLastRoundString(*match), isFinishAction);
 }
 
 // ---- Applying the match to the screen ----

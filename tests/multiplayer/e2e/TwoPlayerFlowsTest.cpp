@@ -597,7 +597,8 @@ TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
     ASSERT_TRUE(a.tap("PlayBtn")["ok"]);
     ASSERT_TRUE(a.waitScreen("JoiningMatchScene")["ok"]);
     rest(a, 5.0);  // a first round of the animation (its pins start once)
-    EXPECT_LE(rest(a, 6.0), 3.5) << "the joining screen";
+    // An animation step a second, and a check every 1.347 s with its reply: 2.5 frames a second.
+    EXPECT_LE(rest(a, 6.0), 3.0) << "the joining screen";
 
     App& b = player("b");
     join(b);
@@ -609,8 +610,10 @@ TEST_F(TwoPlayerFlows, TheTwoPlayerScreensAtRestRunOnlyTheFramesTheyNeed) {
     const std::string clockBefore = a.textOf("clockLabel");
     const Json measured = {{"cmd", "rest"}, {"seconds", 6.0}};
     auto [fa, fb] = both(a, measured, b, measured);
-    EXPECT_LE(fa["frames"].get<double>() / 6.0, 5.0) << "a two-player match, first player";
-    EXPECT_LE(fb["frames"].get<double>() / 6.0, 5.0) << "a two-player match, second player";
+    // The clock's tick (which sends the poll, and the draft on the player's turn) and a frame for
+    // each reply: three a second at the most.
+    EXPECT_LE(fa["frames"].get<double>() / 6.0, 3.5) << "a two-player match, first player";
+    EXPECT_LE(fb["frames"].get<double>() / 6.0, 3.5) << "a two-player match, second player";
     const std::string clockAfter = a.textOf("clockLabel");
     EXPECT_NE(clockBefore, clockAfter) << "the turn clock stopped";
     // mm:ss: about six seconds went by on the clock (a turn counts down).
