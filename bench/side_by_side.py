@@ -417,8 +417,14 @@ def main():
         xt.click(*prog.at((270, 377)))  # EASY: the button sound, then the board grid
         time.sleep(4.5)  # past the audio device's 3 silent seconds
 
-    def mp(name, prepare, data_dir):
-        return Program(name, [a.pegora, "--data-dir", data_dir, "--size", "540x960", "--server-url", url], env, prepare, settle=2.5)
+    # Each round's players come with data folders of their own: a player stopped in the last round
+    # would otherwise come back as the same device, to the match or the queue place it left.
+    mp_dirs = []
+
+    def mp(name, prepare):
+        mp_dirs.append(tempfile.mkdtemp(prefix="pegora-bench-mp-"))
+        return Program(name, [a.pegora, "--data-dir", mp_dirs[-1], "--size", "540x960", "--server-url", url], env,
+                       prepare, settle=2.5)
 
     def rest(scenario, make, settle=0.0):
         if not want(scenario):
@@ -438,12 +444,12 @@ def main():
     sound_env = {k: v for k, v in env.items() if k != "SDL_AUDIODRIVER"}
     rest("sound", lambda: [Program("pegora", pegora_args, sound_env, after_sound, settle=2.5)])
     if url:
-        mp_dirs = [tempfile.mkdtemp(prefix="pegora-bench-mp-") for _ in range(3)]
-        rest("lobby", lambda: [mp("pegora", to_lobby, mp_dirs[0])])
-        rest("joining", lambda: [mp("pegora", to_joining, mp_dirs[0])])
+        rest("lobby", lambda: [mp("pegora", to_lobby)])
+        # Measured once the button sound's audio device has closed (3 silent seconds after PLAY).
+        rest("joining", lambda: [mp("pegora", to_joining)], settle=3.0)
         # Two players: the second PLAY pairs them; the match runs 45 s turns, the measurement
         # stays within one (one game on its turn, the other waiting).
-        rest("match2", lambda: [mp("player-1", to_joining, mp_dirs[1]), mp("player-2", to_joining, mp_dirs[2])], settle=3.0)
+        rest("match2", lambda: [mp("player-1", to_joining), mp("player-2", to_joining)], settle=3.0)
     closes = {}
     if want("close"):
         for r in range(max(5, a.rounds)):
@@ -532,7 +538,7 @@ def main():
         check("start-up / bare SDL2", first["pegora"] / first["sdl2-bare"], 1.2, "x")
         check("exit / bare SDL2", exit_["pegora"] / max(exit_["sdl2-bare"], 1e-9), 2.0, "x")
     shutil.rmtree(data, ignore_errors=True)
-    for folder in rounds_data.values():
+    for folder in list(rounds_data.values()) + mp_dirs:
         shutil.rmtree(folder, ignore_errors=True)
     return 0 if ok else 1
 

@@ -153,12 +153,13 @@ void Engine::run() {
             if (window_.clock().nowSeconds() < next && window_.closeRequested()) break;
         }
         // Woken for the loop's own work (a reply arrived) without input: its frame runs at once
-        // instead of after a second sleep, once per frame period at most (input keeps the pacing).
-        if (end == platform::WaitEnd::Woken && !unpacedFrame_) {
-            unpacedFrame_ = true;
+        // instead of after a second sleep, for two such frames in a row at most (a poll's reply
+        // and a draft's); then, and for input, the pacing holds.
+        if (end == platform::WaitEnd::Woken && unpacedFrames_ < kUnpacedFramesInARow) {
+            ++unpacedFrames_;
             continue;
         }
-        unpacedFrame_ = false;
+        unpacedFrames_ = 0;
         if (!pauseUntil(next)) break;
     }
 }

@@ -240,8 +240,9 @@ private:
     double waitAllowance_ = 0;
     bool quit_ = false;
     bool drawing_ = false;
-    // The last frame ran at once after a wake for the loop's own work, without the pacing pause.
-    bool unpacedFrame_ = false;
+    // Frames run at once in a row after wakes for the loop's own work, without the pacing pause.
+    static constexpr int kUnpacedFramesInARow = 2;
+    int unpacedFrames_ = 0;
     std::function<void()> frameStartHook_;
 };
 

@@ -246,7 +246,7 @@ TEST_F(PacingTest, WorkInFlightAsksForFramesAndTheLoopSleepsOnceItIsDone) {
 
 // A reply arriving just after a frame wakes the idle loop; its frame runs at once instead of
 // sleeping out the frame period first (one wake-up, not two). A burst of them keeps the pacing:
-// at most one such frame per period besides the paced ones.
+// at most two such frames in a row besides the paced ones.
 TEST_F(PacingTest, AWakeForTheLoopsOwnWorkRunsItsFrameAtOnceButABurstStaysPaced) {
     std::vector<double> hookRuns;
     engine.setFrameStartHook([&] { hookRuns.push_back(window.now); });
@@ -260,11 +260,11 @@ TEST_F(PacingTest, AWakeForTheLoopsOwnWorkRunsItsFrameAtOnceButABurstStaysPaced)
         return std::find_if(f.begin(), f.end(), [t](const auto& e) { return std::abs(e.real - t) < 1e-9; });
     };
     EXPECT_NE(at(2.001), f.end()) << "the lone reply's frame ran when it arrived";
-    // The burst: 40 wakes within 40 ms get no more than one extra frame per period.
+    // The burst: 40 wakes within 40 ms get no more than two extra frames per period.
     const auto inBurst = std::count_if(f.begin(), f.end(), [](const auto& e) { return e.real >= 3.0 && e.real < 3.2; });
-    EXPECT_LE(inBurst, 2 * (0.2 * 24 + 1));
-    for (std::size_t i = 2; i < f.size(); ++i)
-        EXPECT_GE(f[i].real - f[i - 2].real, 1.0 / 24 - 1e-9) << "three frames within one period at frame " << i;
+    EXPECT_LE(inBurst, 3 * (0.2 * 24 + 1));
+    for (std::size_t i = 3; i < f.size(); ++i)
+        EXPECT_GE(f[i].real - f[i - 3].real, 1.0 / 24 - 1e-9) << "four frames within one period at frame " << i;
     // The hook runs once at the start of every frame, before its updates.
     ASSERT_EQ(hookRuns.size(), f.size());
     for (std::size_t i = 0; i < f.size(); ++i) EXPECT_EQ(hookRuns[i], f[i].real);

@@ -298,6 +298,10 @@ struct CurlHttpClient::Impl final : WaitSource {
 
     // What the loop's next wait watches for the transfers in flight, and curl's own deadline.
     double collectFds(std::vector<WaitFd>& fds) {
+        {
+            std::lock_guard lock(mutex);
+            if (!completed.empty()) return 0;  // delivered by the frame that follows at once
+        }
         if (!loopReady() || loopActive.empty()) return -1;
         fd_set readable, writable, failed;
         FD_ZERO(&readable);
@@ -356,13 +360,9 @@ void CurlHttpClient::post(HttpRequest request, HttpCallback done) {
     queue(id, std::move(request));
     if (!impl_->onLoop) return;
     // On the loop the request goes out now, in this frame: the game wakes again only for its reply.
+    // One that finished at once (or failed) is delivered by the next frame: the loop's next wait
+    // ends at once for it (collectWaitFds), without a sleep and a wake-up.
     impl_->stepOnLoop();
-    bool ready = false;
-    {
-        std::lock_guard lock(impl_->mutex);
-        ready = !impl_->completed.empty();
-    }
-    if (ready) impl_->wakeMainThread();  // finished at once (or failed): the next frame delivers it
 }
 
 void CurlHttpClient::queue(std::uint64_t id, HttpRequest request) {
