@@ -26,6 +26,7 @@ namespace {
 
 using mp_test::header;
 using mp_test::MultiplayerTest;
+using mp_test::TwoPlayerScreenTest;
 using mp_test::Report;
 using mp_test::reportReply;
 using mp_test::runningReport;
@@ -47,17 +48,8 @@ Report withInfo(int matchInfoType) {
     return r;
 }
 
-class ConnectionLost : public MultiplayerTest, public ::testing::WithParamInterface<Outage> {
+class ConnectionLost : public TwoPlayerScreenTest, public ::testing::WithParamInterface<Outage> {
 protected:
-    void SetUp() override {
-        MultiplayerTest::SetUp();
-        RegisterMatchScene(eng->scenes());
-        PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode();
-    }
-    void TearDown() override {
-        SetTwoPlayerMatchModeMaker({});
-        MultiplayerTest::TearDown();
-    }
 
     // The main menu's check finds the match running and opens it.
     void startMatch(const Report& r) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using mp_test::MultiplayerTest;
+using mp_test::TwoPlayerScreenTest;
 using mp_test::reportReply;
 using mp_test::runningReport;
 
@@ -37,22 +37,13 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-class ConnectionNoticeShapes : public MultiplayerTest, public ::testing::WithParamInterface<Shape> {
+class ConnectionNoticeShapes : public TwoPlayerScreenTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void beforeEngine() override {
-        MultiplayerTest::beforeEngine();
+        TwoPlayerScreenTest::beforeEngine();
         windowWidth = GetParam().w;
         windowHeight = GetParam().h;
         device.language = GetParam().lang;
-    }
-    void SetUp() override {
-        MultiplayerTest::SetUp();
-        RegisterMatchScene(eng->scenes());
-        PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode();
-    }
-    void TearDown() override {
-        SetTwoPlayerMatchModeMaker({});
-        MultiplayerTest::TearDown();
     }
     // Every request fails for `seconds`.
     void serverRefusesFor(double seconds) {

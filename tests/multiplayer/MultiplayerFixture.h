@@ -11,11 +11,13 @@
 #include "engine/Component.h"
 #include "engine/Scene.h"
 #include "multiplayer/MultiplayerScenes.h"
+#include "multiplayer/PegoraTwoPlayerMatchMode.h"
 #include "multiplayer/PegoraCommManager.h"
 #include "multiplayer/protocol/PegoraServerMobileCommandWrapper.h"
 #include "multiplayer/protocol/PegoraServerRawResponseHeader.h"
 #include "multiplayer/protocol/PegoraServerRawResponseInnerCheckOngoingMatchStatus.h"
 #include "platform/http/FakeHttpClient.h"
+#include "screens/match/MatchScene.h"
 #include "shell/EngineShellFixture.h"
 #include "shell/PegoraTheme.h"
 #include "support/ServerReports.h"
@@ -92,6 +94,20 @@ protected:
     }
 
     platform::FakeHttpClient http;
+};
+
+// The same with the real match screen in place of the stand-in, played in its two-player mode.
+class TwoPlayerScreenTest : public MultiplayerTest {
+protected:
+    void SetUp() override {
+        MultiplayerTest::SetUp();
+        RegisterMatchScene(eng->scenes());
+        PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode();
+    }
+    void TearDown() override {
+        SetTwoPlayerMatchModeMaker({});
+        MultiplayerTest::TearDown();
+    }
 };
 
 }  // namespace mp_test

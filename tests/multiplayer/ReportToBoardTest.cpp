@@ -23,24 +23,14 @@
 
 namespace {
 
-using mp_test::MultiplayerTest;
+using mp_test::TwoPlayerScreenTest;
 using mp_test::Report;
 using mp_test::reportReply;
 using mp_test::runningReport;
 using H = PegoraHintColorType;
 
-class ReportToBoard : public MultiplayerTest {
+class ReportToBoard : public TwoPlayerScreenTest {
 protected:
-    void SetUp() override {
-        MultiplayerTest::SetUp();
-        // The real match screen in place of the fixture's stand-in, with its two-player mode.
-        RegisterMatchScene(eng->scenes());
-        PegoraTwoPlayerMatchMode::InstallTwoPlayerMatchMode();
-    }
-    void TearDown() override {
-        SetTwoPlayerMatchModeMaker({});
-        MultiplayerTest::TearDown();
-    }
 
     // The main menu's check finds the match running: the server client builds it from the report
     // and opens the match screen.
